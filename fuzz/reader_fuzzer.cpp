@@ -1,0 +1,22 @@
+// Fuzz target over the whole reader: any bytes as a metafile, walked to the end on the accounting host.
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "standalone/host.h"
+#include "standalone/reader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    emfsrc::StandaloneHost host;
+    {
+        auto reader = emfsrc::Reader::openBuffer(host, std::vector<std::uint8_t>(data, data + size), nullptr);
+        if (reader) {
+            std::size_t failed = 0;
+            auto objects = reader->readAll(size * 4 + 1000, &failed);
+            // Every walk reaches GO_END: each call consumes a record header or hands out an object.
+            if (objects.empty() || emfsrc::objectType(objects.back().get()) != GO_END) std::abort();
+        }
+    }
+    if (!host.clean()) std::abort();
+    return 0;
+}

@@ -1,0 +1,25 @@
+// What the rest of the module may call of the bitmap conversion.
+#pragma once
+
+#include "module/frame/source.h"
+
+// Where a record's pixel bits start, counted from the start of its BITMAPINFO, for readDib:
+// 0 (the bits follow the colour table or masks) unless offBits lies beyond offBmi.
+inline u32 dibBitsOffset(u32 offBmi, u32 offBits) {
+    return offBits > offBmi ? offBits - offBmi : 0;
+}
+
+// Reads the BITMAPINFO at readPtr into the bitmap fields of a GO_BITMAP (its payload at
+// offset 16) and installs the row function that delivers the pixels afterwards, working from
+// the descriptor. 1 when the bitmap is taken; 0 when it is rejected, and the caller destroys
+// the object (which owns any colour table made here). bitsOffset (dibBitsOffset) lets the
+// pixels start after a gap behind the colour table; the reader never moves backwards.
+u32 readDib(EmfSource* source, GoBitmapFields* bitmap, DibDescriptor* descriptor, u32 bitsOffset = 0);
+
+// The row functions readDib installs. Each delivers the next stored row into a buffer of
+// bytesPerRow bytes and returns the number of rows still to come after it, or -1 when it
+// delivered none.
+i32 rowRaw(GoBitmapFields* bitmap, u8* row);
+i32 rowBitfields(GoBitmapFields* bitmap, u8* row);
+i32 rowRle8(GoBitmapFields* bitmap, u8* row);
+i32 rowRle4(GoBitmapFields* bitmap, u8* row);

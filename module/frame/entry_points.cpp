@@ -1,0 +1,89 @@
+// The exported entry points: start, the object pump and shutdown.
+#include <cstring>
+
+#include "module/emfsrc.h"
+#include "module/frame/frame.h"
+
+namespace {
+
+void closeStream(SourceStream* stream) {
+    if (stream->close) stream->close(stream);
+}
+
+// 0 when this machine stores doubles least significant byte first, 1 when it stores them
+// most significant first, and 2 for any other order (which the reader cannot handle).
+u32 probeFloatByteOrder() {
+    static constexpr u8 kLittle[8] = {0x06, 0x81, 0x95, 0x43, 0x8B, 0xD4, 0x5E, 0x40};
+    static constexpr u8 kBig[8] = {0x40, 0x5E, 0xD4, 0x8B, 0x43, 0x95, 0x81, 0x06};
+    double probe = 123.321;
+    u8 bytes[8];
+    std::memcpy(bytes, &probe, 8);
+    if (std::memcmp(bytes, kLittle, 8) == 0) return 0;
+    if (std::memcmp(bytes, kBig, 8) == 0) return 1;
+    return 2;
+}
+
+}  // namespace
+
+extern "C" EmfSource* startSrcEMF(SourceStream* stream, SourceParams* params) {
+    if (!stream || !params) return nullptr;
+    HostServices* host = params->host;
+    if (!host) return nullptr;
+    auto* source = static_cast<EmfSource*>(host->allocateZeroed(host, 1, sizeof(EmfSource)));
+    if (!source) return nullptr;
+    source->head.host = host;
+    source->head.system = params->system;
+    if (stream->open && !stream->open(stream)) {
+        host->free(host, source);
+        return nullptr;
+    }
+    source->head.magic = kEmfSourceMagic;
+    source->head.stream = stream;
+    source->head.params = params;
+    params->reportedConstant36 = 36;
+    params->reportedConstant1 = 1;
+    params->reportedConstant4 = 4;
+    params->reportedConstant1b = 1;
+    source->firstStart = 1;
+    if (!restartSource(source, 1)) {
+        closeStream(stream);
+        host->free(host, source);
+        return nullptr;
+    }
+    source->head.getObject = getEMFobject;
+    source->head.shutDown = shutDownEMFsrc;
+    source->head.restart = restartSource;
+    source->floatByteOrder = probeFloatByteOrder();
+    if (source->floatByteOrder > 1) {
+        closeStream(stream);
+        releaseState(source);
+        releaseBuffer(source);
+        host->free(host, source);
+        return nullptr;
+    }
+    return source;
+}
+
+extern "C" GraphicObject* getEMFobject(EmfSource* source) {
+    if (!source || !source->readBuffer) return nullptr;
+    HostServices* host = hostOf(source);
+    for (;;) {
+        if (source->outputQueue) return host->takeObject(host, &source->outputQueue, 0);
+        readRecordHeader(source);
+        if (source->recordRemaining < kReadChunk && !ensureRecordBuffered(source)) return nullptr;
+        if (source->recordType >= 1 && source->recordType < kRecordTypeCount &&
+            !kDispatchTable[source->recordType](source)) {
+            return nullptr;
+        }
+    }
+}
+
+extern "C" void shutDownEMFsrc(EmfSource* source) {
+    if (!source) return;
+    HostServices* host = hostOf(source);
+    source->head.magic = 0;
+    releaseState(source);
+    releaseBuffer(source);
+    closeStream(source->head.stream);
+    host->free(host, source);
+}

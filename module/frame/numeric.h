@@ -1,0 +1,16 @@
+// Conversions from floating point to the whole numbers stored in objects.
+#pragma once
+
+#include <cmath>
+
+#include "module/host/types.h"
+
+// trunc(value + 0.5), clamped to the i32 range so that no value, however large or
+// non-finite, makes an undefined conversion. NaN gives 0.
+inline i32 roundToWhole(double value) {
+    double shifted = std::trunc(value + 0.5);
+    if (!(shifted == shifted)) return 0;
+    if (shifted >= 2147483647.0) return INT32_MAX;
+    if (shifted <= -2147483648.0) return INT32_MIN;
+    return static_cast<i32>(shifted);
+}

@@ -1,0 +1,51 @@
+// What the rest of the module may call of the geometry handlers.
+#pragma once
+
+#include "module/frame/source.h"
+
+void discardPath(EmfSource* source);
+
+// Byte size of one record point: the point width the line builders and readers take.
+constexpr u32 kPointWidth16 = 4;  // POINTS, two i16
+constexpr u32 kPointWidth32 = 8;  // POINTL, two i32
+
+// Reads the next point of the current record (pointWidth bytes), consumes it and maps it:
+// 1, or 0 when the record or the stream holds no whole point more.
+u32 readMappedPoint(EmfSource* source, u32 pointWidth, Point* point);
+
+// Lines, polygons and Beziers. handleLineRecord is the record handler of the Bezier,
+// polyline, polyline-to and poly-polyline records of both widths, EMR_LINETO and
+// EMR_MOVETOEX. Builders return a new object that is not queued yet, or null after
+// releasing whatever they made; the path replay calls them directly.
+u32 handleLineRecord(EmfSource* source);
+GraphicObject* buildBezierObject(EmfSource* source, u32 pointWidth, u32 fromCurrentPosition);
+BezierList* readBezierList(EmfSource* source, u32 segmentCount, u32 pointWidth, u32 fromCurrentPosition);
+GraphicObject* buildPolylineObject(EmfSource* source, u32 pointWidth);
+GraphicObject* buildPolylineToObject(EmfSource* source, u32 pointWidth);
+GraphicObject* buildLineToObject(EmfSource* source);
+u32 handleMoveTo(EmfSource* source);
+u32 handlePolyPolyline(EmfSource* source, u32 pointWidth);
+u32 handlePolygon(EmfSource* source, u32 pointWidth);
+u32 handlePolyPolygon(EmfSource* source, u32 pointWidth);
+// Record handlers of the polygon records: the point width follows from the record type.
+u32 handlePolygon(EmfSource* source);
+u32 handlePolyPolygon(EmfSource* source);
+
+// Arcs and closed shapes. The handlers read their body in place without consuming it.
+struct ArcGeometry {
+    i32 cx, cy;  // centre of the mapped box
+    i32 rx, ry;  // horizontal and vertical radius, at least 1
+    i32 sx, sy;  // ptlStart, mapped
+    i32 ex, ey;  // ptlEnd, mapped
+};
+// Reads rclBox, ptlStart and ptlEnd from the start of the body (32 bytes the caller has made
+// available) and maps them.
+ArcGeometry computeArcGeometry(EmfSource* source, const u8* body);
+u32 handleArc(EmfSource* source);
+u32 handleArcTo(EmfSource* source);
+u32 handleAngleArc(EmfSource* source);
+u32 handlePie(EmfSource* source);
+u32 handleChord(EmfSource* source);
+u32 handleEllipse(EmfSource* source);
+u32 handleRectangle(EmfSource* source);
+u32 handleRoundRect(EmfSource* source);

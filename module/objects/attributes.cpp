@@ -1,0 +1,170 @@
+// The line and fill attribute objects that precede stroked and closed figures, and lent pens and brushes.
+#include "module/frame/host_owners.h"
+#include "module/objects/objects.h"
+
+namespace {
+
+constexpr u32 kPenStyleMask = 15;  // the PS_ style in the low four bits of the pen style word
+constexpr u32 PS_NULL = 5;
+constexpr u32 PS_INSIDEFRAME = 6;
+
+constexpr u32 BS_NULL = 1;
+constexpr u32 BS_HATCHED = 2;
+constexpr u32 kBrushPattern = 5;  // brushHatch holds a pattern-table index
+
+constexpr u32 kBkModeOpaque = 2;
+
+// Line style code by PS_ style.
+constexpr u32 kLineStyleByPenStyle[16] = {
+    kLineSolid,       //  0 PS_SOLID
+    kLineDash,        //  1 PS_DASH
+    kLineDot,         //  2 PS_DOT
+    kLineDashDot,     //  3 PS_DASHDOT
+    kLineDashDotDot,  //  4 PS_DASHDOTDOT
+    kLineNone,        //  5 PS_NULL
+    kLineSolid,       //  6 PS_INSIDEFRAME
+    kLineDash,        //  7 PS_USERSTYLE
+    kLineDot,         //  8 PS_ALTERNATE
+    kLineSolid,       //  9 ... 15: no style of their own
+    kLineSolid,
+    kLineSolid,
+    kLineSolid,
+    kLineSolid,
+    kLineSolid,
+    kLineSolid,
+};
+
+// Fill code by HS_ hatch of a hatched brush; any other hatch draws horizontal lines.
+constexpr u32 kFillByHatch[6] = {
+    kFillHatchHorizontal,        // 0 HS_HORIZONTAL
+    kFillHatchVertical,          // 1 HS_VERTICAL
+    kFillHatchForwardDiagonal,   // 2 HS_FDIAGONAL
+    kFillHatchBackwardDiagonal,  // 3 HS_BDIAGONAL
+    kFillHatchCross,             // 4 HS_CROSS
+    kFillHatchDiagonalCross,     // 5 HS_DIAGCROSS
+};
+
+struct PenAttributes {
+    u32 style;  // line style code
+    i32 width;
+};
+
+PenAttributes penAttributes(const DrawState& s) {
+    u32 psStyle = s.penStyle & kPenStyleMask;
+    // An inside-frame pen draws within the figure; the host gets a hairline of it.
+    return PenAttributes{kLineStyleByPenStyle[psStyle], psStyle == PS_INSIDEFRAME ? 1 : s.penWidth};
+}
+
+u32 fillCodeOf(const DrawState& s, const PatternEntry* pattern) {
+    switch (s.brushStyle) {
+    case BS_NULL: return kFillNone;
+    case BS_HATCHED: return s.brushHatch < 6 ? kFillByHatch[s.brushHatch] : kFillHatchHorizontal;
+    case kBrushPattern: return pattern ? kFillPattern : kFillSolid;
+    default: return kFillSolid;
+    }
+}
+
+// Puts back what lendPen and lendBrush replaced; the next closed figure then carries the
+// restored attributes again.
+void putBackLentAttributes(DrawState& s) {
+    if (s.penRestorePending) {
+        s.penRestorePending = 0;
+        s.penStyle = s.savedPenStyle;
+        s.penWidth = s.savedPenWidth;
+        s.penColor = s.savedPenColor;
+        s.fillAttrDirty = 1;
+    }
+    if (s.brushRestorePending) {
+        s.brushRestorePending = 0;
+        s.brushStyle = s.savedBrushStyle;
+        s.brushHatch = s.savedBrushHatch;
+        s.brushColor = s.savedBrushColor;
+        s.fillAttrDirty = 1;
+    }
+}
+
+}  // namespace
+
+u32 emitLineAttr(EmfSource* source) {
+    DrawState& s = source->state;
+    OwnedObject object(source, GO_LINE_ATTR);
+    if (!object) return 0;
+    s.lineAttrDirty = 0;
+    GoLineAttr* attr = object.as<GoLineAttr>();
+    PenAttributes pen = penAttributes(s);
+    attr->style = pen.style;
+    attr->width = pen.width;
+    attr->colour = s.penColor;
+    attr->mixCode = s.mixMode;
+    attr->zero32 = 0;
+    attr->zero44 = 0;
+    return appendToQueue(source, object);
+}
+
+u32 emitFillAttr(EmfSource* source) {
+    DrawState& s = source->state;
+    OwnedObject object(source, GO_FILL_ATTR);
+    if (!object) {
+        // A lent pen or brush lasts for one figure only, even when it could not be emitted.
+        putBackLentAttributes(s);
+        return 0;
+    }
+    s.fillAttrDirty = 0;
+    GoFillAttr* attr = object.as<GoFillAttr>();
+
+    PenAttributes pen = penAttributes(s);
+    attr->outlineStyle = pen.style;
+    attr->outlineWidth = pen.width;
+    attr->outlineColour = s.penColor;
+    attr->outlined = s.penWidth > 0 && (s.penStyle & kPenStyleMask) != PS_NULL ? 1 : 0;
+
+    // A pattern style whose index names no pattern (a LOGBRUSH with lbStyle 5 says nothing
+    // about the table) is filled solid in the brush colour.
+    const PatternEntry* pattern = s.brushStyle == kBrushPattern ? patternEntryAt(source, s.brushHatch) : nullptr;
+    attr->zero48 = 0;
+    attr->fillCode = fillCodeOf(s, pattern);
+    if (pattern) {
+        attr->patternIndex = s.brushHatch;
+        // A monochrome pattern is drawn in the text and background colours.
+        bool monochrome = pattern->patternKind == kPatternKindMonochrome;
+        attr->fillColour = monochrome ? s.textColor : pattern->foreColor;
+        attr->backgroundColour = monochrome ? s.bkColor : pattern->backColor;
+        attr->backgroundFlag = 1;
+    } else {
+        attr->fillColour = s.brushColor;
+        attr->backgroundColour = s.bkColor;
+        attr->backgroundFlag = s.bkMode == kBkModeOpaque ? 1 : 0;
+    }
+    attr->mixCode = s.mixMode;
+
+    putBackLentAttributes(s);
+    return appendToQueue(source, object);
+}
+
+void lendPen(EmfSource* source, u32 style, i32 width, Rgb colour) {
+    DrawState& s = source->state;
+    if (!s.penRestorePending) {
+        s.savedPenStyle = s.penStyle;
+        s.savedPenWidth = s.penWidth;
+        s.savedPenColor = s.penColor;
+        s.penRestorePending = 1;
+    }
+    s.penStyle = style;
+    s.penWidth = width;
+    s.penColor = colour;
+    s.fillAttrDirty = 1;
+}
+
+void lendBrush(EmfSource* source, u32 style, Rgb colour, u32 hatch) {
+    DrawState& s = source->state;
+    if (!s.brushRestorePending) {
+        s.savedBrushStyle = s.brushStyle;
+        s.savedBrushColor = s.brushColor;
+        s.savedBrushHatch = s.brushHatch;
+        s.brushRestorePending = 1;
+    }
+    s.brushStyle = style;
+    s.brushColor = colour;
+    s.brushHatch = hatch;
+    s.fillAttrDirty = 1;
+}

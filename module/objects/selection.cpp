@@ -1,0 +1,208 @@
+// EMR_SELECTOBJECT: stored pens, brushes and fonts into the drawing state; pattern brushes into GO_PATTERNs.
+#include <cstring>
+
+#include "module/bitmaps/bitmaps.h"
+#include "module/frame/frame.h"
+#include "module/frame/host_owners.h"
+#include "module/objects/objects.h"
+
+namespace {
+
+// Fixed bytes each stored body needs before its interpreter reads it.
+constexpr u32 kPenBody = 20;         // ihPen, LOGPEN
+constexpr u32 kExtPenBody = 44;      // ihPen, offBmi, cbBmi, offBits, cbBits, EXTLOGPEN to elpNumEntries
+constexpr u32 kBrushBody = 16;       // ihBrush, LOGBRUSH
+constexpr u32 kFontBody = 322;       // ihFont, EXTLOGFONTW
+constexpr u32 kPatternBrushBody = 24;  // ihBrush, iUsage, offBmi, cbBmi, offBits, cbBits
+
+constexpr u32 PS_NULL = 5;
+constexpr u32 BS_PATTERN_TABLE = 5;  // brushStyle of a brush from the pattern table
+constexpr u8 DEFAULT_CHARSET = 1;
+// The record header in front of a body: record offsets are body offsets plus this.
+constexpr u32 kRecordHeaderSize = 8;
+
+Rgb colourAt(const u8* p) {
+    return Rgb{p[0], p[1], p[2]};
+}
+
+void takePen(EmfSource* source, u32 style, i32 width, const u8* colour) {
+    DrawState& s = source->state;
+    s.penStyle = style;
+    // A zero or negative width draws one unit wide, except for a null pen.
+    s.penWidth = style != PS_NULL && width <= 0 ? 1 : width;
+    s.penColor = colourAt(colour);
+    s.lineAttrDirty = 1;
+    s.fillAttrDirty = 1;
+}
+
+// Runs an interpreter with the entry's stored body presented as the current record.
+u32 interpretBody(EmfSource* source, const ObjectEntry* entry, u32 (*interpret)(EmfSource*)) {
+    StoredRecordView saved;
+    presentStoredBody(source, entry, &saved);
+    u32 result = interpret(source);
+    restoreCurrentRecord(source, saved);
+    return result;
+}
+
+}  // namespace
+
+void presentStoredBody(EmfSource* source, const ObjectEntry* entry, StoredRecordView* saved) {
+    *saved = StoredRecordView{source->readPtr, source->readEnd, source->recordRemaining,
+                              source->recordType};
+    // The interpreters only read through readPtr; the stored body is never written.
+    source->readPtr = const_cast<u8*>(entry->body);
+    source->readEnd = source->readPtr + entry->bodySize;
+    source->recordType = entry->createType;
+    source->recordRemaining = entry->bodySize;
+}
+
+void restoreCurrentRecord(EmfSource* source, const StoredRecordView& saved) {
+    source->readPtr = saved.readPtr;
+    source->readEnd = saved.readEnd;
+    source->recordRemaining = saved.recordRemaining;
+    source->recordType = saved.recordType;
+}
+
+u32 selectPen(EmfSource* source) {
+    const u8* p = requireBody(source, kPenBody);
+    if (!p) return 0;
+    takePen(source, readU32(p + 4), readI32(p + 8), p + 16);
+    return 1;
+}
+
+// The extended pen's brush, hatch, style entries and bitmap are not read; the whole style
+// word (type, end cap and join included) is kept.
+u32 selectExtPen(EmfSource* source) {
+    const u8* p = requireBody(source, kExtPenBody);
+    if (!p) return 0;
+    takePen(source, readU32(p + 20), readI32(p + 24), p + 32);
+    return 1;
+}
+
+u32 selectBrush(EmfSource* source) {
+    const u8* p = requireBody(source, kBrushBody);
+    if (!p) return 0;
+    DrawState& s = source->state;
+    s.brushStyle = readU32(p + 4);
+    s.brushColor = colourAt(p + 8);
+    s.brushHatch = readU32(p + 12);
+    s.fillAttrDirty = 1;
+    return 1;
+}
+
+u32 selectFont(EmfSource* source) {
+    const u8* p = requireBody(source, kFontBody);
+    if (!p) return 0;
+    DrawState& s = source->state;
+    LogFontA& f = s.logFont;
+    s.textAttrDirty = 1;
+    f.lfHeight = readI32(p + 4);
+    f.lfWidth = readI32(p + 8);
+    f.lfEscapement = readI32(p + 12);
+    f.lfOrientation = readI32(p + 16);
+    f.lfWeight = readI32(p + 20);
+    f.lfItalic = p[24];
+    f.lfUnderline = p[25];
+    f.lfStrikeOut = p[26];
+    f.lfCharSet = p[27];
+    f.lfOutPrecision = p[28];
+    f.lfClipPrecision = p[29];
+    f.lfQuality = p[30];
+    f.lfPitchAndFamily = p[31];
+    // The narrow name keeps the low byte of the first 31 UTF-16 units.
+    for (u32 k = 0; k < 31; ++k) f.lfFaceName[k] = static_cast<char>(p[32 + 2 * k]);
+    f.lfFaceName[31] = '\0';
+    SystemServices* system = source->head.system;
+    if (f.lfCharSet == DEFAULT_CHARSET && system && system->defaultFont) {
+        LogFontA systemFont{};
+        system->defaultFont(system, &systemFont);
+        f.lfCharSet = systemFont.lfCharSet;
+    }
+    return 1;
+}
+
+u32 createPatternBrush(EmfSource* source) {
+    const u8* p = requireBody(source, kPatternBrushBody);
+    if (!p) return 0;
+    const u32 ih = readU32(p);
+    const u32 offBmi = readU32(p + 8);
+    const u32 offBits = readU32(p + 16);
+    // The BITMAPINFO starts offBmi bytes after the start of the record; it can neither
+    // overlap the fixed fields nor lie beyond the stored body.
+    if (offBmi < kRecordHeaderSize + kPatternBrushBody) return 0;
+    consumeBody(source, kPatternBrushBody);
+    const u32 skip = offBmi - kRecordHeaderSize - kPatternBrushBody;
+    if (skip > bufferedBodyBytes(source)) return 0;
+    consumeBody(source, skip);
+
+    OwnedObject bitmap(source, GO_BITMAP);
+    if (!bitmap) return 0;
+    if (!reservePatternEntry(source)) return 0;
+    DibDescriptor descriptor{};
+    GoBitmapFields* fields = &bitmap.as<GoBitmap>()->bitmap;
+    if (!readDib(source, fields, &descriptor, dibBitsOffset(offBmi, offBits))) return 0;
+
+    // The host pulls every row through the row function during the derive call.
+    HostServices* host = hostOf(source);
+    GraphicObject* derived = host->deriveBitmap(host, bitmap.get());
+    if (!derived) return 0;
+    OwnedObject pattern(source, GO_PATTERN);
+    if (!pattern) {
+        host->destroyObject(host, derived);
+        return 0;
+    }
+    GoBitmapFields* derivedFields = &payloadAs<GoBitmap>(derived)->bitmap;
+    std::memcpy(&pattern.as<GoPattern>()->bitmap, derivedFields, sizeof(GoBitmapFields));
+    // The pattern now holds what the derived object's fields point to.
+    derivedFields->colours = nullptr;
+    derivedFields->descriptor = nullptr;
+    host->destroyObject(host, derived);
+
+    const u32 kind = source->recordType == EMR_CREATEMONOBRUSH ? kPatternKindMonochrome : kPatternKindDib;
+    PatternEntry entry{ih, kind, Rgb{0, 0, 0}, Rgb{0, 0, 0}};
+    if (fields->colours) {
+        entry.foreColor = entriesOf(fields->colours)[0];
+        entry.backColor = entriesOf(fields->colours)[1];
+    }
+    bitmap.reset();
+    u32 index = 0;
+    if (!addPatternEntry(source, entry, &index)) return 0;
+    pattern.as<GoPattern>()->one = 1;
+    pattern.as<GoPattern>()->patternIndex = index;
+    return appendToQueue(source, pattern);
+}
+
+u32 selectPatternBrush(EmfSource* source, u32 ihBrush) {
+    u32 index = 0;
+    if (!findPatternEntry(source, ihBrush, &index)) return 0;
+    DrawState& s = source->state;
+    s.brushHatch = index;
+    s.brushStyle = BS_PATTERN_TABLE;
+    s.fillAttrDirty = 1;
+    return 1;
+}
+
+u32 handleSelectObject(EmfSource* source) {
+    const u8* p = requireBody(source, 4);
+    if (!p) return 0;
+    const ObjectEntry* entry = lookupObject(source, readU32(p));
+    if (!entry || !entry->inUse) return 1;
+    switch (entry->createType) {
+    case EMR_CREATEPEN: return entry->body ? interpretBody(source, entry, selectPen) : 0;
+    case EMR_EXTCREATEPEN: return entry->body ? interpretBody(source, entry, selectExtPen) : 0;
+    case EMR_CREATEBRUSHINDIRECT: return entry->body ? interpretBody(source, entry, selectBrush) : 0;
+    case EMR_EXTCREATEFONTINDIRECTW: return entry->body ? interpretBody(source, entry, selectFont) : 0;
+    case EMR_CREATEMONOBRUSH:
+    case EMR_CREATEDIBPATTERNBRUSHPT:
+        // The first selection converts the brush and drops its body; later ones find the
+        // pattern by index.
+        if (entry->body) {
+            if (!interpretBody(source, entry, createPatternBrush)) return 0;
+            releaseObjectBody(source, entry);
+        }
+        return selectPatternBrush(source, entry->ihObject);
+    default:
+        // Palettes, colour spaces and the stock palette select nothing.
+        return 1;
+    }
+}

@@ -1,0 +1,76 @@
+// Handlers of the simple attribute records and of EMR_INTERSECTCLIPRECT.
+#include "module/frame/frame.h"
+#include "module/state/clip_objects.h"
+#include "module/state/state.h"
+
+namespace {
+
+// Output mix code of each EMR_SETROP2 value 1 ... 16.
+constexpr u32 kMixCodeOfRop2[17] = {0, 0, 3, 5, 1, 5, 6, 6, 5, 4, 7, 0, 3, 0, 3, 2, 0};
+
+Rgb colourAt(const u8* p) {
+    return {p[0], p[1], p[2]};
+}
+
+}  // namespace
+
+u32 handleSetBkColor(EmfSource* source) {
+    const u8* body = requireBody(source, 4);
+    if (!body) return 0;
+    source->state.bkColor = colourAt(body);
+    consumeBody(source, 3);
+    source->state.fillAttrDirty = 1;
+    return 1;
+}
+
+u32 handleSetBkMode(EmfSource* source) {
+    const u8* body = requireBody(source, 4);
+    if (!body) return 0;
+    source->state.bkMode = readU32(body);
+    source->state.fillAttrDirty = 1;
+    return 1;
+}
+
+u32 handleSetROP2(EmfSource* source) {
+    const u8* body = requireBody(source, 4);
+    if (!body) return 0;
+    u32 rop2 = readU32(body);
+    if (rop2 >= 1 && rop2 <= 16) source->state.mixMode = kMixCodeOfRop2[rop2];
+    source->state.lineAttrDirty = 1;
+    source->state.fillAttrDirty = 1;
+    return 1;
+}
+
+u32 handleSetTextAlign(EmfSource* source) {
+    const u8* body = requireBody(source, 4);
+    if (!body) return 0;
+    source->state.textAlign = readU32(body);
+    source->state.textUpdateCP = source->state.textAlign & 1;
+    source->state.textAttrDirty = 1;
+    return 1;
+}
+
+u32 handleSetTextColor(EmfSource* source) {
+    const u8* body = requireBody(source, 4);
+    if (!body) return 0;
+    source->state.textColor = colourAt(body);
+    source->state.textAttrDirty = 1;
+    return 1;
+}
+
+u32 handleSetArcDirection(EmfSource* source) {
+    return source->recordRemaining >= 4 ? 1 : 0;
+}
+
+u32 handleIntersectClipRect(EmfSource* source) {
+    const u8* body = requireBody(source, 16);
+    if (!body) return 0;
+    Rect clip;
+    readRect32(body, &clip);
+    mapRect(source, &clip);
+    // The new rectangle replaces the clip; it is not intersected with the previous one.
+    if (!emitClip(source, &clip)) return 0;
+    source->state.clipActive = 1;
+    source->state.clipRect = clip;
+    return 1;
+}

@@ -1,0 +1,60 @@
+// The drawing state that records build up and later records draw with.
+#pragma once
+
+#include "module/host/services.h"
+
+struct SavedState;
+
+struct DrawState {
+    // Mapping. pageMatrix is the page mapping alone (window origin excluded: mapPoint subtracts
+    // it); mappingMatrix is worldMatrix x pageMatrix, recomposed whenever either changes.
+    Point viewportOrg;
+    Point viewportExt;
+    Point windowOrg;
+    Point windowExt;
+    Matrix mappingMatrix;
+    Matrix worldMatrix;
+    Matrix pageMatrix;
+    u32 worldIsIdentity;  // worldMatrix is the identity: points take the page mapping alone
+    u32 mapMode;
+    u32 windowExtSet;
+    u32 viewportExtSet;
+
+    Point currentPosition;  // output coordinates
+
+    u32 textUpdateCP;
+    u32 textAttrDirty;
+    u32 textAlign;
+    LogFontA logFont;
+    Rgb textColor;
+
+    u32 lineAttrDirty;
+    u32 penStyle;
+    i32 penWidth;
+    Rgb penColor;
+
+    u32 fillAttrDirty;
+    u32 brushStyle;
+    Rgb brushColor;
+    u32 brushHatch;
+
+    u32 mixMode;
+    Rgb bkColor;
+    u32 bkMode;
+
+    SavedState* savedStates;
+
+    u32 clipActive;  // a clip has been applied; never cleared
+    Rect clipRect;   // output coordinates
+
+    // A pen or brush lent for one closed figure (lendPen, lendBrush): the attributes to put
+    // back once emitFillAttr has emitted the lent ones. Not saved by EMR_SAVEDC.
+    u32 penRestorePending;
+    u32 savedPenStyle;
+    i32 savedPenWidth;
+    Rgb savedPenColor;
+    u32 brushRestorePending;
+    u32 savedBrushStyle;
+    Rgb savedBrushColor;
+    u32 savedBrushHatch;
+};

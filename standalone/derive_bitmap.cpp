@@ -1,0 +1,81 @@
+// The derive-bitmap operation: every row of a bitmap pulled into pixels a new object owns.
+#include <cstring>
+
+#include "standalone/host_state.h"
+
+namespace emfsrc::detail {
+
+namespace {
+
+// Delivers the rows of a derived object (or of a pattern copied from one) from its pixel
+// block; hostReserved counts the rows handed out so far.
+i32 rowFromPixels(GoBitmapFields* bitmap, u8* row) {
+    if (!bitmap->hostPixels || bitmap->bytesPerRow == 0) return -1;
+    const u32 rows = bitmap->hostPixelBytes / bitmap->bytesPerRow;
+    const u32 next = bitmap->hostReserved;
+    if (next >= rows) return -1;
+    std::memcpy(row, static_cast<const u8*>(bitmap->hostPixels) + std::size_t{next} * bitmap->bytesPerRow,
+                bitmap->bytesPerRow);
+    bitmap->hostReserved = next + 1;
+    return static_cast<i32>(rows - next - 1);
+}
+
+ColourTable* copyColourTable(HostState& state, const ColourTable* from) {
+    const LiveBlocks::Entry* entry = liveEntry(state, from, kindBit(BlockKind::ColourTable));
+    if (!entry) return nullptr;
+    auto* copy = static_cast<ColourTable*>(acquire(state, BlockKind::ColourTable, entry->size, Fill::Any));
+    if (copy) std::memcpy(copy, from, entry->size);
+    return copy;
+}
+
+}  // namespace
+
+GraphicObject* deriveBitmap(HostServices* host, GraphicObject* bitmap) {
+    HostState& state = stateOf(host);
+    if (callFails(state, HostOp::DeriveBitmap)) return nullptr;
+    if (!isLiveObject(state, bitmap) || objectType(bitmap) != GO_BITMAP) return nullptr;
+    GoBitmapFields& from = payloadAs<GoBitmap>(bitmap)->bitmap;
+    // Only a bitmap the reader made (a row function working from its descriptor) is taken.
+    if (!from.rowFunction || !from.descriptor || from.height < 0) return nullptr;
+    const std::size_t rows = static_cast<std::size_t>(from.height);
+    const std::size_t rowBytes = from.bytesPerRow;
+    if (rowBytes != 0 && rows > kMaxDerivedPixelBytes / rowBytes) return nullptr;
+    const std::size_t pixelBytes = rows * rowBytes;
+
+    ColourTable* colours = nullptr;
+    if (from.colours && !(colours = copyColourTable(state, from.colours))) return nullptr;
+    u8* pixels = nullptr;
+    if (pixelBytes > 0) {
+        pixels = static_cast<u8*>(acquire(state, BlockKind::Block, pixelBytes, Fill::Zero));
+        if (!pixels) {
+            release(state, colours, kindBit(BlockKind::ColourTable));
+            return nullptr;
+        }
+    }
+    auto* derived = static_cast<GraphicObject*>(
+        acquire(state, BlockKind::Object, graphicObjectSize(GO_BITMAP), Fill::Zero));
+    if (!derived) {
+        release(state, pixels, kindBit(BlockKind::Block));
+        release(state, colours, kindBit(BlockKind::ColourTable));
+        return nullptr;
+    }
+    const u32 type = GO_BITMAP;
+    std::memcpy(derived->hostBytes, &type, sizeof type);
+    prefixOf(derived)->flags = kObjectDerived;
+
+    // Rows the bitmap does not deliver stay zero.
+    for (std::size_t r = 0; pixels && r < rows; ++r) {
+        if (from.rowFunction(&from, pixels + r * rowBytes) < 0) break;
+    }
+
+    GoBitmapFields& to = payloadAs<GoBitmap>(derived)->bitmap;
+    to = from;
+    to.colours = colours;
+    to.rowFunction = rowFromPixels;
+    to.hostPixels = pixels;
+    to.hostPixelBytes = static_cast<u32>(pixelBytes);
+    to.hostReserved = 0;
+    return derived;
+}
+
+}  // namespace emfsrc::detail

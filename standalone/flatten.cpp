@@ -1,0 +1,213 @@
+// Flattening of Bezier chains, circular arcs and elliptical arcs into point lists.
+#include <algorithm>
+#include <cmath>
+
+#include "standalone/host_state.h"
+#include "standalone/rounding.h"
+
+namespace emfsrc::detail {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTwoPi = 2.0 * kPi;
+// However large or small, an arc gets at least one chord per eighth of a turn.
+constexpr double kLongestChordAngle = kPi / 4.0;
+
+struct Vec {
+    double x;
+    double y;
+};
+
+PointList* newPointList(HostState& state, std::size_t count) {
+    auto* list = static_cast<PointList*>(
+        acquire(state, BlockKind::PointList, 4 + count * 8, Fill::Any));
+    if (list) list->count = static_cast<u32>(count);
+    return list;
+}
+
+Point roundedPoint(double x, double y) {
+    return Point{roundToI32(x), roundToI32(y)};
+}
+
+u32 clampSteps(double steps) {
+    if (!(steps >= 1.0)) return 1;
+    if (steps >= kMaxFlattenSteps) return kMaxFlattenSteps;
+    return static_cast<u32>(steps);
+}
+
+// Uniform steps h keep a cubic within 3/4 * M * h^2 of its chords, where M bounds the
+// length of the control polygon's second differences (|B''| <= 6 M).
+u32 bezierSteps(const BezierSegment& s, double scale) {
+    double m = std::max(std::hypot(s.start.x - 2.0 * s.control1.x + s.control2.x,
+                                   s.start.y - 2.0 * s.control1.y + s.control2.y),
+                        std::hypot(s.control1.x - 2.0 * s.control2.x + s.end.x,
+                                   s.control1.y - 2.0 * s.control2.y + s.end.y));
+    u32 steps = clampSteps(std::ceil(std::sqrt(0.75 * m / kFlattenTolerance)));
+    if (scale < 1.0) steps = clampSteps(std::floor(steps * scale));
+    return steps;
+}
+
+bool samePoint(Point a, Point b) {
+    return a.x == b.x && a.y == b.y;
+}
+
+// Points a flattened list of count segments holds at the given scale of steps.
+u64 bezierPointCount(const BezierSegment* segments, u32 count, double scale) {
+    u64 total = 1;
+    Point previous = segments[0].start;
+    for (u32 k = 0; k < count; ++k) {
+        if (!samePoint(segments[k].start, previous)) ++total;
+        total += bezierSteps(segments[k], scale);
+        previous = segments[k].end;
+    }
+    return total;
+}
+
+PointList* flattenBezier(HostServices* host, BezierList* const* bezierField) {
+    HostState& state = stateOf(host);
+    if (callFails(state, HostOp::FlattenBezier)) return nullptr;
+    if (!bezierField) return nullptr;
+    const BezierList* list = *bezierField;
+    const LiveBlocks::Entry* entry = liveEntry(state, list, kindBit(BlockKind::BezierList));
+    if (!entry) return nullptr;
+    u32 count = static_cast<u32>(std::min<std::size_t>(list->hostWord, (entry->size - 4) / 32));
+    if (count == 0) return newPointList(state, 0);
+    const BezierSegment* segments = segmentsOf(list);
+
+    double scale = 1.0;
+    u64 total = bezierPointCount(segments, count, scale);
+    if (total > kMaxFlattenedPoints) {
+        scale = static_cast<double>(kMaxFlattenedPoints) / static_cast<double>(total);
+        total = bezierPointCount(segments, count, scale);
+    }
+    if (total > kMaxPointListCount) return nullptr;
+    PointList* result = newPointList(state, static_cast<std::size_t>(total));
+    if (!result) return nullptr;
+
+    Point* out = pointsOf(result);
+    std::size_t n = 0;
+    out[n++] = segments[0].start;
+    for (u32 k = 0; k < count; ++k) {
+        const BezierSegment& s = segments[k];
+        if (!samePoint(s.start, out[n - 1])) out[n++] = s.start;
+        u32 steps = bezierSteps(s, scale);
+        for (u32 i = 1; i < steps; ++i) {
+            double t = static_cast<double>(i) / steps;
+            double mt = 1.0 - t;
+            double a = mt * mt * mt, b = 3.0 * mt * mt * t, c = 3.0 * mt * t * t, d = t * t * t;
+            out[n++] = roundedPoint(a * s.start.x + b * s.control1.x + c * s.control2.x + d * s.end.x,
+                                    a * s.start.y + b * s.control1.y + c * s.control2.y + d * s.end.y);
+        }
+        out[n++] = s.end;
+    }
+    return result;
+}
+
+int signOf(i64 v) {
+    return (v > 0) - (v < 0);
+}
+
+u64 magnitude(i64 v) {
+    return v < 0 ? static_cast<u64>(-v) : static_cast<u64>(v);
+}
+
+// a * b == c * d exactly, for factors below 2^32 in magnitude (the products fit in u64).
+bool productsEqual(i64 a, i64 b, i64 c, i64 d) {
+    int sign = signOf(a) * signOf(b);
+    if (sign != signOf(c) * signOf(d)) return false;
+    return sign == 0 || magnitude(a) * magnitude(b) == magnitude(c) * magnitude(d);
+}
+
+struct Ray {
+    i64 x;
+    i64 y;
+};
+
+// The ray from centre through p; a point on the centre marks the ray along +x.
+Ray rayOf(Point centre, Point p) {
+    Ray ray{i64{p.x} - centre.x, i64{p.y} - centre.y};
+    if (ray.x == 0 && ray.y == 0) ray.x = 1;
+    return ray;
+}
+
+bool sameRay(Ray a, Ray b) {
+    return productsEqual(a.x, b.y, a.y, b.x) && signOf(a.x) == signOf(b.x) &&
+           signOf(a.y) == signOf(b.y);
+}
+
+// The arc of centre + u cos(t) + v sin(t) from the ray through start counter-clockwise (y up)
+// to the ray through end; equal rays give the whole curve, ending where it began.
+PointList* flattenArc(HostState& state, Point centre, Vec u, Vec v, Point start, Point end) {
+    double det = u.x * v.y - u.y * v.x;
+    if (det < 0) {
+        // The same curve traced the other way round, so that t grows counter-clockwise.
+        v = Vec{-v.x, -v.y};
+        det = -det;
+    }
+    // Parameter of the curve point on a ray: solves u cos t + v sin t = k d for k > 0. A flat
+    // curve (det 0) has no such point on most rays; it takes the ray's own angle instead.
+    auto parameterOf = [&](Ray d) {
+        double dx = static_cast<double>(d.x), dy = static_cast<double>(d.y);
+        if (det > 0) return std::atan2(u.x * dy - u.y * dx, dx * v.y - dy * v.x);
+        return std::atan2(dy, dx);
+    };
+    Ray startRay = rayOf(centre, start), endRay = rayOf(centre, end);
+    double from = parameterOf(startRay);
+    double sweep = sameRay(startRay, endRay) ? kTwoPi : parameterOf(endRay) - from;
+    if (sweep <= 0) sweep += kTwoPi;
+    bool whole = sweep >= kTwoPi;
+
+    // |p''| = |u cos t + v sin t| is at most the largest singular value of [u v]; a step of
+    // angle s then keeps chords within bound * s^2 / 8 of the curve.
+    double sum = u.x * u.x + u.y * u.y + v.x * v.x + v.y * v.y;
+    double bound = std::sqrt((sum + std::sqrt(std::max(0.0, sum * sum - 4.0 * det * det))) / 2.0);
+    if (!(bound > 0)) {
+        PointList* list = newPointList(state, 1);
+        if (list) pointsOf(list)[0] = centre;
+        return list;
+    }
+    double steps = std::max(std::ceil(sweep * std::sqrt(bound / (8.0 * kFlattenTolerance))),
+                            std::ceil(sweep / kLongestChordAngle));
+    u32 n = clampSteps(steps);
+    PointList* list = newPointList(state, std::size_t{n} + 1);
+    if (!list) return nullptr;
+    Point* out = pointsOf(list);
+    for (u32 k = 0; k <= n; ++k) {
+        double t = from + sweep * (static_cast<double>(k) / n);
+        double c = std::cos(t), s = std::sin(t);
+        out[k] = roundedPoint(centre.x + u.x * c + v.x * s, centre.y + u.y * c + v.y * s);
+    }
+    if (whole) out[n] = out[0];
+    return list;
+}
+
+PointList* flattenCircularArc(HostServices* host, const CircularArcParams* params) {
+    HostState& state = stateOf(host);
+    if (callFails(state, HostOp::FlattenCircularArc)) return nullptr;
+    if (!params) return nullptr;
+    double r = std::fabs(static_cast<double>(params->radius));
+    return flattenArc(state, params->centre, Vec{r, 0}, Vec{0, r}, params->start, params->end);
+}
+
+PointList* flattenEllipticalArc(HostServices* host, const EllipticalArcParams* params) {
+    HostState& state = stateOf(host);
+    if (callFails(state, HostOp::FlattenEllipticalArc)) return nullptr;
+    if (!params) return nullptr;
+    Point c = params->centre;
+    Vec u{static_cast<double>(params->horizontalAxisEnd.x) - c.x,
+          static_cast<double>(params->horizontalAxisEnd.y) - c.y};
+    Vec v{static_cast<double>(params->verticalAxisEnd.x) - c.x,
+          static_cast<double>(params->verticalAxisEnd.y) - c.y};
+    return flattenArc(state, c, u, v, params->start, params->end);
+}
+
+}  // namespace
+
+void installFlattening(HostServices& table) {
+    table.flattenBezier = flattenBezier;
+    table.flattenCircularArc = flattenCircularArc;
+    table.flattenEllipticalArc = flattenEllipticalArc;
+}
+
+}  // namespace emfsrc::detail

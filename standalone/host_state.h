@@ -1,0 +1,101 @@
+// The state behind one standalone host and the helpers its operation files share.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+#include "standalone/host.h"
+#include "standalone/live_blocks.h"
+
+namespace emfsrc::detail {
+
+constexpr std::size_t kOpCount = static_cast<std::size_t>(HostOp::Count);
+
+struct HostState {
+    // First member: the table pointer the module passes to every operation leads back here.
+    HostServices services{};
+    SystemServices system{};
+    LiveBlocks live;
+    std::array<u64, kOpCount> calls{};
+    std::array<std::vector<u64>, kOpCount> failAt;  // call numbers (1-based) that fail
+    std::size_t badReleases = 0;
+    std::size_t memoryLimit = SIZE_MAX;
+};
+
+inline HostState& stateOf(HostServices* host) {
+    return *reinterpret_cast<HostState*>(host);
+}
+
+// Counts one call of op; true when that call is to fail.
+bool callFails(HostState& state, HostOp op);
+
+enum class Fill { Zero, Any };
+
+// Kinds a release accepts, as a mask of 1 << kind.
+constexpr unsigned kindBit(BlockKind kind) { return 1u << static_cast<unsigned>(kind); }
+
+// Objects carry a hidden prefix in front of them; other blocks start at their malloc address.
+constexpr std::size_t kObjectPrefixSize = 16;
+
+// A new accounted block of size bytes, or null. Fill::Any gives a 0xA5 pattern in debug
+// builds so that a reader relying on zeroed memory shows it.
+void* acquire(HostState& state, BlockKind kind, std::size_t size, Fill fill);
+// Releases a live block of one of the accepted kinds; anything else counts as a bad release
+// and is left alone. A null block is ignored. Returns whether the block was released.
+bool release(HostState& state, void* block, unsigned acceptedKinds);
+// The live entry of block when it has one of the accepted kinds, else null.
+const LiveBlocks::Entry* liveEntry(const HostState& state, const void* block,
+                                   unsigned acceptedKinds);
+// Frees the malloc storage behind a block without accounting (used when the host shuts down).
+void freeStorage(const LiveBlocks::Entry& entry);
+
+// Hidden prefix of an object: the queue's tail (kept in the front object) and flags.
+struct ObjectPrefix {
+    GraphicObject* tail;
+    u32 flags;
+};
+static_assert(sizeof(ObjectPrefix) <= kObjectPrefixSize);
+
+constexpr u32 kObjectQueued = 1;
+// Made by derive-bitmap: once the reader clears its descriptor word it has copied the object
+// into a pattern, which then owns the pixels.
+constexpr u32 kObjectDerived = 2;
+
+inline ObjectPrefix* prefixOf(GraphicObject* object) {
+    return reinterpret_cast<ObjectPrefix*>(reinterpret_cast<unsigned char*>(object) -
+                                           kObjectPrefixSize);
+}
+
+// The 16 host bytes of an object: the type code at 0, the queue link at 8.
+constexpr std::size_t kLinkOffset = 8;
+static_assert(kLinkOffset + sizeof(GraphicObject*) <= sizeof(GraphicObject));
+
+inline GraphicObject* nextOf(const GraphicObject* object) {
+    GraphicObject* next;
+    std::memcpy(&next, object->hostBytes + kLinkOffset, sizeof next);
+    return next;
+}
+inline void setNext(GraphicObject* object, GraphicObject* next) {
+    std::memcpy(object->hostBytes + kLinkOffset, &next, sizeof next);
+}
+
+bool isLiveObject(const HostState& state, const GraphicObject* object);
+void destroyObject(HostState& state, GraphicObject* object);
+// Releases a live region block together with the spans kept for its scans.
+void releaseRegion(HostState& state, RegionBlock* block);
+// Frees the spans kept for the scans of a region block of blockSize bytes.
+void freeRegionSpans(RegionBlock* block, std::size_t blockSize);
+
+// Each file fills its slots of the tables.
+void installMemory(HostServices& table);
+void installObjects(HostServices& table);
+void installQueue(HostServices& table);
+void installBlocks(HostServices& table);
+void installMatrix(HostServices& table);
+void installFlattening(HostServices& table);
+void installBitmaps(HostServices& table);
+void installFont(SystemServices& table);
+
+}  // namespace emfsrc::detail

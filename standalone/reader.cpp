@@ -1,0 +1,98 @@
+// The reader facade: opens a stream, starts the reader on it and hands out owned objects.
+#include "standalone/reader.h"
+
+#include <cstring>
+
+namespace emfsrc {
+
+void ObjectDeleter::operator()(GraphicObject* object) const {
+    if (object && host) host->destroyObject(host, object);
+}
+
+Reader::Reader(StandaloneHost& host) : host_(host) {
+    params_.host = host.services();
+    params_.system = host.system();
+}
+
+Reader::~Reader() {
+    if (source_) shutDownEMFsrc(source_);
+}
+
+bool Reader::start(SourceStream* stream) {
+    source_ = startSrcEMF(stream, &params_);
+    readable_ = source_ != nullptr;
+    return readable_;
+}
+
+std::unique_ptr<Reader> Reader::openFile(StandaloneHost& host, const std::string& path,
+                                         std::string* error) {
+    int reason = 0;
+    std::unique_ptr<FileStream> file = FileStream::open(path, &reason);
+    if (!file) {
+        if (error) *error = "cannot open " + path + ": " + std::strerror(reason);
+        return nullptr;
+    }
+    std::unique_ptr<Reader> reader(new Reader(host));
+    reader->file_ = std::move(file);
+    if (!reader->start(&reader->file_->stream)) {
+        if (error) *error = path + ": not an EMF file";
+        return nullptr;
+    }
+    return reader;
+}
+
+std::unique_ptr<Reader> Reader::openBuffer(StandaloneHost& host, std::vector<u8> bytes,
+                                           std::string* error) {
+    std::unique_ptr<Reader> reader(new Reader(host));
+    reader->memory_ = std::make_unique<MemoryStream>(std::move(bytes));
+    if (!reader->start(&reader->memory_->stream)) {
+        if (error) *error = "<memory>: not an EMF file";
+        return nullptr;
+    }
+    return reader;
+}
+
+ObjectPtr Reader::next() {
+    ObjectDeleter deleter{host_.services()};
+    // After a failed rewind the reader must not be asked for objects.
+    if (!readable_) return ObjectPtr(nullptr, deleter);
+    return ObjectPtr(getEMFobject(source_), deleter);
+}
+
+bool Reader::restart() {
+    if (!source_) return false;
+    const EmfSourceHead* head = reinterpret_cast<const EmfSourceHead*>(source_);
+    readable_ = head->restart && head->restart(source_, 1) != 0;
+    return readable_;
+}
+
+void Reader::setPadMonochrome(bool pad) {
+    params_.padMonochrome = pad ? 1 : 0;
+}
+
+const SourceParams& Reader::params() const {
+    return params_;
+}
+
+EmfSource* Reader::source() const {
+    return source_;
+}
+
+std::vector<ObjectPtr> Reader::readAll(std::size_t maxCalls, std::size_t* failedCalls) {
+    std::vector<ObjectPtr> objects;
+    std::size_t failed = 0;
+    for (std::size_t call = 0; call < maxCalls; ++call) {
+        ObjectPtr object = next();
+        if (!object) {
+            ++failed;
+            continue;
+        }
+        bool end = objectType(object.get()) == GO_END;
+        objects.push_back(std::move(object));
+        if (end) break;
+    }
+    if (failedCalls) *failedCalls = failed;
+    return objects;
+}
+
+}  // namespace emfsrc

@@ -1,0 +1,60 @@
+// A small C++ facade over the reader's entry points for tools and tests.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "module/emfsrc.h"
+#include "standalone/host.h"
+#include "standalone/streams.h"
+
+namespace emfsrc {
+
+// Destroys a graphic object handed out by the reader, with everything it owns.
+struct ObjectDeleter {
+    HostServices* host;
+    void operator()(GraphicObject* object) const;
+};
+using ObjectPtr = std::unique_ptr<GraphicObject, ObjectDeleter>;
+
+// One open metafile: owns its stream and parameter block. Destroy it before its host.
+class Reader {
+public:
+    // error, when given, receives "cannot open FILE: <reason>" or "FILE: not an EMF file".
+    static std::unique_ptr<Reader> openFile(StandaloneHost& host, const std::string& path,
+                                            std::string* error);
+    // error receives "<memory>: not an EMF file".
+    static std::unique_ptr<Reader> openBuffer(StandaloneHost& host, std::vector<u8> bytes,
+                                              std::string* error);
+    ~Reader();
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    // One getEMFobject call; null when that call failed (or after a failed restart).
+    ObjectPtr next();
+    // Rewinds to the first record through the instance head's restart entry (mode 1).
+    bool restart();
+    // Whether one-bit bitmaps are padded to multiples of 8 pixels; read at every bitmap.
+    void setPadMonochrome(bool pad);
+
+    const SourceParams& params() const;
+    EmfSource* source() const;
+    // Objects up to and including the first GO_END, in at most maxCalls calls; the calls that
+    // returned null are counted in *failedCalls when given.
+    std::vector<ObjectPtr> readAll(std::size_t maxCalls, std::size_t* failedCalls);
+
+private:
+    explicit Reader(StandaloneHost& host);
+    bool start(SourceStream* stream);
+
+    StandaloneHost& host_;
+    std::unique_ptr<MemoryStream> memory_;
+    std::unique_ptr<FileStream> file_;
+    SourceParams params_{};
+    EmfSource* source_ = nullptr;
+    bool readable_ = false;
+};
+
+}  // namespace emfsrc

@@ -1,0 +1,149 @@
+// PNG encoding with libpng, written straight into the document as a base64 data URI.
+#include <csetjmp>
+#include <cstring>
+
+#include <png.h>
+
+#include "svg/svg_parts.h"
+
+namespace emfsrc::svg {
+
+namespace {
+
+// Base64 without line breaks, handed to the stream in blocks.
+class Base64Sink {
+public:
+    explicit Base64Sink(std::ostream& out) : out_(out) {}
+
+    void put(const unsigned char* data, std::size_t length) {
+        for (std::size_t i = 0; i < length; ++i) {
+            pending_[pendingCount_++] = data[i];
+            if (pendingCount_ == 3) emitGroup(3);
+        }
+    }
+
+    void finish() {
+        if (pendingCount_ > 0) emitGroup(pendingCount_);
+        flush();
+    }
+
+private:
+    void emitGroup(int count) {
+        static constexpr char kAlphabet[] =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        unsigned char a = pending_[0];
+        unsigned char b = count > 1 ? pending_[1] : 0;
+        unsigned char c = count > 2 ? pending_[2] : 0;
+        if (used_ + 4 > sizeof buffer_) flush();
+        buffer_[used_++] = kAlphabet[a >> 2];
+        buffer_[used_++] = kAlphabet[((a & 3) << 4) | (b >> 4)];
+        buffer_[used_++] = count > 1 ? kAlphabet[((b & 15) << 2) | (c >> 6)] : '=';
+        buffer_[used_++] = count > 2 ? kAlphabet[c & 63] : '=';
+        pendingCount_ = 0;
+    }
+
+    void flush() {
+        out_.write(buffer_, static_cast<std::streamsize>(used_));
+        used_ = 0;
+    }
+
+    std::ostream& out_;
+    unsigned char pending_[3] = {};
+    int pendingCount_ = 0;
+    char buffer_[4096] = {};
+    std::size_t used_ = 0;
+};
+
+// Everything the encoder touches lives here, in the caller's frame, so that libpng's
+// error exit (a longjmp out of png_* calls) skips no destructor.
+struct EncodeJob {
+    const PngImage* image;
+    const PngRowSource* nextRow;
+    Base64Sink* sink;
+    unsigned char* row;
+    std::size_t rowBytes;
+    png_color* palette;
+    int paletteCount;
+};
+
+void writeData(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<Base64Sink*>(png_get_io_ptr(png))->put(data, length);
+}
+
+void flushData(png_structp) {}
+
+[[noreturn]] void onError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+void onWarning(png_structp, png_const_charp) {}
+
+bool encode(EncodeJob* job) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, job->sink, writeData, flushData);
+    const PngImage& image = *job->image;
+    png_set_IHDR(png, info, image.width, image.height, image.bitDepth,
+                 image.palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (image.palette) png_set_PLTE(png, info, job->palette, job->paletteCount);
+    png_write_info(png, info);
+    for (std::uint32_t y = 0; y < image.height; ++y) {
+        std::memset(job->row, 0, job->rowBytes);
+        (*job->nextRow)(job->row);
+        png_write_row(png, job->row);
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+std::size_t pngRowBytes(const PngImage& image) {
+    if (!image.palette) return std::size_t(image.width) * 3;
+    return (std::size_t(image.width) * std::size_t(image.bitDepth) + 7) / 8;
+}
+
+bool pngSizeAccepted(std::uint32_t width, std::uint32_t height) {
+    if (width == 0 || height == 0) return false;
+    if (width > kMaxPngSide || height > kMaxPngSide) return false;
+    return std::uint64_t(width) * height <= kMaxPngPixels;
+}
+
+bool writePngDataUri(std::ostream& out, const PngImage& image, const PngRowSource& nextRow) {
+    out << "data:image/png;base64,";
+    if (!pngSizeAccepted(image.width, image.height)) return false;
+    bool validDepth = image.palette ? (image.bitDepth == 1 || image.bitDepth == 4 ||
+                                       image.bitDepth == 8)
+                                    : image.bitDepth == 8;
+    if (!validDepth) return false;
+
+    // A palette as large as the bit depth allows, so that every stored index names an entry.
+    std::vector<png_color> palette;
+    if (image.palette) {
+        palette.resize(std::size_t(1) << image.bitDepth, png_color{0, 0, 0});
+        for (std::size_t i = 0; i < image.colours.size() && i < palette.size(); ++i) {
+            palette[i] = png_color{image.colours[i].red, image.colours[i].green,
+                                   image.colours[i].blue};
+        }
+    }
+    std::vector<unsigned char> row(pngRowBytes(image));
+    Base64Sink sink(out);
+    EncodeJob job{&image, &nextRow, &sink, row.data(), row.size(), palette.data(),
+                  static_cast<int>(palette.size())};
+    bool ok = encode(&job);
+    sink.finish();
+    return ok;
+}
+
+}  // namespace emfsrc::svg

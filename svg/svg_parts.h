@@ -1,0 +1,124 @@
+// Helpers the SVG writer's files share: markup text, PNG data, attribute strings and curve paths.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "module/host/objects.h"
+
+namespace emfsrc::svg {
+
+using i64 = std::int64_t;
+
+// --- markup.cpp -----------------------------------------------------------------------------
+
+// A whole number in decimal.
+void appendInteger(std::string& out, i64 value);
+// A number with at most three decimals, trailing zeros dropped, "-0" written as "0"; a value
+// that is not finite is written as 0. Independent of the locale.
+void appendDecimal(std::string& out, double value);
+
+// Either of the two, by the argument's type.
+template <typename T>
+void appendNumber(std::string& out, T value) {
+    if constexpr (std::is_integral_v<T>) {
+        appendInteger(out, static_cast<i64>(value));
+    } else {
+        appendDecimal(out, static_cast<double>(value));
+    }
+}
+template <typename T>
+std::string number(T value) {
+    std::string out;
+    appendNumber(out, value);
+    return out;
+}
+// "#rrggbb".
+std::string colour(Rgb rgb);
+// Appends one code point as UTF-8; code points that XML 1.0 does not allow become U+FFFD.
+void appendUtf8(std::string& out, std::uint32_t codePoint);
+// Appends text that is already UTF-8, escaping &, <, >, " for element content and attributes.
+void appendEscaped(std::string& out, const std::string& utf8);
+// UTF-16LE code units (wide text) to UTF-8; unpaired surrogates become U+FFFD; zeros are dropped.
+std::string utf8FromUtf16(const unsigned char* bytes, std::size_t byteCount);
+// Windows-1252 bytes (ANSI text and face names) to UTF-8; zeros are dropped.
+std::string utf8FromWindows1252(const unsigned char* bytes, std::size_t byteCount);
+
+// --- png_data.cpp ---------------------------------------------------------------------------
+
+// An image that is encoded row by row as it is pulled: palette images keep the packed rows as
+// the bitmap delivers them (1, 4 or 8 bits per pixel), RGB images three bytes a pixel.
+struct PngImage {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    int bitDepth = 8;           // 1, 4 or 8 for a palette image; 8 for RGB
+    bool palette = false;
+    std::vector<Rgb> colours;   // palette entries, at most 1 << bitDepth
+};
+
+// Bytes of one row as the encoder takes it.
+std::size_t pngRowBytes(const PngImage& image);
+// The largest images the writer encodes; larger bitmaps are left out of the picture.
+constexpr std::uint32_t kMaxPngSide = 1000000;
+constexpr std::uint64_t kMaxPngPixels = std::uint64_t(1) << 28;
+bool pngSizeAccepted(std::uint32_t width, std::uint32_t height);
+
+// Fills one row of pngRowBytes() bytes; the buffer is zeroed before each call.
+using PngRowSource = std::function<void(unsigned char* row)>;
+
+// Writes "data:image/png;base64,..." for the image to out, pulling each of its rows from
+// nextRow as it is encoded. Returns false when the encoder failed (the data is then cut short).
+bool writePngDataUri(std::ostream& out, const PngImage& image, const PngRowSource& nextRow);
+
+// --- attributes.cpp -------------------------------------------------------------------------
+
+constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb kWhite{255, 255, 255};
+// Hatch tiles are 8 output units square, the size of a GDI hatch cell in device pixels.
+constexpr int kHatchSize = 8;
+
+struct PenStyle {
+    u32 style = kLineSolid;
+    i32 width = 1;
+    Rgb colour = kBlack;
+};
+
+// The stroke attributes of a pen, with a leading space: colour, width (at least one unit),
+// dashes scaled by the width, caps and joins; stroke="none" for the null line style.
+std::string strokeAttrs(const PenStyle& pen);
+// font-family (face name, then the generic CSS family of the family code), weight, style and
+// decoration of a font, with a leading space; "" without a font.
+std::string fontAttrs(const FontDescription* font);
+// Path data of one hatch tile's lines for a hatch fill code, in the tile's y-up space.
+std::string hatchPathData(u32 fillCode);
+// How a bitmap's delivered pixels become PNG rows; false for a kind the writer cannot show.
+bool describePixels(u32 pixelKind, u32 bitsPerPixel, PngImage& image);
+// The entries of a colour table (at most 256); empty without a table.
+std::vector<Rgb> tableColours(const ColourTable* table);
+
+// --- curves.cpp -----------------------------------------------------------------------------
+
+struct EllipseShape {
+    double cx = 0, cy = 0;
+    double rx = 0, ry = 0;
+    double rotation = 0;  // of the first axis, radians, counter-clockwise
+};
+
+// The ellipse given by a centre and the ends of its two semi-axes, as the ellipse objects carry it.
+EllipseShape ellipseFromAxes(Point centre, Point horizontalAxisEnd, Point verticalAxisEnd);
+EllipseShape circleShape(Point centre, i32 radius);
+
+enum class ArcClosure { Open, Pie, Chord };
+
+// Path data of the arc that runs counter-clockwise (y up) from where the ray from the centre
+// through `start` meets the ellipse to where the ray through `end` meets it; equal rays give the
+// whole ellipse. A pie joins the ends to the centre, a chord joins them to each other.
+std::string arcPathData(const EllipseShape& shape, double startX, double startY, double endX,
+                        double endY, ArcClosure closure);
+
+}  // namespace emfsrc::svg

@@ -1,0 +1,607 @@
+// Turns the graphic object stream into one SVG 1.1 document, written as the objects arrive.
+//
+// Output coordinates have y pointing up; the root group mirrors the page frame's vertical range
+// onto itself so that everything inside it is written in output coordinates unchanged. Text and
+// images, which must not come out mirrored, are turned the right way up at their own position.
+//
+// Choices where the objects leave the drawing open:
+// - Mix codes are not carried into the picture: every figure is painted as with a copy pen.
+// - Pen widths and rounded-corner sizes reach the writer in the record's logical units; they
+//   are taken as output units. Widths of 0 and 1 are drawn one output unit wide.
+// - A fill naming a pattern index no GO_PATTERN defined is painted in the fill colour.
+// - A region is painted as the union of its spans, without an outline; in invert mode (2) it
+//   draws nothing. GO_TEXT_CLIP is ignored; a GO_CLIP without a rectangle clips nothing.
+// - Text is placed by font-size fractions: the ascent is taken as 0.9 and the descent as 0.2
+//   of the character height for top and bottom alignment. The character width is not used;
+//   a height of 0 gets 12 units.
+// - ANSI text is read as Windows-1252 whatever its character set; wide text as UTF-16LE.
+// - Bitmaps of a kind, size or row length the writer cannot show are left out, unread.
+#include "svg/svg_writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "standalone/host.h"
+#include "svg/svg_parts.h"
+
+namespace emfsrc {
+
+using namespace svg;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// Pattern brushes are kept until the end of the picture; larger ones are not taken.
+constexpr std::uint64_t kMaxPatternPixels = std::uint64_t(1) << 22;
+// Output units per inch assumed when the page size is unusable.
+constexpr double kFallbackUnitsPerInch = 96;
+constexpr double kTextAscent = 0.9;
+constexpr double kTextDescent = 0.2;
+constexpr i32 kDefaultTextHeight = 12;
+
+struct FillStyle {
+    PenStyle outline;
+    bool outlined = true;
+    u32 fillCode = kFillSolid;
+    Rgb fillColour = kWhite;
+    Rgb backgroundColour = kWhite;
+    bool background = true;
+    u32 patternIndex = 0;
+};
+
+struct TextStyle {
+    Rgb colour = kBlack;
+    i32 height = kDefaultTextHeight;
+    u32 horizontalAlign = 1;
+    u32 verticalAlign = 1;
+    i32 escapement = 0;
+    std::string fontAttrs;  // font-family, weight, style, decoration, ready to write
+};
+
+// A pattern brush's pixels, kept in the order its rows were delivered.
+struct PatternBitmap {
+    PngImage image;  // colours empty for a monochrome pattern: they come from the fill
+    bool monochrome = false;
+    bool topDown = false;
+    std::vector<unsigned char> rows;  // height rows of pngRowBytes(image) bytes
+};
+
+}  // namespace
+
+struct SvgWriter::State {
+    explicit State(std::ostream& o) : out(o) {}
+
+    std::ostream& out;
+    i64 minX = 0, minY = 0, maxX = 1, maxY = 1;
+    bool finished = false;
+    bool clipOpen = false;
+    u32 clipCount = 0;
+
+    PenStyle line;
+    std::string lineAttrs;
+    FillStyle fill;
+    std::string fillAttrs;  // built at the first closed figure after a GO_FILL_ATTR
+    bool fillAttrsReady = false;
+
+    std::map<std::string, std::string> paintIds;  // hatch and pattern definitions written
+    u32 paintCount = 0;
+    std::map<u32, PatternBitmap> patterns;
+
+    TextStyle text;
+
+    void put(const std::string& s) { out.write(s.data(), static_cast<std::streamsize>(s.size())); }
+
+    void writeHead(const SourceParams& params);
+    void closeClip();
+    void finish();
+
+    const std::string& closedFigureAttrs();
+    std::string fillPaint();
+    std::string hatchPaint(u32 code);
+    std::string patternPaint();
+    void writePatternImage(const PatternBitmap& pattern, const std::vector<Rgb>& colours);
+
+    void writeLineAttr(const GoLineAttr* attr);
+    void writeFillAttr(const GoFillAttr* attr);
+    void writeTextAttr(const GoTextAttr* attr);
+    void writePattern(const GoPattern* pattern);
+    void writeClip(const GoClip* clip);
+
+    void writePoints(const char* element, const PointList* points, const std::string& attrs);
+    void writeBezier(const GoBezier* bezier);
+    void writePath(const std::string& d, const std::string& attrs);
+    void writeRect(const Rect& r, i64 rx, i64 ry);
+    void writeEllipse(const EllipseShape& e);
+    void writeRegion(const GoRegion* region);
+    void writeText(const GoText* text);
+    void writeBitmap(const GoBitmap* bitmap);
+};
+
+void SvgWriter::State::writeHead(const SourceParams& params) {
+    const Rect& f = params.pageFrame;
+    minX = std::min<i64>(f.left, f.right);
+    maxX = std::max<i64>(f.left, f.right);
+    minY = std::min<i64>(f.top, f.bottom);
+    maxY = std::max<i64>(f.top, f.bottom);
+    // An empty frame would hide everything: give it one unit.
+    if (maxX == minX) maxX = minX + 1;
+    if (maxY == minY) maxY = minY + 1;
+    double boxWidth = double(maxX - minX), boxHeight = double(maxY - minY);
+
+    auto usable = [](double inches) { return std::isfinite(inches) && std::fabs(inches) * 25.4 >= 0.001; };
+    double widthMm = std::fabs(params.pageWidthInches) * 25.4;
+    double heightMm = std::fabs(params.pageHeightInches) * 25.4;
+    bool widthOk = usable(params.pageWidthInches), heightOk = usable(params.pageHeightInches);
+    if (!widthOk && heightOk) widthMm = heightMm * boxWidth / boxHeight;
+    if (!heightOk && widthOk) heightMm = widthMm * boxHeight / boxWidth;
+    if (!widthOk && !heightOk) {
+        widthMm = boxWidth * 25.4 / kFallbackUnitsPerInch;
+        heightMm = boxHeight * 25.4 / kFallbackUnitsPerInch;
+    }
+
+    std::string s =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\""
+        " version=\"1.1\" width=\"";
+    s += number(widthMm) + "mm\" height=\"" + number(heightMm) + "mm\" viewBox=\"";
+    s += number(minX) + " " + number(minY) + " " + number(maxX - minX) + " " + number(maxY - minY);
+    // y' = minY + maxY - y maps the frame's vertical range onto itself, turned over.
+    s += "\">\n<g transform=\"matrix(1 0 0 -1 0 " + number(minY + maxY) +
+         ")\" fill-rule=\"evenodd\">\n";
+    put(s);
+    lineAttrs = " fill=\"none\"" + strokeAttrs(line);
+}
+
+void SvgWriter::State::closeClip() {
+    if (!clipOpen) return;
+    put("</g>\n");
+    clipOpen = false;
+}
+
+void SvgWriter::State::finish() {
+    if (finished) return;
+    closeClip();
+    put("</g>\n</svg>\n");
+    out.flush();
+    finished = true;
+}
+
+// --- attributes --------------------------------------------------------------------------------
+
+void SvgWriter::State::writeLineAttr(const GoLineAttr* attr) {
+    line.style = attr->style;
+    line.width = attr->width;
+    line.colour = attr->colour;
+    lineAttrs = " fill=\"none\"" + strokeAttrs(line);
+}
+
+void SvgWriter::State::writeFillAttr(const GoFillAttr* attr) {
+    fill.outline.style = attr->outlineStyle;
+    fill.outline.width = attr->outlineWidth;
+    fill.outline.colour = attr->outlineColour;
+    fill.outlined = attr->outlined == 1;
+    fill.fillCode = attr->fillCode;
+    fill.fillColour = attr->fillColour;
+    fill.backgroundColour = attr->backgroundColour;
+    fill.background = attr->backgroundFlag == 1;
+    fill.patternIndex = attr->patternIndex;
+    fillAttrsReady = false;
+}
+
+const std::string& SvgWriter::State::closedFigureAttrs() {
+    if (!fillAttrsReady) {
+        fillAttrs = " fill=\"" + fillPaint() + "\"";
+        PenStyle none;
+        none.style = kLineNone;
+        fillAttrs += strokeAttrs(fill.outlined ? fill.outline : none);
+        fillAttrsReady = true;
+    }
+    return fillAttrs;
+}
+
+// The fill paint of the current fill attributes; writes the definition it needs on first use.
+std::string SvgWriter::State::fillPaint() {
+    switch (fill.fillCode) {
+    case kFillNone: return "none";
+    case kFillPattern: return patternPaint();
+    case kFillHatchHorizontal:
+    case kFillHatchVertical:
+    case kFillHatchBackwardDiagonal:
+    case kFillHatchForwardDiagonal:
+    case kFillHatchCross:
+    case kFillHatchDiagonalCross: return hatchPaint(fill.fillCode);
+    default: return colour(fill.fillColour);
+    }
+}
+
+std::string SvgWriter::State::hatchPaint(u32 code) {
+    std::string key = "hatch " + number(i64(code)) + " " + colour(fill.fillColour) + " " +
+                      (fill.background ? colour(fill.backgroundColour) : "none");
+    auto found = paintIds.find(key);
+    if (found != paintIds.end()) return "url(#" + found->second + ")";
+    std::string id = "hatch" + number(i64(++paintCount));
+    paintIds.emplace(key, id);
+
+    std::string size = number(i64(kHatchSize));
+    std::string s = "<defs><pattern id=\"" + id +
+                    "\" patternUnits=\"userSpaceOnUse\" x=\"0\" y=\"" + number(minY + maxY) +
+                    "\" width=\"" + size + "\" height=\"" + size + "\">";
+    if (fill.background) {
+        s += "<rect width=\"" + size + "\" height=\"" + size + "\" fill=\"" +
+             colour(fill.backgroundColour) + "\"/>";
+    }
+    s += "<path d=\"" + hatchPathData(code) + "\" fill=\"none\" stroke=\"" + colour(fill.fillColour) +
+         "\" stroke-width=\"1\"/></pattern></defs>\n";
+    put(s);
+    return "url(#" + id + ")";
+}
+
+std::string SvgWriter::State::patternPaint() {
+    auto found = patterns.find(fill.patternIndex);
+    if (found == patterns.end()) return colour(fill.fillColour);
+    const PatternBitmap& pattern = found->second;
+    // A monochrome pattern takes its two colours from the fill: one definition per pair.
+    std::string key = "pattern " + number(i64(fill.patternIndex));
+    if (pattern.monochrome) key += " " + colour(fill.fillColour) + " " + colour(fill.backgroundColour);
+    auto known = paintIds.find(key);
+    if (known != paintIds.end()) return "url(#" + known->second + ")";
+    std::string id = "pattern" + number(i64(++paintCount));
+    paintIds.emplace(key, id);
+
+    std::string width = number(i64(pattern.image.width)), height = number(i64(pattern.image.height));
+    put("<defs><pattern id=\"" + id + "\" patternUnits=\"userSpaceOnUse\" x=\"0\" y=\"" +
+        number(minY + maxY) + "\" width=\"" + width + "\" height=\"" + height + "\">");
+    std::vector<Rgb> colours = pattern.image.colours;
+    if (pattern.monochrome) colours = {fill.fillColour, fill.backgroundColour};
+    writePatternImage(pattern, colours);
+    put("</pattern></defs>\n");
+    return "url(#" + id + ")";
+}
+
+void SvgWriter::State::writePatternImage(const PatternBitmap& pattern, const std::vector<Rgb>& colours) {
+    PngImage image = pattern.image;
+    image.colours = colours;
+    std::string width = number(i64(image.width)), height = number(i64(image.height));
+    std::string s = "<image width=\"" + width + "\" height=\"" + height +
+                    "\" preserveAspectRatio=\"none\" image-rendering=\"optimizeSpeed\"";
+    // Rows are stored as delivered: bottom-up rows sit right in y-up space, top-down rows are
+    // turned over within the tile.
+    if (pattern.topDown) s += " transform=\"matrix(1 0 0 -1 0 " + height + ")\"";
+    s += " xlink:href=\"";
+    put(s);
+    std::size_t rowBytes = pngRowBytes(image);
+    std::size_t next = 0;
+    writePngDataUri(out, image, [&](unsigned char* row) {
+        std::memcpy(row, pattern.rows.data() + next * rowBytes, rowBytes);
+        ++next;
+    });
+    put("\"/>");
+}
+
+void SvgWriter::State::writeTextAttr(const GoTextAttr* attr) {
+    text.colour = attr->colour;
+    text.height = attr->height > 0 ? attr->height : kDefaultTextHeight;
+    text.horizontalAlign = attr->horizontalAlign;
+    text.verticalAlign = attr->verticalAlign;
+    text.escapement = attr->escapement;
+    text.fontAttrs = fontAttrs(attr->font);
+}
+
+void SvgWriter::State::writePattern(const GoPattern* object) {
+    const GoBitmapFields& b = object->bitmap;
+    PatternBitmap pattern;
+    if (!describePixels(b.pixelKind, b.bitsPerPixel, pattern.image)) return;
+    if (b.width <= 0 || b.height <= 0 || !b.hostPixels || b.bytesPerRow == 0) return;
+    if (std::uint64_t(b.width) * std::uint64_t(b.height) > kMaxPatternPixels) return;
+    pattern.image.width = static_cast<std::uint32_t>(b.width);
+    pattern.image.height = static_cast<std::uint32_t>(b.height);
+    pattern.monochrome = b.pixelKind == kPixelKindMonochrome;
+    pattern.topDown = b.rowOrder == kRowOrderTopDown;
+    if (!pattern.monochrome) pattern.image.colours = tableColours(b.colours);
+
+    // Rows beyond the pixels the host kept, and bytes beyond a short row, stay zero.
+    std::size_t rowBytes = pngRowBytes(pattern.image);
+    std::size_t height = pattern.image.height;
+    pattern.rows.assign(rowBytes * height, 0);
+    std::size_t storedRows = b.hostPixelBytes / b.bytesPerRow;
+    std::size_t copy = std::min<std::size_t>(rowBytes, b.bytesPerRow);
+    const unsigned char* pixels = static_cast<const unsigned char*>(b.hostPixels);
+    for (std::size_t y = 0; y < height && y < storedRows; ++y) {
+        std::memcpy(pattern.rows.data() + y * rowBytes, pixels + y * std::size_t(b.bytesPerRow), copy);
+    }
+    patterns[object->patternIndex] = std::move(pattern);
+    // A fill that names this index draws with the new pattern from now on.
+    fillAttrsReady = false;
+    std::string prefix = "pattern " + number(i64(object->patternIndex));
+    for (auto it = paintIds.begin(); it != paintIds.end();) {
+        if (it->first == prefix || it->first.rfind(prefix + " ", 0) == 0) {
+            it = paintIds.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SvgWriter::State::writeClip(const GoClip* clip) {
+    closeClip();
+    if (clip->clipOn == 0 || !clip->rect) return;
+    const Rect& r = clip->rect->rect;
+    std::string id = "clip" + number(i64(++clipCount));
+    std::string s = "<defs><clipPath id=\"" + id + "\"><rect x=\"" +
+                    number(std::min<i64>(r.left, r.right)) + "\" y=\"" +
+                    number(std::min<i64>(r.top, r.bottom)) + "\" width=\"" +
+                    number(std::llabs(i64(r.right) - r.left)) + "\" height=\"" +
+                    number(std::llabs(i64(r.bottom) - r.top)) + "\"/></clipPath></defs>\n";
+    s += "<g clip-path=\"url(#" + id + ")\">\n";
+    put(s);
+    clipOpen = true;
+}
+
+// --- figures -----------------------------------------------------------------------------------
+
+void SvgWriter::State::writePoints(const char* element, const PointList* points, const std::string& attrs) {
+    if (!points || points->count == 0) return;
+    std::string s = "<";
+    s += element;
+    s += " points=\"";
+    const Point* p = pointsOf(points);
+    for (u32 i = 0; i < points->count; ++i) {
+        if (i) s += ' ';
+        appendNumber(s, i64(p[i].x));
+        s += ',';
+        appendNumber(s, i64(p[i].y));
+    }
+    s += "\"" + attrs + "/>\n";
+    put(s);
+}
+
+void SvgWriter::State::writeBezier(const GoBezier* bezier) {
+    const BezierList* list = bezier->segments;
+    u32 count = segmentCount(list);
+    if (!list || count == 0) return;
+    const BezierSegment* segments = segmentsOf(list);
+    std::string d;
+    auto point = [&d](const Point& p) {
+        appendNumber(d, i64(p.x));
+        d += ' ';
+        appendNumber(d, i64(p.y));
+    };
+    for (u32 k = 0; k < count; ++k) {
+        const BezierSegment& g = segments[k];
+        bool joined = k > 0 && segments[k - 1].end.x == g.start.x && segments[k - 1].end.y == g.start.y;
+        if (!joined) {
+            if (k) d += ' ';
+            d += "M ";
+            point(g.start);
+        }
+        d += " C ";
+        point(g.control1);
+        d += ' ';
+        point(g.control2);
+        d += ' ';
+        point(g.end);
+    }
+    writePath(d, lineAttrs);
+}
+
+void SvgWriter::State::writePath(const std::string& d, const std::string& attrs) {
+    if (d.empty()) return;
+    put("<path d=\"" + d + "\"" + attrs + "/>\n");
+}
+
+void SvgWriter::State::writeRect(const Rect& r, i64 rx, i64 ry) {
+    const std::string& attrs = closedFigureAttrs();
+    std::string s = "<rect x=\"" + number(std::min<i64>(r.left, r.right)) + "\" y=\"" +
+                    number(std::min<i64>(r.top, r.bottom)) + "\" width=\"" +
+                    number(std::llabs(i64(r.right) - r.left)) + "\" height=\"" +
+                    number(std::llabs(i64(r.bottom) - r.top)) + "\"";
+    if (rx > 0 && ry > 0) {
+        // The corner sizes are the corner ellipse's whole width and height.
+        s += " rx=\"" + number(double(rx) / 2) + "\" ry=\"" + number(double(ry) / 2) + "\"";
+    }
+    put(s + attrs + "/>\n");
+}
+
+void SvgWriter::State::writeEllipse(const EllipseShape& e) {
+    const std::string& attrs = closedFigureAttrs();
+    std::string s;
+    if (e.rx == e.ry) {
+        s = "<circle cx=\"" + number(e.cx) + "\" cy=\"" + number(e.cy) + "\" r=\"" + number(e.rx) + "\"";
+    } else {
+        s = "<ellipse cx=\"" + number(e.cx) + "\" cy=\"" + number(e.cy) + "\" rx=\"" +
+            number(e.rx) + "\" ry=\"" + number(e.ry) + "\"";
+        if (e.rotation != 0) {
+            s += " transform=\"rotate(" + number(e.rotation * 180 / kPi) + " " + number(e.cx) + " " +
+                 number(e.cy) + ")\"";
+        }
+    }
+    put(s + attrs + "/>\n");
+}
+
+void SvgWriter::State::writeRegion(const GoRegion* region) {
+    if (region->mode != 1) return;
+    std::string d;
+    if (region->scans) {
+        // One rectangle per span; a region is the union of its spans.
+        u32 count = scanCount(region->scans);
+        const RegionScan* scans = scansOf(region->scans);
+        for (u32 i = 0; i < count; ++i) {
+            for (const auto& span : regionSpans(&scans[i])) {
+                if (!d.empty()) d += ' ';
+                d += "M" + number(i64(span.first)) + " " + number(i64(scans[i].top)) + " H" +
+                     number(i64(span.second)) + " V" + number(i64(scans[i].bottom)) + " H" +
+                     number(i64(span.first)) + " Z";
+            }
+        }
+    } else {
+        d = "M" + number(i64(region->left)) + " " + number(i64(region->top)) + " H" +
+            number(i64(region->right)) + " V" + number(i64(region->bottom)) + " H" +
+            number(i64(region->left)) + " Z";
+    }
+    if (d.empty()) return;
+    put("<path d=\"" + d + "\" fill=\"" + fillPaint() + "\" fill-rule=\"nonzero\" stroke=\"none\"/>\n");
+}
+
+void SvgWriter::State::writeText(const GoText* object) {
+    if (!object->characters || object->byteLength == 0) return;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(object->characters);
+    std::string utf8 = object->charset == 51 ? utf8FromUtf16(bytes, object->byteLength)
+                                             : utf8FromWindows1252(bytes, object->byteLength);
+    if (utf8.empty()) return;
+
+    double size = text.height;
+    double baseline = 0;  // in the text's own y-down space, from the reference point
+    if (text.verticalAlign == 1) baseline = kTextAscent * size;
+    if (text.verticalAlign == 5) baseline = -kTextDescent * size;
+
+    std::string s = "<text x=\"0\" y=\"" + number(baseline) + "\" transform=\"translate(" +
+                    number(i64(object->position.x)) + " " + number(i64(object->position.y)) + ")";
+    // Escapement turns counter-clockwise in y-up space; then the text is turned right way up.
+    i32 escapement = text.escapement % 3600;
+    if (escapement != 0) s += " rotate(" + number(double(escapement) / 10) + ")";
+    s += " scale(1 -1)\" font-size=\"" + number(size) + "\"" + text.fontAttrs + " fill=\"" +
+         colour(text.colour) + "\"";
+    if (text.horizontalAlign == 2) s += " text-anchor=\"end\"";
+    if (text.horizontalAlign == 3) s += " text-anchor=\"middle\"";
+    s += " xml:space=\"preserve\">";
+    appendEscaped(s, utf8);
+    s += "</text>\n";
+    put(s);
+}
+
+void SvgWriter::State::writeBitmap(const GoBitmap* object) {
+    // The row function works on the object's fields; the object itself is not changed.
+    GoBitmapFields* b = const_cast<GoBitmapFields*>(&object->bitmap);
+    PngImage image;
+    if (!b->rowFunction || !describePixels(b->pixelKind, b->bitsPerPixel, image)) return;
+    if (b->width <= 0 || b->height <= 0 || b->bytesPerRow == 0) return;
+    if (!pngSizeAccepted(static_cast<std::uint32_t>(b->width), static_cast<std::uint32_t>(b->height))) return;
+    image.width = static_cast<std::uint32_t>(b->width);
+    image.height = static_cast<std::uint32_t>(b->height);
+    std::size_t rowBytes = pngRowBytes(image);
+    // The module delivers rows of bytesPerRow bytes; a wildly larger claim is not believed.
+    if (b->bytesPerRow > rowBytes + 64) return;
+    if (image.palette) {
+        image.colours = tableColours(b->colours);
+        if (image.colours.empty() && image.bitDepth == 1) image.colours = {kBlack, kWhite};
+    }
+
+    i64 x0 = std::min<i64>(b->minX, b->maxX), x1 = std::max<i64>(b->minX, b->maxX);
+    i64 y0 = std::min<i64>(b->minY, b->maxY), y1 = std::max<i64>(b->minY, b->maxY);
+    std::string s = "<image x=\"" + number(x0) + "\" y=\"" + number(y0) + "\" width=\"" +
+                    number(x1 - x0) + "\" height=\"" + number(y1 - y0) + "\" preserveAspectRatio=\"none\"";
+    // The PNG keeps the rows in delivery order. In y-up space its first row lies at the bottom
+    // of the rectangle, which is right for bottom-up rows; top-down rows are turned over.
+    if (b->rowOrder == kRowOrderTopDown) s += " transform=\"matrix(1 0 0 -1 0 " + number(y0 + y1) + ")\"";
+    s += " xlink:href=\"";
+    put(s);
+
+    std::vector<unsigned char> buffer(b->bytesPerRow);
+    bool more = true;
+    writePngDataUri(out, image, [&](unsigned char* row) {
+        if (!more) return;
+        std::fill(buffer.begin(), buffer.end(), 0);
+        i32 left = b->rowFunction(b, buffer.data());
+        if (left < 0) {
+            more = false;
+            return;
+        }
+        std::memcpy(row, buffer.data(), std::min<std::size_t>(rowBytes, buffer.size()));
+        if (left == 0) more = false;
+    });
+    put("\"/>\n");
+}
+
+// --- the writer ------------------------------------------------------------------------------
+
+SvgWriter::SvgWriter(std::ostream& out, const SourceParams& params) : state_(new State(out)) {
+    state_->writeHead(params);
+}
+
+SvgWriter::~SvgWriter() {
+    state_->finish();
+    delete state_;
+}
+
+void SvgWriter::finish() {
+    state_->finish();
+}
+
+void SvgWriter::write(const GraphicObject* object) {
+    State& st = *state_;
+    if (!object || st.finished) return;
+    switch (objectType(object)) {
+    case GO_LINE_ATTR: st.writeLineAttr(payloadAs<GoLineAttr>(object)); break;
+    case GO_FILL_ATTR: st.writeFillAttr(payloadAs<GoFillAttr>(object)); break;
+    case GO_TEXT_ATTR: st.writeTextAttr(payloadAs<GoTextAttr>(object)); break;
+    case GO_PATTERN: st.writePattern(payloadAs<GoPattern>(object)); break;
+    case GO_CLIP: st.writeClip(payloadAs<GoClip>(object)); break;
+    case GO_POLYLINE: st.writePoints("polyline", payloadAs<GoPolyline>(object)->points, st.lineAttrs); break;
+    case GO_POLYGON: {
+        const PointList* points = payloadAs<GoPolygon>(object)->points;
+        if (points && points->count > 0) st.writePoints("polygon", points, st.closedFigureAttrs());
+        break;
+    }
+    case GO_BEZIER: st.writeBezier(payloadAs<GoBezier>(object)); break;
+    case GO_CIRCLE_ARC: {
+        const CircularArcParams& a = payloadAs<GoCircleArc>(object)->arc;
+        st.writePath(arcPathData(circleShape(a.centre, a.radius), a.start.x, a.start.y, a.end.x,
+                                 a.end.y, ArcClosure::Open),
+                     st.lineAttrs);
+        break;
+    }
+    case GO_ELLIPSE_ARC: {
+        const EllipticalArcParams& a = payloadAs<GoEllipseArc>(object)->arc;
+        st.writePath(arcPathData(ellipseFromAxes(a.centre, a.horizontalAxisEnd, a.verticalAxisEnd),
+                                 a.start.x, a.start.y, a.end.x, a.end.y, ArcClosure::Open),
+                     st.lineAttrs);
+        break;
+    }
+    case GO_CIRCLE_CLOSED_ARC: {
+        const GoCircleClosedArc* a = payloadAs<GoCircleClosedArc>(object);
+        bool pie = a->closure == kClosurePie;
+        // A pie's ends are relative to the centre, a chord's absolute.
+        double ox = pie ? a->centre.x : 0, oy = pie ? a->centre.y : 0;
+        std::string d = arcPathData(circleShape(a->centre, a->radius), ox + a->start.x,
+                                    oy + a->start.y, ox + a->end.x, oy + a->end.y,
+                                    pie ? ArcClosure::Pie : ArcClosure::Chord);
+        if (!d.empty()) st.writePath(d, st.closedFigureAttrs());
+        break;
+    }
+    case GO_ELLIPSE_CLOSED_ARC: {
+        const GoEllipseClosedArc* a = payloadAs<GoEllipseClosedArc>(object);
+        std::string d = arcPathData(ellipseFromAxes(a->centre, a->horizontalAxisEnd, a->verticalAxisEnd),
+                                    a->start.x, a->start.y, a->end.x, a->end.y,
+                                    a->closure == kClosurePie ? ArcClosure::Pie : ArcClosure::Chord);
+        if (!d.empty()) st.writePath(d, st.closedFigureAttrs());
+        break;
+    }
+    case GO_RECT: st.writeRect(payloadAs<GoRect>(object)->rect, 0, 0); break;
+    case GO_ROUNDRECT: {
+        const GoRoundRect* r = payloadAs<GoRoundRect>(object);
+        st.writeRect(r->rect, std::llabs(i64(r->cornerWidth)), std::llabs(i64(r->cornerHeight)));
+        break;
+    }
+    case GO_CIRCLE: {
+        const GoCircle* c = payloadAs<GoCircle>(object);
+        st.writeEllipse(circleShape(c->centre, c->radius));
+        break;
+    }
+    case GO_ELLIPSE: {
+        const GoEllipse* e = payloadAs<GoEllipse>(object);
+        st.writeEllipse(ellipseFromAxes(e->centre, e->horizontalAxisEnd, e->verticalAxisEnd));
+        break;
+    }
+    case GO_REGION: st.writeRegion(payloadAs<GoRegion>(object)); break;
+    case GO_TEXT: st.writeText(payloadAs<GoText>(object)); break;
+    case GO_BITMAP: st.writeBitmap(payloadAs<GoBitmap>(object)); break;
+    default: break;  // GO_END, GO_TEXT_CLIP and anything unknown draw nothing
+    }
+}
+
+}  // namespace emfsrc

@@ -1,0 +1,95 @@
+// Every host call made for a line, polygon, Bezier, arc or shape record, made to fail in turn.
+#include <functional>
+
+#include "tests/geometry/geometry_test_support.h"
+
+namespace emfsrc::test {
+namespace {
+
+struct Scenario {
+    const char* name;
+    std::function<void(EmfWriter&)> write;
+};
+
+const Scenario kScenarios[] = {
+    {"line to", [](EmfWriter& w) { w.moveTo(1, 2).lineTo(3, 4); }},
+    {"polyline", [](EmfWriter& w) { w.poly32(4, {{1, 2}, {3, 4}, {5, 6}}); }},
+    {"polyline16", [](EmfWriter& w) { w.poly16(87, {{1, 2}, {3, 4}}); }},
+    {"polyline to16", [](EmfWriter& w) { w.poly16(89, {{1, 2}, {3, 4}}); }},
+    {"bezier", [](EmfWriter& w) { w.poly32(2, {{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 9}, {8, 7}, {6, 5}}); }},
+    {"bezier to16", [](EmfWriter& w) { w.poly16(88, {{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 9}, {8, 7}}); }},
+    {"poly polyline", [](EmfWriter& w) { w.polyPoly(7, true, {{{1, 1}, {2, 2}}, {{3, 3}, {4, 4}, {5, 5}}}); }},
+    {"polygon16", [](EmfWriter& w) { w.poly16(86, {{1, 2}, {3, 4}, {5, 1}}); }},
+    {"poly polygon16", [](EmfWriter& w) { w.polyPoly(91, false, {{{1, 1}, {2, 2}, {3, 1}}, {{3, 3}, {4, 4}, {5, 3}}}); }},
+    {"arc of a circle", [](EmfWriter& w) { w.arcRecord(45, 0, 0, 10, 10, 10, 5, 5, 0); }},
+    {"arc of an ellipse", [](EmfWriter& w) { w.arcRecord(45, 0, 0, 20, 10, 10, 5, 5, 0); }},
+    {"arc to of a circle", [](EmfWriter& w) { w.moveTo(1, 1).arcRecord(55, 0, 0, 20, 20, 20, 10, 10, 0); }},
+    {"arc to of an ellipse", [](EmfWriter& w) { w.arcRecord(55, 0, 0, 40, 20, 40, 10, 20, 0); }},
+    {"angle arc", [](EmfWriter& w) { w.angleArc(100, 100, 50, 10, 80); }},
+    {"angle arc of several pieces", [](EmfWriter& w) { w.angleArc(100, 100, 50, 10, -450); }},
+    {"angle arc without sweep", [](EmfWriter& w) { w.angleArc(100, 100, 50, 10, 0); }},
+    {"pie", [](EmfWriter& w) { w.arcRecord(47, 0, 0, 10, 10, 10, 5, 5, 0); }},
+    {"chord of an ellipse", [](EmfWriter& w) { w.arcRecord(46, 0, 0, 20, 10, 10, 5, 5, 0); }},
+    {"circle", [](EmfWriter& w) { w.boxRecord(42, 0, 0, 10, 10); }},
+    {"ellipse", [](EmfWriter& w) { w.boxRecord(42, 0, 0, 20, 10); }},
+    {"rectangle", [](EmfWriter& w) { w.boxRecord(43, 0, 0, 20, 10); }},
+    {"rounded rectangle", [](EmfWriter& w) { w.roundRect(0, 0, 20, 10, 3, 3); }},
+};
+
+const HostOp kOps[] = {
+    HostOp::Allocate,        HostOp::AllocateZeroed,     HostOp::CreateObject,
+    HostOp::AppendObject,    HostOp::CreatePointList,    HostOp::CreateBezierList,
+    HostOp::FlattenCircularArc, HostOp::FlattenEllipticalArc,
+};
+
+const char* opName(HostOp op) {
+    switch (op) {
+    case HostOp::Allocate: return "Allocate";
+    case HostOp::AllocateZeroed: return "AllocateZeroed";
+    case HostOp::CreateObject: return "CreateObject";
+    case HostOp::AppendObject: return "AppendObject";
+    case HostOp::CreatePointList: return "CreatePointList";
+    case HostOp::CreateBezierList: return "CreateBezierList";
+    case HostOp::FlattenCircularArc: return "FlattenCircularArc";
+    case HostOp::FlattenEllipticalArc: return "FlattenEllipticalArc";
+    default: return "other";
+    }
+}
+
+TEST(GeometryFailures, EveryHostCallFailsCleanlyAndKeepsWhatWasQueued) {
+    for (const Scenario& scenario : kScenarios) {
+        EmfWriter writer;
+        scenario.write(writer);
+        const std::vector<std::uint8_t> bytes = writer.finish();
+
+        StandaloneHost reference;
+        Outcome full = runEmf(reference, bytes);
+        ASSERT_TRUE(full.started) << scenario.name;
+        ASSERT_EQ(full.failedCalls, 0u) << scenario.name;
+        ASSERT_GE(full.objects.size(), 2u) << scenario.name;
+        EXPECT_TRUE(reference.clean()) << reference.accountingReport();
+
+        for (HostOp op : kOps) {
+            for (u64 n = 1; n <= reference.calls(op); ++n) {
+                SCOPED_TRACE(std::string(scenario.name) + ": call " + std::to_string(n) + " of " + opName(op));
+                StandaloneHost host;
+                host.failNthCall(op, static_cast<u32>(n));
+                Outcome out = runEmf(host, bytes);
+                EXPECT_TRUE(host.clean()) << host.accountingReport();
+                if (!out.started) continue;
+                EXPECT_GE(out.failedCalls, 1u);
+                // What was queued before the failure comes out, in order; nothing after it
+                // but the end of the picture.
+                ASSERT_FALSE(out.objects.empty());
+                EXPECT_EQ(out.objects.back(), "GO_END");
+                ASSERT_LE(out.objects.size(), full.objects.size());
+                for (std::size_t i = 0; i + 1 < out.objects.size(); ++i) {
+                    EXPECT_EQ(out.objects[i], full.objects[i]);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace emfsrc::test

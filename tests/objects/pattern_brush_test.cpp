@@ -1,0 +1,330 @@
+// Pattern brushes: conversion at the first selection into a GO_PATTERN and a pattern-table entry.
+#include <gtest/gtest.h>
+
+#include "module/objects/objects.h"
+#include "tests/bitmaps/dib_harness.h"
+#include "tests/objects/object_walk.h"
+#include "tests/support/emf_writer.h"
+
+namespace emfsrc::test {
+namespace {
+
+using Bytes = std::vector<u8>;
+constexpr u32 kMonoBrush = 93;
+constexpr u32 kDibBrush = 94;
+
+// An 8 x 8 one-bit bitmap (black, white) whose row r is the byte 0x11 * r.
+Body monoDib(Rgb first = {0, 0, 0}, Rgb second = {255, 255, 255}) {
+    Body b;
+    b.dibInfoHeader(8, 8, 1);
+    b.u8(first.blue).u8(first.green).u8(first.red).u8(0).u8(second.blue).u8(second.green).u8(second.red).u8(0);
+    for (u8 r = 0; r < 8; ++r) b.u8(static_cast<u8>(0x11 * r)).u8(0).u8(0).u8(0);
+    return b;
+}
+constexpr u32 kMonoBmi = 40 + 8;
+
+Bytes pixelsOf(const GoPattern* p) {
+    const u8* pixels = static_cast<const u8*>(p->bitmap.hostPixels);
+    return pixels ? Bytes(pixels, pixels + p->bitmap.hostPixelBytes) : Bytes();
+}
+
+TEST(PatternBrush, AMonochromeBrushSelectedTwiceMakesOnePattern) {
+    EmfWriter writer;
+    writer.createPatternBrush(kMonoBrush, 1, monoDib({10, 20, 30}, {40, 50, 60}), kMonoBmi);
+    writer.selectObject(1).selectObject(1);
+    walkThen(writer.finish(), [](const EmfSource& s, const Walk& walk) {
+        EXPECT_EQ(walk.failedCalls, 0u);
+        EXPECT_EQ(walk.lines(), (std::vector<std::string>{"GO_PATTERN", "GO_END"}));
+        const GoPattern* p = walk.patterns().at(0);
+        EXPECT_EQ(p->one, 1u);
+        EXPECT_EQ(p->patternIndex, 0u);
+        EXPECT_EQ(p->bitmap.width, 8);
+        EXPECT_EQ(p->bitmap.height, 8);
+        EXPECT_EQ(p->bitmap.bitsPerPixel, 1u);
+        EXPECT_EQ(p->bitmap.bytesPerRow, 1u);
+        EXPECT_EQ(p->bitmap.rowOrder, 0u);
+        EXPECT_EQ(p->bitmap.pixelKind, 3u);
+        EXPECT_EQ(pixelsOf(p), (Bytes{0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77}));
+        // The pattern's row function delivers the same rows from its own pixels.
+        GoBitmapFields rows = p->bitmap;
+        u8 row = 0;
+        for (i32 r = 0; r < 8; ++r) {
+            EXPECT_EQ(rows.rowFunction(&rows, &row), 7 - r);
+            EXPECT_EQ(row, 0x11 * r);
+        }
+        EXPECT_EQ(rows.rowFunction(&rows, &row), -1);
+        ASSERT_NE(p->bitmap.colours, nullptr);
+        EXPECT_EQ(entriesOf(p->bitmap.colours)[1].green, 50);
+        EXPECT_EQ(s.state.brushStyle, 5u);
+        EXPECT_EQ(s.state.brushHatch, 0u);
+        ASSERT_EQ(s.patterns.patternCount, 1);
+        const PatternEntry& e = s.patterns.table[0];
+        EXPECT_EQ(e.ihBrush, 1u);
+        EXPECT_EQ(e.patternKind, kPatternKindMonochrome);
+        EXPECT_EQ(e.foreColor.red, 10);
+        EXPECT_EQ(e.backColor.blue, 60);
+        // The stored body went with the first selection; the entry stays in use.
+        ASSERT_NE(s.objectTable.first, nullptr);
+        EXPECT_EQ(s.objectTable.first->body, nullptr);
+        EXPECT_EQ(s.objectTable.first->inUse, 1u);
+    });
+}
+
+TEST(PatternBrush, DibBrushesOfSeveralKinds) {
+    struct Case {
+        const char* name;
+        Body dib;
+        u32 bmiBytes;
+        u32 bitsGap;
+        u32 bitsPerPixel;
+        Bytes pixels;
+        bool colours;
+    };
+    Body rgb;
+    rgb.dibInfoHeader(2, 2, 24).bytes({1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0});
+    Body indexed;
+    indexed.dibInfoHeader(2, 1, 8, 0, 2).bytes({3, 2, 1, 0, 6, 5, 4, 0}).bytes({1, 0, 0, 0});
+    Body plain16;
+    plain16.dibInfoHeader(1, 1, 16).u16(0x7C00).u16(0);
+    Body rle8;
+    rle8.dibInfoHeader(4, 2, 8, 1, 2).zeros(8).bytes({2, 1, 0, 0, 4, 1, 0, 1});
+    const Case cases[] = {
+        {"24 bits", rgb, 40, 0, 24, {3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10}, false},
+        {"24 bits after a gap", rgb, 40, 12, 24, {3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10}, false},
+        {"8 bits", indexed, 48, 0, 8, {1, 0}, true},
+        {"16-bit BI_RGB", plain16, 40, 0, 24, {255, 0, 0}, false},
+        {"RLE8", rle8, 48, 0, 8, {1, 1, 0, 0, 1, 1, 1, 1}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmfWriter writer;
+        writer.createPatternBrush(kDibBrush, 7, c.dib, c.bmiBytes, c.bitsGap).selectObject(7);
+        walkThen(writer.finish(), [&](const EmfSource& s, const Walk& walk) {
+            EXPECT_EQ(walk.failedCalls, 0u);
+            ASSERT_EQ(walk.patterns().size(), 1u);
+            const GoPattern* p = walk.patterns()[0];
+            EXPECT_EQ(p->bitmap.bitsPerPixel, c.bitsPerPixel);
+            EXPECT_EQ(pixelsOf(p), c.pixels);
+            EXPECT_EQ(p->bitmap.colours != nullptr, c.colours);
+            const PatternEntry& e = s.patterns.table[0];
+            EXPECT_EQ(e.patternKind, kPatternKindDib);
+            if (c.colours) {
+                EXPECT_EQ(e.foreColor.red, entriesOf(p->bitmap.colours)[0].red);
+                EXPECT_EQ(e.backColor.red, entriesOf(p->bitmap.colours)[1].red);
+            } else {
+                EXPECT_EQ(e.foreColor.red, 0);
+                EXPECT_EQ(e.backColor.red, 0);
+            }
+        });
+    }
+    // The 8-bit table: entry 0 is (1, 2, 3), entry 1 (4, 5, 6).
+    EmfWriter writer;
+    writer.createPatternBrush(kDibBrush, 7, cases[2].dib, 48).selectObject(7);
+    walkThen(writer.finish(), [](const EmfSource& s, const Walk&) {
+        EXPECT_EQ(s.patterns.table[0].foreColor.red, 1);
+        EXPECT_EQ(s.patterns.table[0].foreColor.blue, 3);
+        EXPECT_EQ(s.patterns.table[0].backColor.green, 5);
+    });
+}
+
+TEST(PatternBrush, TheTableGrowsByThirtyTwo) {
+    struct Case {
+        u32 brushes;
+        i32 capacity;
+    };
+    for (Case c : {Case{1, 32}, Case{32, 32}, Case{33, 64}}) {
+        SCOPED_TRACE(c.brushes);
+        EmfWriter writer;
+        for (u32 i = 1; i <= c.brushes; ++i) {
+            writer.createPatternBrush(kMonoBrush, i, monoDib(), kMonoBmi).selectObject(i);
+        }
+        walkThen(writer.finish(), [&](const EmfSource& s, const Walk& walk) {
+            EXPECT_EQ(walk.failedCalls, 0u);
+            EXPECT_EQ(s.patterns.patternCount, static_cast<i32>(c.brushes));
+            EXPECT_EQ(s.patterns.patternCapacity, c.capacity);
+            ASSERT_EQ(walk.patterns().size(), c.brushes);
+            for (u32 i = 0; i < c.brushes; ++i) EXPECT_EQ(walk.patterns()[i]->patternIndex, i);
+            EXPECT_EQ(s.state.brushHatch, c.brushes - 1);
+        });
+    }
+}
+
+TEST(PatternBrush, ARecreatedIndexSelectsTheNewestPattern) {
+    EmfWriter writer;
+    writer.createPatternBrush(kMonoBrush, 1, monoDib(), kMonoBmi).selectObject(1).deleteObject(1);
+    writer.createPatternBrush(kMonoBrush, 2, monoDib(), kMonoBmi).selectObject(2);
+    writer.createPatternBrush(kDibBrush, 1, monoDib(), kMonoBmi).selectObject(1);
+    walkThen(writer.finish(), [](const EmfSource& s, const Walk& walk) {
+        EXPECT_EQ(walk.failedCalls, 0u);
+        ASSERT_EQ(walk.patterns().size(), 3u);
+        EXPECT_EQ(s.state.brushHatch, 2u);
+        EXPECT_EQ(s.patterns.table[2].patternKind, kPatternKindDib);
+    });
+    // Deleting a converted brush leaves its pattern; selecting the deleted index does nothing.
+    EmfWriter deleted;
+    deleted.createPatternBrush(kMonoBrush, 1, monoDib(), kMonoBmi).selectObject(1).selectObject(0x80000000u);
+    deleted.deleteObject(1).selectObject(1);
+    walkThen(deleted.finish(), [](const EmfSource& s, const Walk& walk) {
+        EXPECT_EQ(walk.failedCalls, 0u);
+        EXPECT_EQ(s.patterns.patternCount, 1);
+        EXPECT_EQ(s.state.brushStyle, 0u);  // WHITE_BRUSH stays selected
+    });
+}
+
+TEST(PatternBrush, BadBrushRecordsFail) {
+    struct Case {
+        const char* name;
+        Body body;
+    };
+    const Body dib = monoDib();
+    auto brush = [&](u32 offBmi, std::size_t dibBytes) {
+        Body b;
+        b.u32(1).u32(0).u32(offBmi).u32(kMonoBmi).u32(offBmi + kMonoBmi).u32(32);
+        return b.bytes(Bytes(dib.data().begin(), dib.data().begin() + dibBytes));
+    };
+    const Case cases[] = {
+        {"fixed fields cut short", Body().u32(1).u32(0).u32(32)},
+        {"BITMAPINFO overlapping the fixed fields", brush(24, dib.size())},
+        {"BITMAPINFO beyond the body", brush(32 + 200, dib.size())},
+        {"BITMAPINFO the body does not hold", brush(32, 30)},
+        {"a bit count not taken", Body().u32(1).u32(0).u32(32).u32(40).u32(72).u32(4).dibInfoHeader(1, 1, 7).zeros(4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmfWriter writer;
+        writer.record(kMonoBrush, c.body).selectObject(1);
+        walkThen(writer.finish(), [&](const EmfSource& s, const Walk& walk) {
+            EXPECT_EQ(walk.failedCalls, 1u);
+            EXPECT_TRUE(walk.patterns().empty());
+            EXPECT_EQ(s.state.brushStyle, 0u);
+            // The body stays for a later attempt.
+            ASSERT_NE(s.objectTable.first, nullptr);
+            EXPECT_NE(s.objectTable.first->body, nullptr);
+        });
+    }
+}
+
+TEST(PatternBrush, ALongBrushBodyIsConverted) {
+    // 24 bits, 128 x 128: a body of more than 49000 bytes, gathered across refills.
+    Body dib;
+    dib.dibInfoHeader(128, 128, 24);
+    Bytes expected;
+    for (u32 r = 0; r < 128; ++r) {
+        for (u32 x = 0; x < 128; ++x) {
+            dib.u8(static_cast<u8>(x)).u8(static_cast<u8>(r)).u8(9);
+            expected.insert(expected.end(), {9, static_cast<u8>(r), static_cast<u8>(x)});
+        }
+    }
+    EmfWriter writer;
+    writer.createPatternBrush(kDibBrush, 3, dib, 40).selectObject(3);
+    walkThen(writer.finish(), [&](const EmfSource&, const Walk& walk) {
+        EXPECT_EQ(walk.failedCalls, 0u);
+        ASSERT_EQ(walk.patterns().size(), 1u);
+        EXPECT_EQ(pixelsOf(walk.patterns()[0]), expected);
+    });
+}
+
+TEST(PatternBrush, AHostThatRefusesTheDerivationFailsTheSelection) {
+    // Rows without end: the derived pixels would pass the host's limit.
+    Body dib;
+    dib.dibInfoHeader(8, 0x7FFFFFFF, 1).bytes({0, 0, 0, 0, 255, 255, 255, 0}).zeros(16);
+    EmfWriter writer;
+    writer.createPatternBrush(kMonoBrush, 1, dib, kMonoBmi).selectObject(1);
+    walkThen(writer.finish(), [](const EmfSource& s, const Walk& walk) {
+        EXPECT_EQ(walk.failedCalls, 1u);
+        EXPECT_TRUE(walk.patterns().empty());
+        EXPECT_EQ(s.patterns.patternCount, 0);
+    });
+}
+
+TEST(PatternBrush, EveryFailurePointOfAConversion) {
+    // A brush, a selection that converts it, a second selection that retries after a failure.
+    EmfWriter writer;
+    writer.createPatternBrush(kMonoBrush, 1, monoDib(), kMonoBmi).selectObject(1).selectObject(1);
+    const Bytes bytes = writer.finish();
+    const HostOp ops[] = {HostOp::Allocate, HostOp::CreateObject, HostOp::Resize, HostOp::CreateColourTable,
+                          HostOp::DeriveBitmap, HostOp::AppendObject};
+    for (HostOp op : ops) {
+        // The calls of op made by the record that creates the brush and the first selection.
+        u64 points = 0;
+        {
+            StandaloneHost host;
+            auto reader = Reader::openBuffer(host, bytes, nullptr);
+            const u64 before = host.calls(op);
+            ASSERT_TRUE(reader->next());
+            points = host.calls(op) - before;
+        }
+        ASSERT_GT(points, 0u);
+        for (u64 n = 1; n <= points; ++n) {
+            SCOPED_TRACE(testing::Message() << "op " << static_cast<int>(op) << " call " << n);
+            walkThen(
+                bytes,
+                [&](const EmfSource& s, const Walk& walk) {
+                    EXPECT_EQ(walk.failedCalls, 1u);
+                    EXPECT_EQ(walk.lines().back(), "GO_END");
+                    if (op == HostOp::Allocate) {
+                        // The brush was never stored: neither selection finds it.
+                        EXPECT_TRUE(walk.patterns().empty());
+                        return;
+                    }
+                    // The second selection converted the brush the first could not.
+                    ASSERT_EQ(walk.patterns().size(), 1u);
+                    EXPECT_EQ(s.state.brushStyle, 5u);
+                    EXPECT_EQ(s.state.brushHatch, walk.patterns()[0]->patternIndex);
+                    EXPECT_EQ(s.objectTable.first->body, nullptr);
+                },
+                [&](StandaloneHost& host, EmfSource&) { host.failNthCall(op, static_cast<u32>(n)); });
+        }
+    }
+}
+
+TEST(PatternBrush, EveryMemoryLimitLeavesNothingBehind) {
+    // Limits from what the open reader holds up to what the whole conversion needs reach every
+    // allocation of the conversion, those inside the host's derivation included.
+    EmfWriter writer;
+    Body dib;
+    dib.dibInfoHeader(16, 16, 8, 0, 4).zeros(16).zeros(16 * 16);
+    writer.createPatternBrush(kDibBrush, 1, dib, 56).selectObject(1);
+    const Bytes bytes = writer.finish();
+    std::size_t patterns = 0;
+    for (std::size_t extra = 0; extra <= 6000; extra += 16) {
+        SCOPED_TRACE(extra);
+        walkThen(
+            bytes,
+            [&](const EmfSource&, const Walk& walk) {
+                // Under the tightest limits not even GO_END can be made.
+                if (!walk.objects.empty()) {
+                    EXPECT_EQ(walk.lines().back(), "GO_END");
+                }
+                patterns += walk.patterns().size();
+            },
+            [&](StandaloneHost& host, EmfSource&) { host.setMemoryLimit(host.liveBytes() + extra); });
+    }
+    EXPECT_GT(patterns, 0u);
+}
+
+TEST(PatternBrush, RandomBitmapsAsBrushesLeaveNothingBehind) {
+    constexpr u32 kCases = 600;
+    u32 converted = 0;
+    for (u32 seed = 1; seed <= kCases; ++seed) {
+        SCOPED_TRACE(seed);
+        DibOptions options;
+        Body dib;
+        dib.bytes(randomDib(seed, &options));
+        EmfWriter writer;
+        writer.createPatternBrush(seed % 2 ? kMonoBrush : kDibBrush, 1, dib, 0, options.bitsOffset % 64);
+        writer.selectObject(1).selectObject(1);
+        walkThen(writer.finish(), [&](const EmfSource& s, const Walk& walk) {
+            converted += static_cast<u32>(walk.patterns().size());
+            EXPECT_LE(walk.patterns().size(), 1u);
+            EXPECT_EQ(s.patterns.patternCount, static_cast<i32>(walk.patterns().size()));
+            for (const GoPattern* p : walk.patterns()) {
+                EXPECT_EQ(p->bitmap.hostPixelBytes, static_cast<u32>(p->bitmap.height) * p->bitmap.bytesPerRow);
+            }
+        });
+    }
+    EXPECT_GT(converted, kCases / 4);
+}
+
+}  // namespace
+}  // namespace emfsrc::test

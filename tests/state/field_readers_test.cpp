@@ -1,0 +1,110 @@
+// Readers of record fields: byte assembly, floats, and array reads across buffer refills.
+#include <gtest/gtest.h>
+
+#include "module/frame/frame.h"
+#include "module/state/state.h"
+#include "tests/support/emf_writer.h"
+#include "tests/support/run_emf.h"
+
+namespace emfsrc::test {
+namespace {
+
+TEST(FieldReaders, ValuesAtAPointer) {
+    const u8 points[] = {0xFF, 0x7F, 0x00, 0x80};
+    Point p;
+    EXPECT_EQ(readPoint16(points, &p), points + 4);
+    EXPECT_EQ(p.x, 32767);
+    EXPECT_EQ(p.y, -32768);
+    const u8 minusOne[] = {0xFF, 0xFF};
+    EXPECT_EQ(readS16(minusOne), -1);
+    const u8 rect[] = {1, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0x80, 0xFF, 0xFF, 0xFF, 0x7F};
+    Rect r;
+    readRect32(rect, &r);
+    EXPECT_EQ(r.left, 1);
+    EXPECT_EQ(r.top, -2);
+    EXPECT_EQ(r.right, INT32_MIN);
+    EXPECT_EQ(r.bottom, INT32_MAX);
+    EmfSource source{};
+    const u8 one[] = {0x00, 0x00, 0x80, 0x3F};
+    EXPECT_EQ(readFloat(&source, one), 1.0);
+    source.floatByteOrder = 1;
+    const u8 reversed[] = {0x3F, 0x80, 0x00, 0x00};
+    EXPECT_EQ(readFloat(&source, reversed), 1.0);
+}
+
+// Positions a started reader at the body of the record after `before` and runs `read` there.
+template <typename Read>
+void atRecordBody(const std::vector<std::uint8_t>& bytes, std::size_t recordsToSkip, Read read) {
+    StandaloneHost host;
+    {
+        auto reader = Reader::openBuffer(host, bytes, nullptr);
+        ASSERT_TRUE(reader);
+        EmfSource* source = reader->source();
+        for (std::size_t i = 0; i <= recordsToSkip; ++i) ASSERT_TRUE(readRecordHeader(source));
+        read(source);
+    }
+    EXPECT_TRUE(host.clean()) << host.accountingReport();
+}
+
+TEST(FieldReaders, PointListStraddlingTheBufferedBlockIsReadWhole) {
+    // The comment ends 4 bytes before the first buffered block does, so the points cross it.
+    const std::size_t points = 5000;
+    Body body;
+    for (std::size_t i = 0; i < points; ++i) body.point(static_cast<int>(i), static_cast<int>(2 * i));
+    EmfWriter writer;
+    writer.comment(32767 - 88 - 8 - 8 - 4).record(200, body);
+    atRecordBody(writer.finish(), 1, [&](EmfSource* source) {
+        PointList* list = readPointList32(source, points);
+        ASSERT_TRUE(list);
+        ASSERT_EQ(list->count, points);
+        EXPECT_EQ(pointsOf(list)[4999].x, 4999);
+        EXPECT_EQ(pointsOf(list)[4999].y, 950 - 9998);  // mapped: y up
+        EXPECT_EQ(source->recordRemaining, 0u);
+        hostOf(source)->freePointList(hostOf(source), list);
+    });
+}
+
+TEST(FieldReaders, CountsTheRecordCannotHoldFailBeforeAllocating) {
+    EmfWriter writer;
+    writer.record(200, Body().point(1, 2).point(3, 4));
+    struct Case {
+        const char* name;
+        PointList* (*read)(EmfSource*, u32);
+        u32 n;
+    };
+    const Case cases[] = {
+        {"three POINTL in a two-point body", readPointList32, 3},
+        {"five POINTS in a two-POINTL body", readPointList16, 5},
+        {"a count whose byte size overflows", readPointList32, 0x20000001u},
+    };
+    for (const Case& c : cases) {
+        atRecordBody(writer.finish(), 0, [&](EmfSource* source) {
+            EXPECT_EQ(c.read(source, c.n), nullptr) << c.name;
+            EXPECT_EQ(source->recordRemaining, 16u) << c.name;
+        });
+    }
+    atRecordBody(writer.finish(), 0, [](EmfSource* source) {
+        EXPECT_EQ(readU32Array(source, 0x40000001u), nullptr);
+        u32* values = readU32Array(source, 4);
+        ASSERT_TRUE(values);
+        EXPECT_EQ(values[3], 4u);
+        hostOf(source)->free(hostOf(source), values);
+        PointList* empty = readPointList16(source, 0);
+        ASSERT_TRUE(empty);
+        EXPECT_EQ(empty->count, 0u);
+        hostOf(source)->freePointList(hostOf(source), empty);
+    });
+}
+
+TEST(FieldReaders, RequireBodyNeverYieldsBytesPastTheRecord) {
+    EmfWriter writer;
+    writer.record(200, Body().u32(1).u32(2)).record(200, Body().u32(3));
+    atRecordBody(writer.finish(), 0, [](EmfSource* source) {
+        EXPECT_TRUE(requireBody(source, 8));
+        EXPECT_FALSE(requireBody(source, 9));
+        EXPECT_EQ(bufferedBodyBytes(source), 8u);
+    });
+}
+
+}  // namespace
+}  // namespace emfsrc::test

@@ -1,0 +1,124 @@
+// Logical-to-output mapping and world transforms, probed through the clip rectangle's first corner.
+#include <functional>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/emf_writer.h"
+#include "tests/support/run_emf.h"
+
+namespace emfsrc::test {
+namespace {
+
+// Where logical (100, 200) lands after the records `setup` writes (default page 0,0,672,950).
+std::string probe(const std::function<void(EmfWriter&)>& setup, int x = 100, int y = 200) {
+    EmfWriter writer;
+    setup(writer);
+    writer.intersectClip(x, y, x, y);
+    StandaloneHost host;
+    Outcome out = runEmf(host, writer.finish());
+    EXPECT_TRUE(host.clean()) << host.accountingReport();
+    auto clips = linesOfType(out, "GO_CLIP");
+    if (clips.empty()) return "no clip";
+    const std::string& line = clips.front();
+    std::size_t l = line.find("left="), t = line.find(" top="), r = line.find(" right=");
+    return line.substr(l + 5, t - l - 5) + "," + line.substr(t + 5, r - t - 5);
+}
+
+struct Case {
+    const char* name;
+    std::function<void(EmfWriter&)> setup;
+    const char* expected;
+    int x = 100;
+    int y = 200;
+};
+
+TEST(Mapping, PageMappingWithoutWorldTransform) {
+    const Case cases[] = {
+        {"default MM_TEXT", [](EmfWriter&) {}, "100,750"},
+        {"MM_LOENGLISH", [](EmfWriter& w) { w.setMapMode(4); }, "96,1142"},
+        {"anisotropic window then viewport",
+         [](EmfWriter& w) { w.setMapMode(8).setWindowExt(1000, 1000).setViewportExt(500, 500); }, "50,850"},
+        {"window origin shifts by (-10, +20)", [](EmfWriter& w) { w.setWindowOrg(10, 20); }, "90,770"},
+        {"viewport origin", [](EmfWriter& w) { w.setViewportOrg(5, 7); }, "105,743"},
+        {"isotropic before any extent", [](EmfWriter& w) { w.setMapMode(7); }, "38,1026"},
+        {"isotropic after a window extent",
+         [](EmfWriter& w) { w.setMapMode(7).setWindowExt(1000, 1000); }, "38,874"},
+        {"viewport extent (1000, -1000) under MM_LOMETRIC derives window (2644, 2643)",
+         [](EmfWriter& w) { w.setMapMode(2).setViewportExt(1000, -1000); }, "38,1026"},
+        {"a zero window extent leaves the mapping unchanged",
+         [](EmfWriter& w) { w.setMapMode(8).setWindowExt(0, 100); }, "100,750"},
+        {"a zero viewport extent leaves the mapping unchanged",
+         [](EmfWriter& w) { w.setMapMode(8).setWindowExt(1000, 1000).setViewportExt(500, 0); }, "100,750"},
+        {"a derived zero extent leaves the mapping unchanged",
+         [](EmfWriter& w) { w.setMapMode(3).setWindowExt(1, 1); }, "4,958"},
+        {"an undefined map mode keeps the scales", [](EmfWriter& w) { w.setMapMode(4).setMapMode(9); }, "96,1142"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(probe(c.setup, c.x, c.y), c.expected) << c.name;
+}
+
+TEST(Mapping, WorldTransforms) {
+    const Case cases[] = {
+        // x' = -y + 200, y' = x: a quarter turn that keeps (100, 100) in place; (150, 100) -> (100, 150).
+        {"quarter turn about (100, 100)", [](EmfWriter& w) { w.setWorldTransform(0, 1, -1, 0, 200, 0); }, "100,800",
+         150, 100},
+        {"scale by 2", [](EmfWriter& w) { w.setWorldTransform(2, 0, 0, 2, 0, 0); }, "200,550"},
+        {"a second SET replaces the first",
+         [](EmfWriter& w) { w.setWorldTransform(2, 0, 0, 2, 0, 0).setWorldTransform(3, 0, 0, 3, 0, 0); }, "300,350"},
+        {"MODIFY left-multiply scales first, then translates",
+         [](EmfWriter& w) { w.setWorldTransform(1, 0, 0, 1, 10, 0).modifyWorldTransform(2, 0, 0, 2, 0, 0, 2); },
+         "210,550"},
+        {"MODIFY right-multiply translates first, then scales",
+         [](EmfWriter& w) { w.setWorldTransform(1, 0, 0, 1, 10, 0).modifyWorldTransform(2, 0, 0, 2, 0, 0, 3); },
+         "220,550"},
+        {"MODIFY set", [](EmfWriter& w) { w.setWorldTransform(3, 0, 0, 3, 0, 0).modifyWorldTransform(2, 0, 0, 2, 0, 0, 4); },
+         "200,550"},
+        {"IDENTITY after a MODIFY brings the page mapping back",
+         [](EmfWriter& w) { w.modifyWorldTransform(2, 0, 0, 2, 0, 0, 3).modifyWorldTransform(0, 0, 0, 0, 0, 0, 1); },
+         "100,750"},
+        {"an unknown MODIFY mode changes nothing",
+         [](EmfWriter& w) { w.setWorldTransform(2, 0, 0, 2, 0, 0).modifyWorldTransform(5, 0, 0, 5, 0, 0, 9); }, "200,550"},
+        // World first: (100, 200) -> (-200, 100); minus the window origin (100, 0) -> (-300, 100);
+        // page scales 0.5 / -0.5 and translation (0, 950) -> (-150, 900).
+        {"quarter turn under MM_ANISOTROPIC with a window origin",
+         [](EmfWriter& w) {
+             w.setMapMode(8).setWindowExt(1000, 1000).setViewportExt(500, 500).setWindowOrg(100, 0);
+             w.setWorldTransform(0, 1, -1, 0, 0, 0);
+         },
+         "-150,900"},
+        {"page records after the world transform still compose with it",
+         [](EmfWriter& w) { w.setWorldTransform(2, 0, 0, 2, 0, 0).setWindowOrg(10, 20); }, "190,570"},
+        {"a non-finite transform is refused",
+         [](EmfWriter& w) { w.setWorldTransform(2, 0, 0, 2, 0, 0).setWorldTransform(std::numeric_limits<float>::infinity(), 0, 0, 1, 0, 0); },
+         "200,550"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(probe(c.setup, c.x, c.y), c.expected) << c.name;
+}
+
+TEST(Mapping, SaveAndRestoreKeepWorldAndPageTogether) {
+    EmfWriter writer;
+    writer.saveDC().modifyWorldTransform(2, 0, 0, 2, 0, 0, 3).setMapMode(4).intersectClip(100, 200, 100, 200);
+    writer.restoreDC().intersectClip(100, 200, 100, 200);
+    StandaloneHost host;
+    Outcome out = runEmf(host, writer.finish());
+    auto clips = linesOfType(out, "GO_CLIP");
+    ASSERT_GE(clips.size(), 3u);
+    EXPECT_EQ(clips[0], "GO_CLIP clipOn=1 rect={left=192 top=1334 right=192 bottom=1334}");
+    // The restore brings back the state saved before any clip: a clip-off object first.
+    EXPECT_EQ(clips[1], "GO_CLIP clipOn=0 rect=null");
+    EXPECT_EQ(clips[2], "GO_CLIP clipOn=1 rect={left=100 top=750 right=100 bottom=750}");
+    EXPECT_TRUE(host.clean()) << host.accountingReport();
+}
+
+TEST(Mapping, ShortMappingRecordsFail) {
+    EmfWriter writer;
+    writer.record(17, Body()).record(9, Body().i32(5)).record(35, Body().f32(1).f32(0)).record(36, Body().zeros(24));
+    StandaloneHost host;
+    Outcome out = runEmf(host, writer.finish());
+    EXPECT_EQ(out.failedCalls, 4u);
+    EXPECT_EQ(out.objects, (std::vector<std::string>{"GO_END"}));
+    EXPECT_TRUE(host.clean()) << host.accountingReport();
+}
+
+}  // namespace
+}  // namespace emfsrc::test

@@ -1,0 +1,40 @@
+// Runs a metafile through the reader on the standalone host and collects what `emfsrc dump` prints.
+#include "tests/support/run_emf.h"
+
+#include "tools/object_text.h"
+
+namespace emfsrc::test {
+
+Outcome runEmf(StandaloneHost& host, const std::vector<std::uint8_t>& bytes, std::size_t maxCalls) {
+    Outcome outcome;
+    std::string error;
+    auto reader = Reader::openBuffer(host, bytes, &error);
+    if (!reader) return outcome;
+    outcome.started = true;
+    for (std::size_t call = 0; call < maxCalls; ++call) {
+        ObjectPtr object = reader->next();
+        if (!object) {
+            ++outcome.failedCalls;
+            outcome.trace.push_back("null");
+            continue;
+        }
+        std::string line = describeObject(object.get(), false);
+        outcome.objects.push_back(line);
+        outcome.trace.push_back(line);
+        if (objectType(object.get()) == GO_END) break;
+    }
+    return outcome;
+}
+
+std::vector<std::string> linesOfType(const Outcome& outcome, const std::string& type) {
+    std::vector<std::string> lines;
+    for (auto& line : outcome.objects) {
+        if (line.compare(0, type.size(), type) == 0 &&
+            (line.size() == type.size() || line[type.size()] == ' ')) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+}  // namespace emfsrc::test

@@ -1,0 +1,26 @@
+// Runs a metafile through the reader on the standalone host and collects what `emfsrc dump` prints.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "standalone/host.h"
+#include "standalone/reader.h"
+
+namespace emfsrc::test {
+
+struct Outcome {
+    bool started = false;
+    std::vector<std::string> objects;  // one dump line per object, up to and including GO_END
+    std::size_t failedCalls = 0;       // calls that returned no object
+    std::vector<std::string> trace;    // the same lines with "null" for each failed call, in order
+};
+
+// Walks the whole metafile (at most maxCalls calls of the reader), then shuts the reader down.
+Outcome runEmf(StandaloneHost& host, const std::vector<std::uint8_t>& bytes, std::size_t maxCalls = 100000);
+
+// The dump lines of only the objects of one type name, e.g. "GO_CLIP".
+std::vector<std::string> linesOfType(const Outcome& outcome, const std::string& type);
+
+}  // namespace emfsrc::test

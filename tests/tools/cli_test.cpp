@@ -1,0 +1,128 @@
+// The emfsrc command end to end: info, dump, svg, their errors, and the bundled sample.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/emf_writer.h"
+#include "tests/support/sample_drawing.h"
+
+namespace emfsrc::test {
+namespace {
+
+struct CliRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Test processes run side by side under ctest: every file name carries the process id.
+std::string tempPath(const std::string& name) {
+    return testing::TempDir() + "emfsrc_cli_" + std::to_string(::getpid()) + "_" + name;
+}
+
+void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+CliRun run(const std::string& args) {
+    std::string out = tempPath("stdout"), err = tempPath("stderr");
+    std::string command = std::string(EMFSRC_CLI) + " " + args + " >" + out + " 2>" + err;
+    int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(out), readFile(err)};
+}
+
+TEST(Cli, BundledSampleMatchesItsGenerator) {
+    auto bytes = sampleDrawing();
+    EXPECT_EQ(readFile(std::string(EMFSRC_SOURCE_DIR) + "/examples/sample.emf"),
+              std::string(bytes.begin(), bytes.end()))
+        << "regenerate examples/sample.emf with emfsrc_make_sample";
+}
+
+TEST(Cli, InfoReportsPageAndObjectCounts) {
+    std::string path = tempPath("info.emf");
+    writeFile(path, EmfWriter().intersectClip(0, 0, 10, 10).finish());
+    CliRun r = run("info " + path);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("page frame: 0 0 672 950"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("8.2677 x 11.6929 in, 210.0000 x 297.0000 mm"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("GO_CLIP 2"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("GO_END 1"), std::string::npos) << r.out;
+}
+
+TEST(Cli, DumpJsonLines) {
+    std::string path = tempPath("dump.emf");
+    writeFile(path, EmfWriter().intersectClip(1, 2, 3, 4).finish());
+    CliRun r = run("dump " + path + " --json");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "{\"type\": \"GO_CLIP\", \"clipOn\": 1, \"rect\": {\"left\": 1, \"top\": 948, \"right\": 3, \"bottom\": 946}}\n"
+              "{\"type\": \"GO_CLIP\", \"clipOn\": 0, \"rect\": null}\n"
+              "{\"type\": \"GO_END\"}\n");
+}
+
+TEST(Cli, FailedRecordsAreCountedAndTheWalkGoesOn) {
+    std::string path = tempPath("failed.emf");
+    writeFile(path, EmfWriter().record(34, Body().i32(-1)).record(30, Body().u32(1)).intersectClip(1, 2, 3, 4).finish());
+    CliRun r = run("dump " + path);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("2 records could not be read"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("GO_CLIP clipOn=1"), std::string::npos) << r.out;
+}
+
+TEST(Cli, ErrorsAndHelp) {
+    std::string notEmf = tempPath("not.emf");
+    writeFile(notEmf, std::vector<std::uint8_t>(200, 7));
+    struct Case {
+        std::string args;
+        int status;
+        std::string inErr;
+        std::string inOut;
+    };
+    const Case cases[] = {
+        {"info /nonexistent/x.emf", 1, "cannot open /nonexistent/x.emf", ""},
+        {"dump " + notEmf, 1, notEmf + ": not an EMF file", ""},
+        {"svg " + notEmf + " -o " + tempPath("never.svg"), 1, "not an EMF file", ""},
+        {"frobnicate", 2, "unknown command", ""},
+        {"dump", 2, "usage: emfsrc dump", ""},
+        {"svg x.emf -o", 2, "-o needs a file name", ""},
+        {"info --help", 0, "", "usage: emfsrc info"},
+        {"dump --help", 0, "", "--json"},
+        {"svg --help", 0, "", "usage: emfsrc svg"},
+        {"--help", 0, "", "commands:"},
+    };
+    for (const Case& c : cases) {
+        CliRun r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.inErr), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_NE(r.out.find(c.inOut), std::string::npos) << c.args << "\n" << r.out;
+    }
+    std::FILE* never = std::fopen(tempPath("never.svg").c_str(), "rb");
+    EXPECT_EQ(never, nullptr) << "a failed conversion must not leave an output file";
+    if (never) std::fclose(never);
+}
+
+TEST(Cli, SvgToFileIsDeterministic) {
+    std::string in = std::string(EMFSRC_SOURCE_DIR) + "/examples/sample.emf";
+    std::string a = tempPath("a.svg"), b = tempPath("b.svg");
+    ASSERT_EQ(run("svg " + in + " -o " + a).status, 0);
+    ASSERT_EQ(run("svg " + in + " -o " + b).status, 0);
+    std::string svg = readFile(a);
+    EXPECT_EQ(svg, readFile(b));
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+    EXPECT_NE(svg.find("</svg>"), std::string::npos);
+    EXPECT_EQ(run("svg " + in).out, svg);  // standard output gives the same bytes
+}
+
+}  // namespace
+}  // namespace emfsrc::test

@@ -1,0 +1,388 @@
+// Formats graphic objects as `key=value` text or as one JSON object per line.
+#include "tools/object_text.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "standalone/host.h"
+
+namespace emfsrc {
+
+namespace {
+
+// Writes the fields of one object; text and JSON differ only in how keys are framed.
+class FieldWriter {
+public:
+    explicit FieldWriter(bool json) : json_(json) {}
+
+    FieldWriter& number(const char* name, long long value) {
+        key(name);
+        out_ += std::to_string(value);
+        return *this;
+    }
+    FieldWriter& text(const char* name, const std::string& value) {
+        key(name);
+        quoted(value);
+        return *this;
+    }
+    FieldWriter& colour(const char* name, Rgb c) {
+        key(name);
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "[%u, %u, %u]", c.red, c.green, c.blue);
+        out_ += buf;
+        return *this;
+    }
+    FieldWriter& point(const char* name, Point p) {
+        key(name);
+        pair(p);
+        return *this;
+    }
+    FieldWriter& rect(const Rect& r) {
+        return number("left", r.left).number("top", r.top).number("right", r.right).number("bottom", r.bottom);
+    }
+    FieldWriter& points(const char* name, const PointList* list) {
+        key(name);
+        if (!list) {
+            out_ += "null";
+            return *this;
+        }
+        out_ += "[";
+        const Point* p = pointsOf(list);
+        for (u32 i = 0; i < list->count; ++i) {
+            if (i) out_ += ", ";
+            pair(p[i]);
+        }
+        out_ += "]";
+        return *this;
+    }
+    FieldWriter& segments(const char* name, const BezierList* list, u32 count) {
+        key(name);
+        if (!list) {
+            out_ += "null";
+            return *this;
+        }
+        out_ += "[";
+        const BezierSegment* s = segmentsOf(list);
+        for (u32 k = 0; k < count; ++k) {
+            if (k) out_ += ", ";
+            char buf[128];
+            std::snprintf(buf, sizeof buf, "[%d, %d, %d, %d, %d, %d, %d, %d]", s[k].start.x, s[k].start.y,
+                          s[k].control1.x, s[k].control1.y, s[k].control2.x, s[k].control2.y, s[k].end.x,
+                          s[k].end.y);
+            out_ += buf;
+        }
+        out_ += "]";
+        return *this;
+    }
+    FieldWriter& raw(const char* name, const std::string& value) {
+        key(name);
+        out_ += value;
+        return *this;
+    }
+    // A nested object: its fields are written by another writer in the same mode.
+    FieldWriter& nested(const char* name, const FieldWriter& inner) {
+        key(name);
+        out_ += '{';
+        out_ += inner.out_;
+        out_ += '}';
+        return *this;
+    }
+    std::string finish(const char* type) const {
+        if (json_) return std::string("{\"type\": \"") + type + "\"" + (out_.empty() ? "" : ", ") + out_ + "}";
+        return std::string(type) + (out_.empty() ? "" : " ") + out_;
+    }
+    bool json() const { return json_; }
+
+private:
+    void key(const char* name) {
+        if (!out_.empty()) out_ += json_ ? ", " : " ";
+        if (json_) {
+            out_ += "\"";
+            out_ += name;
+            out_ += "\": ";
+        } else {
+            out_ += name;
+            out_ += "=";
+        }
+    }
+    void pair(Point p) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "[%d, %d]", p.x, p.y);
+        out_ += buf;
+    }
+    void quoted(const std::string& s) {
+        out_ += "\"";
+        for (unsigned char c : s) {
+            if (c == '"' || c == '\\') {
+                out_ += '\\';
+                out_ += static_cast<char>(c);
+            } else if (c < 0x20) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                out_ += buf;
+            } else {
+                out_ += static_cast<char>(c);
+            }
+        }
+        out_ += "\"";
+    }
+
+    bool json_;
+    std::string out_;
+};
+
+void appendUtf8(std::string& out, u32 cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// The run's characters as UTF-8: UTF-16 little-endian for wide text, else one byte each.
+std::string textOf(const GoText* t) {
+    std::string out;
+    if (!t->characters) return out;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(t->characters);
+    if (t->charset == 51) {
+        for (u32 i = 0; i + 1 < t->byteLength; i += 2) {
+            u32 unit = bytes[i] | bytes[i + 1] << 8;
+            if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < t->byteLength) {
+                u32 low = bytes[i + 2] | bytes[i + 3] << 8;
+                if (low >= 0xDC00 && low < 0xE000) {
+                    appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                    i += 2;
+                    continue;
+                }
+            }
+            appendUtf8(out, unit >= 0xD800 && unit < 0xE000 ? 0xFFFD : unit);
+        }
+    } else {
+        for (u32 i = 0; i < t->byteLength; ++i) appendUtf8(out, bytes[i]);
+    }
+    return out;
+}
+
+std::string hex32(u32 v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "\"%08x\"", v);
+    return buf;
+}
+
+// FNV-1a over a byte range, continued from `hash`.
+u32 fnv1a(u32 hash, const u8* data, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) hash = (hash ^ data[i]) * 16777619u;
+    return hash;
+}
+
+void bitmapHeader(FieldWriter& w, const GoBitmapFields& b) {
+    w.number("width", b.width).number("height", b.height).number("bitsPerPixel", b.bitsPerPixel);
+    w.number("bytesPerRow", b.bytesPerRow).number("rowOrder", b.rowOrder).number("pixelKind", b.pixelKind);
+}
+
+// Pulls every row of a queued bitmap through its row function and hashes them.
+void bitmapRows(FieldWriter& w, const GoBitmapFields& fields) {
+    GoBitmapFields b = fields;
+    if (!b.rowFunction || b.height <= 0 || b.bytesPerRow == 0 || b.bytesPerRow > (64u << 20)) {
+        w.number("rows", 0).raw("rowsChecksum", "null");
+        return;
+    }
+    std::vector<u8> row(b.bytesPerRow);
+    u32 hash = 2166136261u;
+    long long rows = 0;
+    for (i32 i = 0; i < b.height; ++i) {
+        i32 left = b.rowFunction(const_cast<GoBitmapFields*>(&fields), row.data());
+        if (left < 0) break;
+        hash = fnv1a(hash, row.data(), row.size());
+        ++rows;
+        if (left == 0) break;
+    }
+    w.number("rows", rows).raw("rowsChecksum", hex32(hash));
+}
+
+FieldWriter fontFields(const FontDescription* f, bool json) {
+    FieldWriter w(json);
+    std::string face(f->faceName, strnlen(f->faceName, sizeof f->faceName));
+    w.text("faceName", face).number("bold", f->bold).number("italic", f->italic);
+    w.number("underline", f->underline).number("strikeOut", f->strikeOut);
+    w.number("family", f->family).number("pitch", f->pitch).number("charsetClass", f->charsetClass);
+    w.number("lfHeight", f->logFont.lfHeight).number("lfWidth", f->logFont.lfWidth);
+    w.number("lfEscapement", f->logFont.lfEscapement).number("lfWeight", f->logFont.lfWeight);
+    w.number("lfCharSet", f->logFont.lfCharSet);
+    return w;
+}
+
+}  // namespace
+
+const char* objectTypeName(u32 type) {
+    switch (type) {
+    case GO_END: return "GO_END";
+    case GO_POLYLINE: return "GO_POLYLINE";
+    case GO_CIRCLE_ARC: return "GO_CIRCLE_ARC";
+    case GO_ELLIPSE_ARC: return "GO_ELLIPSE_ARC";
+    case GO_BEZIER: return "GO_BEZIER";
+    case GO_POLYGON: return "GO_POLYGON";
+    case GO_RECT: return "GO_RECT";
+    case GO_ROUNDRECT: return "GO_ROUNDRECT";
+    case GO_CIRCLE: return "GO_CIRCLE";
+    case GO_ELLIPSE: return "GO_ELLIPSE";
+    case GO_CIRCLE_CLOSED_ARC: return "GO_CIRCLE_CLOSED_ARC";
+    case GO_ELLIPSE_CLOSED_ARC: return "GO_ELLIPSE_CLOSED_ARC";
+    case GO_REGION: return "GO_REGION";
+    case GO_TEXT: return "GO_TEXT";
+    case GO_BITMAP: return "GO_BITMAP";
+    case GO_PATTERN: return "GO_PATTERN";
+    case GO_CLIP: return "GO_CLIP";
+    case GO_LINE_ATTR: return "GO_LINE_ATTR";
+    case GO_FILL_ATTR: return "GO_FILL_ATTR";
+    case GO_TEXT_ATTR: return "GO_TEXT_ATTR";
+    case GO_TEXT_CLIP: return "GO_TEXT_CLIP";
+    default: return "GO_UNKNOWN";
+    }
+}
+
+std::string describeObject(const GraphicObject* object, bool json) {
+    u32 type = objectType(object);
+    FieldWriter w(json);
+    switch (type) {
+    case GO_POLYLINE: w.points("points", payloadAs<GoPolyline>(object)->points); break;
+    case GO_POLYGON: w.points("points", payloadAs<GoPolygon>(object)->points); break;
+    case GO_BEZIER: {
+        const BezierList* list = payloadAs<GoBezier>(object)->segments;
+        w.segments("segments", list, list ? segmentCount(list) : 0);
+        break;
+    }
+    case GO_CIRCLE_ARC: {
+        const auto& a = payloadAs<GoCircleArc>(object)->arc;
+        w.point("centre", a.centre).point("start", a.start).point("end", a.end).number("radius", a.radius);
+        break;
+    }
+    case GO_ELLIPSE_ARC: {
+        const auto& a = payloadAs<GoEllipseArc>(object)->arc;
+        w.point("centre", a.centre).point("horizontalAxisEnd", a.horizontalAxisEnd);
+        w.point("verticalAxisEnd", a.verticalAxisEnd).point("start", a.start).point("end", a.end);
+        break;
+    }
+    case GO_RECT: w.rect(payloadAs<GoRect>(object)->rect); break;
+    case GO_ROUNDRECT: {
+        const auto* r = payloadAs<GoRoundRect>(object);
+        w.rect(r->rect).number("cornerWidth", r->cornerWidth).number("cornerHeight", r->cornerHeight);
+        break;
+    }
+    case GO_CIRCLE: {
+        const auto* c = payloadAs<GoCircle>(object);
+        w.point("centre", c->centre).number("radius", c->radius);
+        break;
+    }
+    case GO_ELLIPSE: {
+        const auto* e = payloadAs<GoEllipse>(object);
+        w.point("centre", e->centre).point("horizontalAxisEnd", e->horizontalAxisEnd);
+        w.point("verticalAxisEnd", e->verticalAxisEnd);
+        break;
+    }
+    case GO_CIRCLE_CLOSED_ARC: {
+        const auto* c = payloadAs<GoCircleClosedArc>(object);
+        w.text("closure", c->closure == kClosureChord ? "chord" : "pie").point("centre", c->centre);
+        w.point("start", c->start).point("end", c->end).number("radius", c->radius);
+        break;
+    }
+    case GO_ELLIPSE_CLOSED_ARC: {
+        const auto* e = payloadAs<GoEllipseClosedArc>(object);
+        w.text("closure", e->closure == kClosureChord ? "chord" : "pie").point("centre", e->centre);
+        w.point("horizontalAxisEnd", e->horizontalAxisEnd).point("verticalAxisEnd", e->verticalAxisEnd);
+        w.point("start", e->start).point("end", e->end);
+        break;
+    }
+    case GO_REGION: {
+        const auto* r = payloadAs<GoRegion>(object);
+        w.rect(Rect{r->left, r->top, r->right, r->bottom}).number("mode", r->mode);
+        w.number("scanCount", r->header[5]);
+        break;
+    }
+    case GO_TEXT: {
+        const auto* t = payloadAs<GoText>(object);
+        w.point("position", t->position).number("byteLength", t->byteLength);
+        w.number("charset", t->charset).text("text", textOf(t));
+        break;
+    }
+    case GO_BITMAP: {
+        const auto& b = payloadAs<GoBitmap>(object)->bitmap;
+        w.rect(Rect{b.minX, b.minY, b.maxX, b.maxY});
+        bitmapHeader(w, b);
+        bitmapRows(w, b);
+        break;
+    }
+    case GO_PATTERN: {
+        const auto* p = payloadAs<GoPattern>(object);
+        w.number("patternIndex", p->patternIndex);
+        bitmapHeader(w, p->bitmap);
+        const u8* pixels = static_cast<const u8*>(p->bitmap.hostPixels);
+        w.raw("pixelsChecksum",
+              pixels ? hex32(fnv1a(2166136261u, pixels, p->bitmap.hostPixelBytes)) : std::string("null"));
+        break;
+    }
+    case GO_CLIP: {
+        const auto* c = payloadAs<GoClip>(object);
+        w.number("clipOn", c->clipOn);
+        if (c->rect) {
+            FieldWriter inner(json);
+            inner.rect(c->rect->rect);
+            w.nested("rect", inner);
+        } else {
+            w.raw("rect", "null");
+        }
+        break;
+    }
+    case GO_LINE_ATTR: {
+        const auto* a = payloadAs<GoLineAttr>(object);
+        w.number("style", a->style).number("width", a->width).colour("colour", a->colour);
+        w.number("mixCode", a->mixCode);
+        break;
+    }
+    case GO_FILL_ATTR: {
+        const auto* a = payloadAs<GoFillAttr>(object);
+        w.number("outlineStyle", a->outlineStyle).number("outlineWidth", a->outlineWidth);
+        w.colour("outlineColour", a->outlineColour).number("outlined", a->outlined);
+        w.number("fillCode", a->fillCode).colour("fillColour", a->fillColour);
+        w.colour("backgroundColour", a->backgroundColour).number("backgroundFlag", a->backgroundFlag);
+        if (a->fillCode == kFillPattern) w.number("patternIndex", a->patternIndex);
+        w.number("mixCode", a->mixCode);
+        break;
+    }
+    case GO_TEXT_ATTR: {
+        const auto* a = payloadAs<GoTextAttr>(object);
+        w.colour("colour", a->colour).number("height", a->height).number("width", a->width);
+        w.number("horizontalAlign", a->horizontalAlign).number("verticalAlign", a->verticalAlign);
+        w.number("escapement", a->escapement);
+        if (a->font) {
+            w.nested("font", fontFields(a->font, json));
+        } else {
+            w.raw("font", "null");
+        }
+        break;
+    }
+    case GO_TEXT_CLIP: {
+        const auto* c = payloadAs<GoTextClip>(object);
+        if (c->rightTopLeftBottom) {
+            const i32* v = c->rightTopLeftBottom;
+            w.rect(Rect{v[2], v[1], v[0], v[3]});
+        }
+        break;
+    }
+    default: break;
+    }
+    return w.finish(objectTypeName(type));
+}
+
+}  // namespace emfsrc

@@ -1,0 +1,88 @@
+// `emfsrc svg`: converts a metafile to SVG, to a file or to standard output.
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <unistd.h>
+
+#include "svg/svg_writer.h"
+#include "tools/commands.h"
+#include "tools/walk.h"
+
+namespace emfsrc {
+
+namespace {
+
+const char kSvgHelp[] =
+    "usage: emfsrc svg FILE [-o OUT.svg]\n"
+    "Converts the metafile to an SVG 1.1 document. Without -o the document goes to standard\n"
+    "output. With -o it is written beside OUT.svg first and moved into place only when the\n"
+    "conversion succeeded, so a failed run never leaves a partial file behind.\n";
+
+}  // namespace
+
+int runSvg(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string input, output;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--help" || args[i] == "-h") {
+            out << kSvgHelp;
+            return 0;
+        }
+        if (args[i] == "-o") {
+            if (i + 1 >= args.size()) {
+                err << "emfsrc svg: -o needs a file name\n" << kSvgHelp;
+                return 2;
+            }
+            output = args[++i];
+        } else if (!args[i].empty() && args[i][0] == '-') {
+            err << "emfsrc svg: unknown option " << args[i] << "\n" << kSvgHelp;
+            return 2;
+        } else if (input.empty()) {
+            input = args[i];
+        } else {
+            err << kSvgHelp;
+            return 2;
+        }
+    }
+    if (input.empty()) {
+        err << kSvgHelp;
+        return 2;
+    }
+
+    std::string temporary;
+    std::ofstream file;
+    std::ostream* target = &out;
+    if (!output.empty()) {
+        temporary = output + ".tmp" + std::to_string(::getpid());
+        file.open(temporary, std::ios::binary | std::ios::trunc);
+        if (!file) {
+            err << "emfsrc: cannot write " << output << "\n";
+            return 1;
+        }
+        target = &file;
+    }
+
+    std::unique_ptr<SvgWriter> writer;
+    WalkResult result = walkFile(
+        input, err, [&](const SourceParams& p) { writer = std::make_unique<SvgWriter>(*target, p); },
+        [&](const GraphicObject* o) { writer->write(o); });
+    if (writer) writer->finish();
+    writer.reset();
+    bool ok = result.opened && result.reachedEnd;
+    if (!output.empty()) {
+        file.close();
+        if (ok && file) {
+            if (std::rename(temporary.c_str(), output.c_str()) != 0) {
+                err << "emfsrc: cannot write " << output << "\n";
+                ok = false;
+            }
+        } else {
+            if (result.opened && !file) err << "emfsrc: cannot write " << output << "\n";
+            ok = false;
+        }
+        if (!ok) std::remove(temporary.c_str());
+    }
+    return ok ? 0 : 1;
+}
+
+}  // namespace emfsrc
