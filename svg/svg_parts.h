@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "module/host/objects.h"
+#include "tools/text_decoding.h"
 
 namespace emfsrc::svg {
 
@@ -40,14 +41,8 @@ std::string number(T value) {
 }
 // "#rrggbb".
 std::string colour(Rgb rgb);
-// Appends one code point as UTF-8; code points that XML 1.0 does not allow become U+FFFD.
-void appendUtf8(std::string& out, std::uint32_t codePoint);
 // Appends text that is already UTF-8, escaping &, <, >, " for element content and attributes.
 void appendEscaped(std::string& out, const std::string& utf8);
-// UTF-16LE code units (wide text) to UTF-8; unpaired surrogates become U+FFFD; zeros are dropped.
-std::string utf8FromUtf16(const unsigned char* bytes, std::size_t byteCount);
-// Windows-1252 bytes (ANSI text and face names) to UTF-8; zeros are dropped.
-std::string utf8FromWindows1252(const unsigned char* bytes, std::size_t byteCount);
 
 // --- png_data.cpp ---------------------------------------------------------------------------
 

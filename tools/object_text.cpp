@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "standalone/host.h"
+#include "tools/text_decoding.h"
 
 namespace emfsrc {
 
@@ -131,48 +132,6 @@ private:
     bool json_;
     std::string out_;
 };
-
-void appendUtf8(std::string& out, u32 cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-// The run's characters as UTF-8: UTF-16 little-endian for wide text, else one byte each.
-std::string textOf(const GoText* t) {
-    std::string out;
-    if (!t->characters) return out;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(t->characters);
-    if (t->charset == 51) {
-        for (u32 i = 0; i + 1 < t->byteLength; i += 2) {
-            u32 unit = bytes[i] | bytes[i + 1] << 8;
-            if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < t->byteLength) {
-                u32 low = bytes[i + 2] | bytes[i + 3] << 8;
-                if (low >= 0xDC00 && low < 0xE000) {
-                    appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
-                    i += 2;
-                    continue;
-                }
-            }
-            appendUtf8(out, unit >= 0xD800 && unit < 0xE000 ? 0xFFFD : unit);
-        }
-    } else {
-        for (u32 i = 0; i < t->byteLength; ++i) appendUtf8(out, bytes[i]);
-    }
-    return out;
-}
 
 std::string hex32(u32 v) {
     char buf[16];
@@ -313,7 +272,7 @@ std::string describeObject(const GraphicObject* object, bool json) {
     case GO_TEXT: {
         const auto* t = payloadAs<GoText>(object);
         w.point("position", t->position).number("byteLength", t->byteLength);
-        w.number("charset", t->charset).text("text", textOf(t));
+        w.number("charset", t->charset).text("text", t->characters ? utf8OfText(t) : std::string());
         break;
     }
     case GO_BITMAP: {
