@@ -37,11 +37,8 @@ i32 decodeRow(GoBitmapFields* bitmap, u8* row) {
     DibDescriptor* d = descriptorOf(bitmap);
     if (!d) return -1;
     EmfSource* source = d->source;
-    const i32 rows = storedRowCount(d);
-    if (d->rowsDelivered >= rows) return -1;
-    const i32 result = rows - d->rowsDelivered - 1;
-    ++d->rowsDelivered;
-    std::memset(row, 0, d->outRowBytes);
+    const i32 result = beginStoredRow(d, row);
+    if (result < 0) return -1;
     RowWriter out{row, static_cast<u32>(d->dibWidth), 0, kNibbles};
     for (;;) {
         // A record that ends inside a row leaves the rest of the row zero.
@@ -59,10 +56,10 @@ i32 decodeRow(GoBitmapFields* bitmap, u8* row) {
         case 0:  // end of line
             return result;
         case 1:  // end of bitmap
-            d->rowsDelivered = rows;
+            d->rowsDelivered = storedRowCount(d);
             return result;
         case 2:  // delta: the bitmap ends for the host here
-            d->rowsDelivered = rows;
+            d->rowsDelivered = storedRowCount(d);
             return -1;
         default: {
             // Absolute run of v pixels, padded to a whole number of 16-bit words.

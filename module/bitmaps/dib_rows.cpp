@@ -59,11 +59,8 @@ i32 rowBitfields(GoBitmapFields* bitmap, u8* row) {
     DibDescriptor* d = descriptorOf(bitmap);
     if (!d) return -1;
     EmfSource* source = d->source;
-    const i32 rows = storedRowCount(d);
-    if (d->rowsDelivered >= rows) return -1;
-    const i32 result = rows - d->rowsDelivered - 1;
-    ++d->rowsDelivered;
-    std::memset(row, 0, d->outRowBytes);
+    const i32 result = beginStoredRow(d, row);
+    if (result < 0) return -1;
     // Only the pixels the record still holds are converted; the rest of the row stays zero.
     const u32 n = dibBytesAtHand(source, d->inRowBytes);
     const u32 pixelBytes = d->dibBitCount / 8;
