@@ -23,8 +23,10 @@ i32 rowFromPixels(GoBitmapFields* bitmap, u8* row) {
 ColourTable* copyColourTable(HostState& state, const ColourTable* from) {
     const LiveBlocks::Entry* entry = liveEntry(state, from, kindBit(BlockKind::ColourTable));
     if (!entry) return nullptr;
-    auto* copy = static_cast<ColourTable*>(acquire(state, BlockKind::ColourTable, entry->size, Fill::Any));
-    if (copy) std::memcpy(copy, from, entry->size);
+    // Taken before acquiring: a new block may move the live-block table the entry lies in.
+    const std::size_t size = entry->size;
+    auto* copy = static_cast<ColourTable*>(acquire(state, BlockKind::ColourTable, size, Fill::Any));
+    if (copy) std::memcpy(copy, from, size);
     return copy;
 }
 

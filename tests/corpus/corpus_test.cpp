@@ -14,16 +14,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> corpusFiles() {
+// Every file below root (any name: fuzz regressions carry none), or only the .emf files.
+std::vector<fs::path> filesBelow(const fs::path& root, bool emfOnly) {
     std::vector<fs::path> files;
-    fs::path root = EMFSRC_CORPUS_DIR;
     std::error_code ec;
     if (!fs::is_directory(root, ec)) return files;
     for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
         std::string ext = it->path().extension().string();
         std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
-        if (it->is_regular_file() && ext == ".emf") files.push_back(it->path());
+        bool hidden = it->path().filename().string().rfind('.', 0) == 0;
+        if (it->is_regular_file() && !hidden && (!emfOnly || ext == ".emf")) files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
     return files;
@@ -32,10 +33,8 @@ std::vector<fs::path> corpusFiles() {
 // Each file is either rejected at start or walked to GO_END within a number of calls that its
 // size bounds (every call hands out an object or consumes at least one record header); nothing
 // is left allocated and nothing is released twice. A rewind walks it the same way again.
-TEST(Corpus, EveryFileWalksToTheEndOrIsRejected) {
-    auto files = corpusFiles();
-    if (files.empty()) GTEST_SKIP() << "no corpus at " << EMFSRC_CORPUS_DIR;
-    std::size_t started = 0;
+// Walks each file and counts those the reader started on.
+void walkAll(const std::vector<fs::path>& files, std::size_t& started) {
     for (const fs::path& path : files) {
         SCOPED_TRACE(path.string());
         StandaloneHost host;
@@ -68,7 +67,22 @@ TEST(Corpus, EveryFileWalksToTheEndOrIsRejected) {
         }
         EXPECT_TRUE(host.clean()) << host.accountingReport();
     }
+}
+
+TEST(Corpus, EveryFileWalksToTheEndOrIsRejected) {
+    auto files = filesBelow(EMFSRC_CORPUS_DIR, true);
+    if (files.empty()) GTEST_SKIP() << "no corpus at " << EMFSRC_CORPUS_DIR;
+    std::size_t started = 0;
+    walkAll(files, started);
     EXPECT_GT(started, files.size() / 2);
+}
+
+// Inputs the fuzzers once broke the reader with.
+TEST(Corpus, FuzzRegressions) {
+    auto files = filesBelow(EMFSRC_REGRESSIONS_DIR, false);
+    ASSERT_FALSE(files.empty());
+    std::size_t started = 0;
+    walkAll(files, started);
 }
 
 }  // namespace
