@@ -41,6 +41,11 @@ public:
 
     const SourceParams& params() const;
     EmfSource* source() const;
+    // Output lengths of one logical unit under the mapping in force now: along x, along y, and
+    // the side of the square of the same area (what a one-unit pen's width becomes). Objects
+    // just handed out were made under this mapping, so tools use it to turn the logical pen
+    // widths and corner sizes of attribute and rounded-rectangle objects into output units.
+    void logicalUnitLengths(double* x, double* y, double* line) const;
     // Objects up to and including the first GO_END, in at most maxCalls calls; the calls that
     // returned null are counted in *failedCalls when given.
     std::vector<ObjectPtr> readAll(std::size_t maxCalls, std::size_t* failedCalls);

@@ -79,7 +79,7 @@ constexpr int kHatchSize = 8;
 
 struct PenStyle {
     u32 style = kLineSolid;
-    i32 width = 1;
+    double width = 1;  // output units
     Rgb colour = kBlack;
 };
 

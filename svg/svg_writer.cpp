@@ -6,8 +6,9 @@
 //
 // Choices where the objects leave the drawing open:
 // - Mix codes are not carried into the picture: every figure is painted as with a copy pen.
-// - Pen widths and rounded-corner sizes reach the writer in the record's logical units; they
-//   are taken as output units. Widths of 0 and 1 are drawn one output unit wide.
+// - Pen widths and rounded-corner sizes reach the writer in the record's logical units; the
+//   caller says how many output units a logical unit was when the object was made (without that,
+//   one). A line is never drawn thinner than one output unit, as a cosmetic pen is.
 // - A fill naming a pattern index no GO_PATTERN defined is painted in the fill colour.
 // - A region is painted as the union of its spans, without an outline; in invert mode (2) it
 //   draws nothing. GO_TEXT_CLIP is ignored; a GO_CLIP without a rectangle clips nothing.
@@ -106,8 +107,8 @@ struct SvgWriter::State {
     std::string patternPaint();
     void writePatternImage(const PatternBitmap& pattern, const std::vector<Rgb>& colours);
 
-    void writeLineAttr(const GoLineAttr* attr);
-    void writeFillAttr(const GoFillAttr* attr);
+    void writeLineAttr(const GoLineAttr* attr, double unit);
+    void writeFillAttr(const GoFillAttr* attr, double unit);
     void writeTextAttr(const GoTextAttr* attr);
     void writePattern(const GoPattern* pattern);
     void writeClip(const GoClip* clip);
@@ -115,7 +116,7 @@ struct SvgWriter::State {
     void writePoints(const char* element, const PointList* points, const std::string& attrs);
     void writeBezier(const GoBezier* bezier);
     void writePath(const std::string& d, const std::string& attrs);
-    void writeRect(const Rect& r, i64 rx, i64 ry);
+    void writeRect(const Rect& r, double rx, double ry);
     void writeEllipse(const EllipseShape& e);
     void writeRegion(const GoRegion* region);
     void writeText(const GoText* text);
@@ -173,16 +174,16 @@ void SvgWriter::State::finish() {
 
 // --- attributes --------------------------------------------------------------------------------
 
-void SvgWriter::State::writeLineAttr(const GoLineAttr* attr) {
+void SvgWriter::State::writeLineAttr(const GoLineAttr* attr, double unit) {
     line.style = attr->style;
-    line.width = attr->width;
+    line.width = attr->width * unit;
     line.colour = attr->colour;
     lineAttrs = " fill=\"none\"" + strokeAttrs(line);
 }
 
-void SvgWriter::State::writeFillAttr(const GoFillAttr* attr) {
+void SvgWriter::State::writeFillAttr(const GoFillAttr* attr, double unit) {
     fill.outline.style = attr->outlineStyle;
-    fill.outline.width = attr->outlineWidth;
+    fill.outline.width = attr->outlineWidth * unit;
     fill.outline.colour = attr->outlineColour;
     fill.outlined = attr->outlined == 1;
     fill.fillCode = attr->fillCode;
@@ -394,7 +395,7 @@ void SvgWriter::State::writePath(const std::string& d, const std::string& attrs)
     put("<path d=\"" + d + "\"" + attrs + "/>\n");
 }
 
-void SvgWriter::State::writeRect(const Rect& r, i64 rx, i64 ry) {
+void SvgWriter::State::writeRect(const Rect& r, double rx, double ry) {
     const std::string& attrs = closedFigureAttrs();
     std::string s = "<rect x=\"" + number(std::min<i64>(r.left, r.right)) + "\" y=\"" +
                     number(std::min<i64>(r.top, r.bottom)) + "\" width=\"" +
@@ -402,7 +403,7 @@ void SvgWriter::State::writeRect(const Rect& r, i64 rx, i64 ry) {
                     number(std::llabs(i64(r.bottom) - r.top)) + "\"";
     if (rx > 0 && ry > 0) {
         // The corner sizes are the corner ellipse's whole width and height.
-        s += " rx=\"" + number(double(rx) / 2) + "\" ry=\"" + number(double(ry) / 2) + "\"";
+        s += " rx=\"" + number(rx / 2) + "\" ry=\"" + number(ry / 2) + "\"";
     }
     put(s + attrs + "/>\n");
 }
@@ -532,12 +533,15 @@ void SvgWriter::finish() {
     state_->finish();
 }
 
-void SvgWriter::write(const GraphicObject* object) {
+void SvgWriter::write(const GraphicObject* object, const LogicalUnits& given) {
     State& st = *state_;
     if (!object || st.finished) return;
+    // A length that is not a usable positive number counts as one output unit.
+    auto usable = [](double v) { return std::isfinite(v) && v > 0 ? v : 1.0; };
+    const LogicalUnits units{usable(given.x), usable(given.y), usable(given.line)};
     switch (objectType(object)) {
-    case GO_LINE_ATTR: st.writeLineAttr(payloadAs<GoLineAttr>(object)); break;
-    case GO_FILL_ATTR: st.writeFillAttr(payloadAs<GoFillAttr>(object)); break;
+    case GO_LINE_ATTR: st.writeLineAttr(payloadAs<GoLineAttr>(object), units.line); break;
+    case GO_FILL_ATTR: st.writeFillAttr(payloadAs<GoFillAttr>(object), units.line); break;
     case GO_TEXT_ATTR: st.writeTextAttr(payloadAs<GoTextAttr>(object)); break;
     case GO_PATTERN: st.writePattern(payloadAs<GoPattern>(object)); break;
     case GO_CLIP: st.writeClip(payloadAs<GoClip>(object)); break;
@@ -584,7 +588,7 @@ void SvgWriter::write(const GraphicObject* object) {
     case GO_RECT: st.writeRect(payloadAs<GoRect>(object)->rect, 0, 0); break;
     case GO_ROUNDRECT: {
         const GoRoundRect* r = payloadAs<GoRoundRect>(object);
-        st.writeRect(r->rect, std::llabs(i64(r->cornerWidth)), std::llabs(i64(r->cornerHeight)));
+        st.writeRect(r->rect, std::fabs(r->cornerWidth * units.x), std::fabs(r->cornerHeight * units.y));
         break;
     }
     case GO_CIRCLE: {

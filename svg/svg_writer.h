@@ -8,6 +8,16 @@
 
 namespace emfsrc {
 
+// Output units per logical unit of the mapping in force when an object was made. Pen widths and
+// rounded-corner sizes come in logical units; this turns them into output units. x and y are the
+// lengths one logical unit along each axis maps to; `line` is the side of the square of the same
+// area, the width a pen of one logical unit draws.
+struct LogicalUnits {
+    double x = 1.0;
+    double y = 1.0;
+    double line = 1.0;
+};
+
 class SvgWriter {
 public:
     // Writes the document head: the page frame as the viewBox, the page size as width and height.
@@ -17,7 +27,7 @@ public:
     ~SvgWriter();
 
     // Writes one object; attribute and clip objects change what later figures are drawn with.
-    void write(const GraphicObject* object);
+    void write(const GraphicObject* object, const LogicalUnits& units = LogicalUnits());
     // Closes every open element. Called once, after GO_END or when the stream ends.
     void finish();
 

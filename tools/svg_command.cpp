@@ -65,7 +65,13 @@ int runSvg(const std::vector<std::string>& args, std::ostream& out, std::ostream
     std::unique_ptr<SvgWriter> writer;
     WalkResult result = walkFile(
         input, err, [&](const SourceParams& p) { writer = std::make_unique<SvgWriter>(*target, p); },
-        [&](const GraphicObject* o) { writer->write(o); });
+        [&](const GraphicObject* o, const Reader& reader) {
+            // Pen widths and corner sizes are logical lengths: the writer needs the mapping's
+            // scale at the moment the object comes out.
+            LogicalUnits units;
+            reader.logicalUnitLengths(&units.x, &units.y, &units.line);
+            writer->write(o, units);
+        });
     if (writer) writer->finish();
     writer.reset();
     bool ok = result.opened && result.reachedEnd;

@@ -10,7 +10,7 @@ namespace emfsrc {
 
 WalkResult walkFile(const std::string& path, std::ostream& err,
                     const std::function<void(const SourceParams&)>& opened,
-                    const std::function<void(const GraphicObject*)>& visit) {
+                    const std::function<void(const GraphicObject*, const Reader&)>& visit) {
     WalkResult result;
     StandaloneHost host;
     std::string error;
@@ -33,7 +33,7 @@ WalkResult walkFile(const std::string& path, std::ostream& err,
             ++result.failedRecords;
             continue;
         }
-        visit(object.get());
+        visit(object.get(), *reader);
         if (objectType(object.get()) == GO_END) {
             result.reachedEnd = true;
             break;

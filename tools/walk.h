@@ -19,6 +19,6 @@ struct WalkResult {
 // `err` as "emfsrc: ..." lines; a failed record count is reported there at the end.
 WalkResult walkFile(const std::string& path, std::ostream& err,
                     const std::function<void(const SourceParams&)>& opened,
-                    const std::function<void(const GraphicObject*)>& visit);
+                    const std::function<void(const GraphicObject*, const Reader&)>& visit);
 
 }  // namespace emfsrc

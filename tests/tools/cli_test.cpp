@@ -124,5 +124,21 @@ TEST(Cli, SvgToFileIsDeterministic) {
     EXPECT_EQ(run("svg " + in).out, svg);  // standard output gives the same bytes
 }
 
+// Pen widths and corner sizes are logical lengths: under a mapping of 0.1 output units per
+// logical unit, a 40-unit pen draws 4 units wide and a 200 x 100 corner becomes 20 x 10.
+TEST(Cli, SvgScalesLogicalWidthsByTheMapping) {
+    EmfWriter writer;
+    writer.setMapMode(8).setWindowExt(10000, 10000).setViewportExt(1000, 1000);
+    writer.record(38, Body().u32(1).u32(0).point(40, 0).colour(0, 0, 0)).record(37, Body().u32(1));
+    writer.poly16(87, {{0, 0}, {5000, 5000}});
+    writer.record(44, Body().rect(1000, 1000, 6000, 4000).point(200, 100));
+    std::string path = tempPath("scaled.emf");
+    writeFile(path, writer.finish());
+    CliRun r = run("svg " + path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("stroke-width=\"4\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("rx=\"10\" ry=\"5\""), std::string::npos) << r.out;
+}
+
 }  // namespace
 }  // namespace emfsrc::test
