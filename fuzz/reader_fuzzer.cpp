@@ -8,6 +8,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     emfsrc::StandaloneHost host;
+    // A host with bounded memory, as real hosts have: an allocation beyond it fails, and the
+    // reader must fail that record cleanly.
+    host.setMemoryLimit(std::size_t{1} << 30);
     {
         auto reader = emfsrc::Reader::openBuffer(host, std::vector<std::uint8_t>(data, data + size), nullptr);
         if (reader) {

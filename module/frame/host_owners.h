@@ -86,6 +86,8 @@ public:
         block_ = nullptr;
         return block;
     }
+    // Holds the block a successful resize returned in place of the one it gave up.
+    void resized(void* block) { block_ = block; }
 
 private:
     HostServices* host_;

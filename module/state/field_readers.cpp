@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "module/frame/frame.h"
+#include "module/frame/host_owners.h"
 #include "module/state/state.h"
 
 namespace {
@@ -14,24 +15,59 @@ bool nextItemReady(EmfSource* source, u32 k) {
     return true;
 }
 
+// Items of a record larger than the read buffer are gathered into a block that grows with the
+// bytes that actually arrive: such a record's size is only a claim until the stream delivers
+// it, and a 40-byte file claiming a 2 GB polygon must not make the reader allocate 2 GB.
+constexpr u32 kFirstGrowingItems = 4096;
+
+// Reads n items of kItemBytes each, storing kStoredBytes per item through store(bytes, slot);
+// returns a host block (offset 16/24) holding all n, or null when the record or the stream
+// ends first or the host has no memory (the items read so far stay consumed).
+template <u32 kItemBytes, u32 kStoredBytes, typename Store>
+u8* readGrowing(EmfSource* source, u32 n, Store store) {
+    HostServices* host = hostOf(source);
+    OwnedBlock block(host, nullptr);
+    u32 capacity = 0;
+    for (u32 i = 0; i < n; ++i) {
+        if (!nextItemReady(source, kItemBytes)) return nullptr;
+        if (i == capacity) {
+            u32 grown = capacity < kFirstGrowingItems ? kFirstGrowingItems : capacity * 2;
+            if (grown > n || grown < capacity) grown = n;
+            void* larger = host->resize(host, block.get(), grown * kStoredBytes);
+            if (!larger) return nullptr;
+            block.resized(larger);
+            capacity = grown;
+        }
+        store(source->readPtr, block.as<u8>() + std::size_t{i} * kStoredBytes);
+        consumeBody(source, kItemBytes);
+    }
+    return static_cast<u8*>(block.release());
+}
+
 template <const u8* (*ReadOne)(const u8*, Point*), u32 kItemBytes>
 PointList* readPointList(EmfSource* source, u32 n) {
     // A count the record cannot hold is refused before anything is allocated for it.
     if (n > kMaxPointListCount || n > source->recordRemaining / kItemBytes) return nullptr;
     HostServices* host = hostOf(source);
+    auto readMapped = [source](const u8* bytes, u8* slot) {
+        Point p;
+        ReadOne(bytes, &p);
+        mapPoint(source, &p);
+        std::memcpy(slot, &p, sizeof p);
+    };
+    if (n * kItemBytes > bufferedBodyBytes(source)) {
+        OwnedBlock gathered(host, readGrowing<kItemBytes, sizeof(Point)>(source, n, readMapped));
+        if (!gathered) return nullptr;
+        PointList* list = host->createPointList(host, n);
+        if (list) std::memcpy(pointsOf(list), gathered.get(), std::size_t{n} * sizeof(Point));
+        return list;
+    }
     PointList* list = host->createPointList(host, n);
     if (!list) return nullptr;
     Point* points = pointsOf(list);
     for (u32 i = 0; i < n; ++i) {
-        if (!nextItemReady(source, kItemBytes)) {
-            host->freePointList(host, list);
-            return nullptr;
-        }
-        Point p;
-        ReadOne(source->readPtr, &p);
+        readMapped(source->readPtr, reinterpret_cast<u8*>(points + i));
         consumeBody(source, kItemBytes);
-        mapPoint(source, &p);
-        points[i] = p;
     }
     return list;
 }
@@ -78,15 +114,16 @@ double readFloat(const EmfSource* source, const u8* p) {
 
 u32* readU32Array(EmfSource* source, u32 n) {
     if (n > UINT32_MAX / 4 || n > source->recordRemaining / 4) return nullptr;
+    auto copyValue = [](const u8* bytes, u8* slot) {
+        u32 v = readU32(bytes);
+        std::memcpy(slot, &v, 4);
+    };
+    if (4 * n > bufferedBodyBytes(source)) return reinterpret_cast<u32*>(readGrowing<4, 4>(source, n, copyValue));
     HostServices* host = hostOf(source);
     auto* values = static_cast<u32*>(host->allocate(host, 4 * n));
     if (!values) return nullptr;
     for (u32 i = 0; i < n; ++i) {
-        if (!nextItemReady(source, 4)) {
-            host->free(host, values);
-            return nullptr;
-        }
-        values[i] = readU32(source->readPtr);
+        copyValue(source->readPtr, reinterpret_cast<u8*>(values + i));
         consumeBody(source, 4);
     }
     return values;

@@ -96,6 +96,29 @@ TEST(FieldReaders, CountsTheRecordCannotHoldFailBeforeAllocating) {
     });
 }
 
+// A record that claims far more than the stream holds: the reader gathers what arrives and
+// never asks the host for a list of the claimed size.
+TEST(FieldReaders, ClaimedSizesBeyondTheStreamAllocateNothingForTheClaim) {
+    const u32 claimed = 100000000;  // 800 MB of POINTL
+    Body body;
+    body.u32(claimed);
+    for (int i = 0; i < 10000; ++i) body.point(i, i);
+    EmfWriter writer;
+    writer.rawRecord(200, 8 + 4 + claimed * 8u, body);
+    StandaloneHost host;
+    {
+        auto reader = Reader::openBuffer(host, writer.finish(false), nullptr);
+        ASSERT_TRUE(reader);
+        EmfSource* source = reader->source();
+        ASSERT_TRUE(readRecordHeader(source));
+        consumeBody(source, 4);
+        EXPECT_EQ(readPointList32(source, claimed), nullptr);
+        EXPECT_EQ(host.calls(HostOp::CreatePointList), 0u);
+        EXPECT_EQ(readU32Array(source, claimed), nullptr);
+    }
+    EXPECT_TRUE(host.clean()) << host.accountingReport();
+}
+
 TEST(FieldReaders, RequireBodyNeverYieldsBytesPastTheRecord) {
     EmfWriter writer;
     writer.record(200, Body().u32(1).u32(2)).record(200, Body().u32(3));
