@@ -47,6 +47,30 @@ const u8* readPointAt(const u8* p, u32 pointWidth, Point* point) {
     return pointWidth == kPointWidth16 ? readPoint16(p, point) : readPoint32(p, point);
 }
 
+// The segments of a body longer than the buffer. Its size is only a claim until the stream
+// delivers it, so its points are gathered (mapped) as they arrive, and the list is asked for
+// only once all of them are there.
+BezierList* readLongBezierList(EmfSource* source, u32 segmentCount, u32 pointWidth, u32 fromCurrentPosition) {
+    HostServices* host = hostOf(source);
+    const u32 lead = fromCurrentPosition ? 0 : 1;
+    const u32 pointCount = segmentCount * kPointsPerSegment + lead;
+    OwnedPointList gathered(host, pointWidth == kPointWidth16 ? readPointList16(source, pointCount)
+                                                              : readPointList32(source, pointCount));
+    if (!gathered) return nullptr;
+    BezierList* list = host->createBezierList(host, segmentCount);
+    if (!list) return nullptr;
+    const Point* p = pointsOf(gathered.get());
+    BezierSegment* segment = segmentsOf(list);
+    Point start = fromCurrentPosition ? source->state.currentPosition : p[0];
+    for (u32 k = 0; k < segmentCount; ++k) {
+        const Point* q = p + lead + k * kPointsPerSegment;
+        segment[k] = BezierSegment{start, q[0], q[1], q[2]};
+        start = q[2];
+    }
+    if (fromCurrentPosition) source->state.currentPosition = start;
+    return list;
+}
+
 }  // namespace
 
 GraphicObject* buildBezierObject(EmfSource* source, u32 pointWidth, u32 fromCurrentPosition) {
@@ -75,6 +99,10 @@ GraphicObject* buildBezierObject(EmfSource* source, u32 pointWidth, u32 fromCurr
 
 BezierList* readBezierList(EmfSource* source, u32 segmentCount, u32 pointWidth, u32 fromCurrentPosition) {
     if (!segmentsFit(source, segmentCount, pointWidth, fromCurrentPosition)) return nullptr;
+    const u32 pointCount = segmentCount * kPointsPerSegment + (fromCurrentPosition ? 0 : 1);
+    if (pointCount * pointWidth > bufferedBodyBytes(source)) {
+        return readLongBezierList(source, segmentCount, pointWidth, fromCurrentPosition);
+    }
     HostServices* host = hostOf(source);
     OwnedBezierList list(host, host->createBezierList(host, segmentCount));
     if (!list) return nullptr;

@@ -188,6 +188,11 @@ GraphicObject* buildPolylineToObject(EmfSource* source, u32 pointWidth) {
     HostServices* host = hostOf(source);
     OwnedObject line(source, GO_POLYLINE);
     if (!line) return nullptr;
+    // The size of a body longer than the buffer is only a claim until the stream delivers it:
+    // such points are gathered as they arrive, before a list of their count is asked for.
+    const bool buffered = count * pointWidth <= bufferedBodyBytes(source);
+    OwnedPointList gathered(host, buffered ? nullptr : readPoints(source, pointWidth, count));
+    if (!buffered && !gathered) return nullptr;
     PointList* points = host->createPointList(host, count + 1);
     if (!points) return nullptr;
     line.as<GoPolyline>()->points = points;
@@ -195,7 +200,11 @@ GraphicObject* buildPolylineToObject(EmfSource* source, u32 pointWidth) {
     Point last = source->state.currentPosition;
     vertex[0] = last;
     for (u32 i = 1; i <= count; ++i) {
-        if (!readMappedPoint(source, pointWidth, &last)) return nullptr;
+        if (gathered) {
+            last = pointsOf(gathered.get())[i - 1];
+        } else if (!readMappedPoint(source, pointWidth, &last)) {
+            return nullptr;
+        }
         vertex[i] = last;
     }
     // Without a point the record has no end, and the current position stays where it was.

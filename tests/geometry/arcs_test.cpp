@@ -106,6 +106,18 @@ TEST(Arcs, AttributesPrecedeOnlyTheFirstOfARun) {
     EXPECT_EQ(figuresOf(trace).size(), 4u);
 }
 
+TEST(Arcs, ShapesInsideAPathBracketAreDrawnAtOnce) {
+    constexpr std::uint32_t EMR_BEGINPATH = 59, EMR_ENDPATH = 60, EMR_POLYGON16 = 86;
+    EmfWriter w;
+    w.record(EMR_BEGINPATH).arcRecord(EMR_ARC, 0, 0, 10, 10, 10, 5, 5, 0).boxRecord(EMR_RECTANGLE, 0, 0, 1, 1);
+    w.roundRect(0, 0, 2, 2, 1, 1).poly16(EMR_POLYGON16, {{1, 1}, {2, 2}, {3, 1}}).record(EMR_ENDPATH);
+    EXPECT_EQ(traceOf(w.finish()),
+              (Lines{kDefaultLineAttr, "GO_CIRCLE_ARC centre=[5, 945] start=[10, 945] end=[5, 950] radius=5",
+                     kDefaultFillAttr, "GO_RECT left=0 top=950 right=1 bottom=949",
+                     "GO_ROUNDRECT left=0 top=950 right=2 bottom=948 cornerWidth=1 cornerHeight=1",
+                     polygon({{1, 1}, {2, 2}, {3, 1}}), "GO_END"}));
+}
+
 TEST(Arcs, ShortBodies) {
     struct Case {
         std::uint32_t type;

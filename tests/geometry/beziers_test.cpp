@@ -119,15 +119,26 @@ TEST(Beziers, ABodyCutShortFailsAndLeavesTheCurrentPosition) {
 }
 
 TEST(Beziers, ChainsLongerThanTheReadBufferAreReadWhole) {
-    // 1 + 3 * 1700 POINTL points: a body of more than 40 000 bytes.
-    EmfWriter w;
-    w.comment(1001);
-    Pts pts;
-    for (int i = 0; i < 1 + 3 * 1700; ++i) pts.push_back({i, i % 5});
-    write(w, EMR_POLYBEZIER, pts);
-    Lines trace = traceOf(w.finish());
-    ASSERT_EQ(trace.size(), 3u);
-    EXPECT_EQ(trace[1], bezier(pts[0], Pts(pts.begin() + 1, pts.end())));
+    // 3 * 2800 points (and the start point of the forms without "to"): bodies of more than
+    // 32 767 bytes in both widths, moved off the buffer's start by a comment.
+    for (std::uint32_t type : {EMR_POLYBEZIER, EMR_POLYBEZIERTO, EMR_POLYBEZIER16, EMR_POLYBEZIERTO16}) {
+        bool to = type == EMR_POLYBEZIERTO || type == EMR_POLYBEZIERTO16;
+        EmfWriter w;
+        w.moveTo(50, 60).comment(1001);
+        Pts pts;
+        for (int i = 0; i < (to ? 0 : 1) + 3 * 2800; ++i) pts.push_back({i, i % 5});
+        write(w, type, pts);
+        w.lineTo(0, 0);
+        Lines trace = traceOf(w.finish());
+        ASSERT_EQ(trace.size(), 4u) << "record " << type;
+        if (to) {
+            EXPECT_EQ(trace[1], bezier({50, 60}, pts)) << "record " << type;
+            EXPECT_EQ(trace[2], polyline({pts.back(), {0, 0}})) << "record " << type;
+        } else {
+            EXPECT_EQ(trace[1], bezier(pts[0], Pts(pts.begin() + 1, pts.end()))) << "record " << type;
+            EXPECT_EQ(trace[2], polyline({{50, 60}, {0, 0}})) << "record " << type;
+        }
+    }
 }
 
 TEST(Beziers, ShortBodiesAndHugeCountsFailBeforeAnythingIsMade) {
@@ -148,6 +159,32 @@ TEST(Beziers, ShortBodiesAndHugeCountsFailBeforeAnythingIsMade) {
         Outcome out = runEmf(host, w.finish());
         EXPECT_EQ(out.trace, (Lines{"null", kDefaultLineAttr, "GO_END"})) << "record " << c.type;
         EXPECT_EQ(host.calls(HostOp::CreateBezierList), 0u) << "record " << c.type;
+        EXPECT_TRUE(host.clean()) << host.accountingReport();
+    }
+}
+
+TEST(Beziers, ClaimedBodiesBeyondTheStreamAllocateNothingForTheClaim) {
+    // nSize and the count claim 33 million segments; the file ends after 3 000 points.
+    const std::uint32_t claimed = 100000000;
+    for (std::uint32_t type : {EMR_POLYBEZIER, EMR_POLYBEZIERTO, EMR_POLYBEZIER16, EMR_POLYBEZIERTO16}) {
+        bool wide = type == EMR_POLYBEZIER || type == EMR_POLYBEZIERTO;
+        Body body;
+        body.rect(0, 0, 0, 0).u32(claimed);
+        for (int i = 0; i < 3000; ++i) {
+            if (wide) {
+                body.point(i, i);
+            } else {
+                body.point16(static_cast<std::int16_t>(i), static_cast<std::int16_t>(i));
+            }
+        }
+        EmfWriter w;
+        w.rawRecord(type, 8 + 20 + claimed * (wide ? 8u : 4u), body);
+        StandaloneHost host;
+        host.setMemoryLimit(std::size_t{64} << 20);
+        Outcome out = runEmf(host, w.finish(false));
+        EXPECT_GE(out.failedCalls, 1u) << "record " << type;
+        EXPECT_TRUE(linesOfType(out, "GO_BEZIER").empty()) << "record " << type;
+        EXPECT_EQ(host.calls(HostOp::CreateBezierList), 0u) << "record " << type;
         EXPECT_TRUE(host.clean()) << host.accountingReport();
     }
 }

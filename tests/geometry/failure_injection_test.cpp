@@ -11,11 +11,23 @@ struct Scenario {
     std::function<void(EmfWriter&)> write;
 };
 
+// A record of the given type with rclBounds, a count and that many POINTL points (i, i % 9):
+// with 4600 points the body is longer than the read buffer.
+void longPointRecord(EmfWriter& w, std::uint32_t type, int count) {
+    Body body;
+    body.rect(0, 0, 0, 0).u32(static_cast<std::uint32_t>(count));
+    for (int i = 0; i < count; ++i) body.point(i, i % 9);
+    w.record(type, body);
+}
+
 const Scenario kScenarios[] = {
     {"line to", [](EmfWriter& w) { w.moveTo(1, 2).lineTo(3, 4); }},
     {"polyline", [](EmfWriter& w) { w.poly32(4, {{1, 2}, {3, 4}, {5, 6}}); }},
     {"polyline16", [](EmfWriter& w) { w.poly16(87, {{1, 2}, {3, 4}}); }},
     {"polyline to16", [](EmfWriter& w) { w.poly16(89, {{1, 2}, {3, 4}}); }},
+    {"polyline to longer than the buffer", [](EmfWriter& w) { longPointRecord(w, 6, 4600); }},
+    {"bezier longer than the buffer", [](EmfWriter& w) { longPointRecord(w, 2, 1 + 3 * 1540); }},
+    {"bezier to longer than the buffer", [](EmfWriter& w) { longPointRecord(w, 5, 3 * 1540); }},
     {"bezier", [](EmfWriter& w) { w.poly32(2, {{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 9}, {8, 7}, {6, 5}}); }},
     {"bezier to16", [](EmfWriter& w) { w.poly16(88, {{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 9}, {8, 7}}); }},
     {"poly polyline", [](EmfWriter& w) { w.polyPoly(7, true, {{{1, 1}, {2, 2}}, {{3, 3}, {4, 4}, {5, 5}}}); }},
@@ -37,7 +49,7 @@ const Scenario kScenarios[] = {
 };
 
 const HostOp kOps[] = {
-    HostOp::Allocate,        HostOp::AllocateZeroed,     HostOp::CreateObject,
+    HostOp::Allocate,        HostOp::AllocateZeroed,     HostOp::Resize,              HostOp::CreateObject,
     HostOp::AppendObject,    HostOp::CreatePointList,    HostOp::CreateBezierList,
     HostOp::FlattenCircularArc, HostOp::FlattenEllipticalArc,
 };
@@ -46,6 +58,7 @@ const char* opName(HostOp op) {
     switch (op) {
     case HostOp::Allocate: return "Allocate";
     case HostOp::AllocateZeroed: return "AllocateZeroed";
+    case HostOp::Resize: return "Resize";
     case HostOp::CreateObject: return "CreateObject";
     case HostOp::AppendObject: return "AppendObject";
     case HostOp::CreatePointList: return "CreatePointList";

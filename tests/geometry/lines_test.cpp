@@ -232,5 +232,38 @@ TEST(Lines, CountsTheBodyCannotHoldAreRefusedBeforeAnythingIsMade) {
     }
 }
 
+TEST(Lines, ClaimedBodiesBeyondTheStreamAllocateNothingForTheClaim) {
+    // A record whose nSize and count claim 800 MB of points in a file that ends after 10 000
+    // of them: the points are gathered as they arrive and the record fails at the end of the
+    // data, without a list of the claimed size ever being asked for.
+    const std::uint32_t claimed = 100000000;
+    struct Case {
+        std::uint32_t type;
+        std::uint32_t pointBytes;
+    };
+    const Case cases[] = {{EMR_POLYLINETO, 8}, {EMR_POLYLINETO16, 4}, {EMR_POLYLINE, 8}, {EMR_POLYGON16, 4}};
+    for (const Case& c : cases) {
+        Body body;
+        body.rect(0, 0, 0, 0).u32(claimed);
+        for (int i = 0; i < 10000; ++i) {
+            if (c.pointBytes == 8) {
+                body.point(i, i);
+            } else {
+                body.point16(static_cast<std::int16_t>(i), static_cast<std::int16_t>(i));
+            }
+        }
+        EmfWriter w;
+        w.rawRecord(c.type, 8 + 20 + claimed * c.pointBytes, body);
+        StandaloneHost host;
+        host.setMemoryLimit(std::size_t{64} << 20);
+        Outcome out = runEmf(host, w.finish(false));
+        EXPECT_GE(out.failedCalls, 1u) << "record " << c.type;
+        EXPECT_TRUE(linesOfType(out, "GO_POLYLINE").empty()) << "record " << c.type;
+        EXPECT_TRUE(linesOfType(out, "GO_POLYGON").empty()) << "record " << c.type;
+        EXPECT_EQ(host.calls(HostOp::CreatePointList), 0u) << "record " << c.type;
+        EXPECT_TRUE(host.clean()) << host.accountingReport();
+    }
+}
+
 }  // namespace
 }  // namespace emfsrc::test

@@ -183,6 +183,40 @@ TEST(Attributes, HatchOnATransparentBackground) {
     EXPECT_EQ(linesOfType(out, "GO_LINE_ATTR"), (Lines{lineAttr(1, 1, {0, 0, 0}, 6)}));
 }
 
+TEST(Attributes, SelectedPatternBrushesFillFromTheirPattern) {
+    // An 8 x 8 one-bit bitmap whose colour table is (10, 20, 30), (40, 50, 60).
+    Body dib;
+    dib.dibInfoHeader(8, 8, 1);
+    dib.u8(30).u8(20).u8(10).u8(0).u8(60).u8(50).u8(40).u8(0);
+    for (int r = 0; r < 8; ++r) dib.u32(0x55);
+    struct Case {
+        std::uint32_t recordType;
+        Rgb fill, background;
+    };
+    // A monochrome brush is drawn in the text and background colours, a DIB brush in its own
+    // colours; both on an opaque background, whatever the background mode says.
+    const Case cases[] = {
+        {93, {7, 8, 9}, {0, 0, 99}},
+        {94, {10, 20, 30}, {40, 50, 60}},
+    };
+    for (const Case& c : cases) {
+        EmfWriter w;
+        w.createPatternBrush(c.recordType, 1, dib, 40 + 8).createPatternBrush(c.recordType, 2, dib, 40 + 8);
+        w.setTextColor(7, 8, 9).setBkColor(0, 0, 99).setU32Record(EMR_SETBKMODE, 1);
+        select(w, 1);
+        select(w, 2);
+        w.boxRecord(EMR_RECTANGLE, 0, 0, 5, 5);
+        Outcome out = run(w.finish());
+        EXPECT_EQ(linesOfType(out, "GO_PATTERN").size(), 2u) << "record " << c.recordType;
+        FillFields f;
+        f.fillCode = 3;
+        f.patternIndex = 1;
+        f.fill = c.fill;
+        f.background = c.background;
+        EXPECT_EQ(linesOfType(out, "GO_FILL_ATTR"), (Lines{fillAttr(f)})) << "record " << c.recordType;
+    }
+}
+
 // An open reader on a metafile without drawing records, for driving the emitters directly.
 struct DirectEmitter {
     StandaloneHost host;
