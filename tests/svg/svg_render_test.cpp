@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 using test::Body;
 using test::EmfWriter;
 
-constexpr const char* kChromium = "/usr/bin/chromium";
 constexpr std::uint32_t EMR_POLYBEZIER16 = 85;
 constexpr std::uint32_t EMR_POLYLINE16 = 87;
 constexpr std::uint32_t EMR_ELLIPSE = 42;
@@ -88,10 +87,29 @@ std::string shellQuoted(const fs::path& path) {
     return "'" + path.string() + "'";
 }
 
+// The browser: EMFSRC_CHROMIUM when set, else the first chromium or chromium-browser on PATH.
+std::string findChromium() {
+    if (const char* given = std::getenv("EMFSRC_CHROMIUM"); given && *given) return given;
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin";
+    for (std::size_t start = 0; start <= dirs.size();) {
+        std::size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        std::string dir = dirs.substr(start, end - start);
+        for (const char* name : {"chromium", "chromium-browser"}) {
+            std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+            if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+        }
+        start = end + 1;
+    }
+    return "";
+}
+
 class SvgRender : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (::access(kChromium, X_OK) != 0) GTEST_SKIP() << "chromium is not installed";
+        chromium_ = findChromium();
+        if (chromium_.empty()) GTEST_SKIP() << "chromium is not installed (or set EMFSRC_CHROMIUM)";
         std::string pattern = (fs::temp_directory_path() / "emfsrc-svg-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
@@ -107,6 +125,7 @@ protected:
     }
 
     fs::path dir_;
+    std::string chromium_;
     double scale_ = 10.394 * 96 / 1000;  // CSS pixels per unit: the page is 264 mm wide
 };
 
@@ -121,7 +140,7 @@ TEST_F(SvgRender, ChromiumShowsTheShapesWhereTheyBelong) {
                                                static_cast<std::streamsize>(bytes.size()));
     ASSERT_EQ(std::system((shellQuoted(fs::path(EMFSRC_CLI)) + " svg " + shellQuoted(emf) + " -o " + shellQuoted(svg)).c_str()), 0);
 
-    std::string command = std::string("timeout 120 ") + kChromium +
+    std::string command = "timeout 120 " + shellQuoted(fs::path(chromium_)) +
                           " --headless --disable-gpu --disable-quic --no-first-run"
                           " --disable-background-networking --disable-component-update --disable-sync" +
                           (::geteuid() == 0 ? " --no-sandbox" : "") + " --user-data-dir=" +
