@@ -144,6 +144,55 @@ TEST(ObjectTable, StockObjects) {
     });
 }
 
+TEST(ObjectTable, StockBodiesAreByteExact) {
+    // Each stock body as the creation record's writer would store it; every byte compared.
+    auto brush = [](u32 ih, u32 style, u8 r, u8 g, u8 b) {
+        return Body().u32(ih).u32(style).colour(r, g, b).u32(0).data();
+    };
+    auto pen = [](u32 ih, u32 style, u8 r, u8 g, u8 b) {
+        return Body().u32(ih).u32(style).i32(0).i32(0).colour(r, g, b).data();
+    };
+    auto font = [](u32 ih, i32 height, i32 width, i32 weight, u8 charSet, u8 pitchAndFamily, const char* face) {
+        Body b;
+        b.u32(ih).i32(height).i32(width).i32(0).i32(0).i32(weight);
+        b.u8(0).u8(0).u8(0).u8(charSet).u8(0).u8(0).u8(0).u8(pitchAndFamily);
+        const std::string name(face);
+        for (std::size_t k = 0; k < 32; ++k) b.u16(k < name.size() ? static_cast<u8>(name[k]) : 0);
+        return b.zeros(322 - 96).data();
+    };
+    const std::vector<std::vector<u8>> expected = {
+        brush(0, 0, 255, 255, 255),
+        brush(1, 0, 192, 192, 192),
+        brush(2, 0, 160, 160, 160),
+        brush(3, 0, 128, 128, 128),
+        brush(4, 0, 0, 0, 0),
+        brush(5, 1, 0, 0, 0),
+        pen(6, 0, 255, 255, 255),
+        pen(7, 0, 0, 0, 0),
+        pen(8, 5, 0, 0, 0),
+        {},
+        font(10, 10, 8, 400, 255, 0x30, "Terminal"),
+        font(11, 13, 8, 400, 0, 0x30, "Courier"),
+        font(12, 13, 5, 400, 0, 0x21, "MS Sans Serif"),
+        font(13, 16, 7, 700, 0, 0x21, "System"),
+        font(14, 16, 7, 700, 0, 0x21, "System"),
+        {},
+        font(16, 15, 8, 400, 0, 0x30, "Fixedsys"),
+        font(17, 13, 5, 400, 0, 0x21, "MS Sans Serif"),
+    };
+    walkThen(EmfWriter().finish(), [&](const EmfSource& constSource, const Walk&) {
+        EmfSource& s = const_cast<EmfSource&>(constSource);
+        for (u32 index = 0; index < expected.size(); ++index) {
+            SCOPED_TRACE(index);
+            const ObjectEntry* e = lookupObject(&s, kStockObjectBit | index);
+            ASSERT_NE(e, nullptr);
+            ASSERT_EQ(e->bodySize, expected[index].size());
+            const std::vector<u8> body = e->body ? std::vector<u8>(e->body, e->body + e->bodySize) : std::vector<u8>();
+            EXPECT_EQ(body, expected[index]);
+        }
+    });
+}
+
 TEST(ObjectTable, LongBodiesAreGatheredAcrossRefills) {
     Body body;
     body.u32(9);
@@ -215,6 +264,33 @@ TEST(ObjectTable, EveryAllocationFailureOfACreation) {
                 EXPECT_EQ(s.objectTable.freeObjectCount, expected[n - 1].freeCount);
             },
             [&](StandaloneHost& host, EmfSource&) { host.failNthCall(HostOp::Allocate, static_cast<u32>(n)); });
+    }
+}
+
+TEST(ObjectTable, EveryGrowthFailureOfALongBody) {
+    // A body three read chunks long grows twice while it is gathered.
+    EmfWriter writer;
+    writer.record(49, Body().u32(4).zeros(100000));
+    const std::vector<u8> bytes = writer.finish();
+    u64 resizes = 0;
+    {
+        StandaloneHost host;
+        auto reader = Reader::openBuffer(host, bytes, nullptr);
+        const u64 before = host.calls(HostOp::Resize);
+        reader->readAll(100, nullptr);
+        resizes = host.calls(HostOp::Resize) - before;
+    }
+    ASSERT_EQ(resizes, 2u);
+    for (u64 n = 1; n <= resizes; ++n) {
+        SCOPED_TRACE(n);
+        walkThen(
+            bytes,
+            [&](const EmfSource& s, const Walk& walk) {
+                EXPECT_EQ(walk.failedCalls, 1u);
+                EXPECT_EQ(entriesOf(s), (std::vector<EntryFacts>{{0, 0, false, false}}));
+                EXPECT_EQ(walk.lines(), (std::vector<std::string>{"GO_END"}));
+            },
+            [&](StandaloneHost& host, EmfSource&) { host.failNthCall(HostOp::Resize, static_cast<u32>(n)); });
     }
 }
 

@@ -70,6 +70,43 @@ TEST(PatternBrush, AMonochromeBrushSelectedTwiceMakesOnePattern) {
     });
 }
 
+TEST(PatternBrush, EverySelectionMakesThePatternCurrentAndOnlyTheFillDue) {
+    struct Case {
+        const char* name;
+        std::function<void(EmfWriter&)> records;
+        std::size_t patterns;
+        u8 brushRed;  // the brush colour stays what the last plain brush made it
+    };
+    const Case cases[] = {
+        {"first selection", [](EmfWriter& w) { w.selectObject(1); }, 1, 255},
+        {"again after another brush",
+         [](EmfWriter& w) { w.selectObject(1).createBrush(2, 2, 9, 9, 9, 4).selectObject(2).selectObject(1); }, 1, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmfWriter writer;
+        writer.createPatternBrush(kMonoBrush, 1, monoDib(), kMonoBmi);
+        c.records(writer);
+        walkThen(
+            writer.finish(),
+            [&](const EmfSource& s, const Walk& walk) {
+                EXPECT_EQ(walk.failedCalls, 0u);
+                EXPECT_EQ(walk.patterns().size(), c.patterns);
+                EXPECT_EQ(s.state.brushStyle, 5u);
+                EXPECT_EQ(s.state.brushHatch, 0u);
+                EXPECT_EQ(s.state.brushColor.red, c.brushRed);
+                EXPECT_EQ(s.state.fillAttrDirty, 1u);
+                EXPECT_EQ(s.state.lineAttrDirty, 0u);
+                EXPECT_EQ(s.state.textAttrDirty, 0u);
+            },
+            [](StandaloneHost&, EmfSource& s) {
+                s.state.lineAttrDirty = 0;
+                s.state.fillAttrDirty = 0;
+                s.state.textAttrDirty = 0;
+            });
+    }
+}
+
 TEST(PatternBrush, DibBrushesOfSeveralKinds) {
     struct Case {
         const char* name;

@@ -85,6 +85,36 @@ TEST(Selection, PenWidthRules) {
     }
 }
 
+TEST(Selection, ASelectedPenReachesTheNextLineAttributes) {
+    struct Case {
+        const char* name;
+        Records select;
+        u32 style;  // GO_LINE_ATTR style code
+        i32 width;
+    };
+    const Case cases[] = {
+        {"BLACK_PEN", [](EmfWriter& w) { w.selectObject(0x80000007u); }, 1, 1},
+        {"NULL_PEN", [](EmfWriter& w) { w.selectObject(0x80000008u); }, 0, 0},
+        {"geometric dash pen of width 0", [](EmfWriter& w) { w.extCreatePen(1, 0x10001, 0, 0, 0, 0).selectObject(1); },
+         2, 1},
+        {"geometric null pen of width 0", [](EmfWriter& w) { w.extCreatePen(1, 0x10005, 0, 0, 0, 0).selectObject(1); },
+         0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmfWriter writer;
+        c.select(writer);
+        writer.poly16(87, {{1, 1}, {2, 2}});  // EMR_POLYLINE16
+        walkThen(writer.finish(), [&](const EmfSource&, const Walk& walk) {
+            EXPECT_EQ(walk.failedCalls, 0u);
+            ASSERT_EQ(walk.lines(), (std::vector<std::string>{"GO_LINE_ATTR", "GO_POLYLINE", "GO_END"}));
+            const GoLineAttr* attr = payloadAs<GoLineAttr>(walk.objects[0].get());
+            EXPECT_EQ(attr->style, c.style);
+            EXPECT_EQ(attr->width, c.width);
+        });
+    }
+}
+
 TEST(Selection, Brushes) {
     struct Case {
         const char* name;
@@ -124,7 +154,7 @@ TEST(Selection, Brushes) {
 }
 
 TEST(Selection, Fonts) {
-    enum class System { Default, NoTable, NoSlot };
+    enum class System { Default, NoTable, NoSlot, Chinese };
     struct Case {
         const char* name;
         Records records;
@@ -158,6 +188,11 @@ TEST(Selection, Fonts) {
          System::Default, "A\xE9x", 0, 0, 0, 400},
         {"DEFAULT_CHARSET takes the system font's", [&](EmfWriter& w) { w.createFont(1, defaultCharset).selectObject(1); },
          System::Default, "Any", 0, 0, 0, 400},
+        {"DEFAULT_CHARSET takes the byte the system's font fills in",
+         [&](EmfWriter& w) { w.createFont(1, defaultCharset).selectObject(1); }, System::Chinese, "Any", 0x86, 0, 0,
+         400},
+        {"a stored charset other than DEFAULT_CHARSET stays", [&](EmfWriter& w) { w.createFont(1, arial).selectObject(1); },
+         System::Chinese, "Arial", 2, -12, 0, 700, 0x22},
         {"DEFAULT_CHARSET without a system table", [&](EmfWriter& w) { w.createFont(1, defaultCharset).selectObject(1); },
          System::NoTable, "Any", 1, 0, 0, 400},
         {"DEFAULT_CHARSET without the default-font slot",
@@ -192,12 +227,28 @@ TEST(Selection, Fonts) {
                 clearDirtyFlags(host, s);
                 if (c.system == System::NoTable) s.head.system = nullptr;
                 if (c.system == System::NoSlot) host.system()->defaultFont = nullptr;
+                if (c.system == System::Chinese) {
+                    host.system()->defaultFont = [](SystemServices*, LogFontA* font) {
+                        *font = LogFontA{};
+                        font->lfCharSet = 0x86;
+                        font->lfWeight = 900;
+                    };
+                }
             });
     }
     // Italic and the other flag bytes come across as stored.
     EmfWriter writer;
     writer.createFont(1, arial).selectObject(1);
     walkThen(writer.finish(), [](const EmfSource& s, const Walk&) { EXPECT_EQ(s.state.logFont.lfItalic, 1); });
+    // The narrow name is the low byte of each of the first 31 units, those after a NUL too.
+    FontFields embedded;
+    embedded.faceName = std::u16string(u"Ab\0C\u0144", 5);
+    EmfWriter withNul;
+    withNul.createFont(1, embedded).selectObject(1);
+    walkThen(withNul.finish(), [](const EmfSource& s, const Walk&) {
+        const char* name = s.state.logFont.lfFaceName;
+        EXPECT_EQ(std::string(name, name + 6), std::string("Ab\0C\x44\0", 6));
+    });
 }
 
 TEST(Selection, NothingIsSelectedFromWhatCannotBe) {
