@@ -134,7 +134,7 @@ TEST(Lifecycle, RestartModes) {
         // A refused rewind changes nothing: the walk goes on with the second clip.
         auto second = reader->next();
         ASSERT_TRUE(second);
-        EXPECT_EQ(payloadAs<GoClip>(second.get())->rect->rect.left, 5 - 0);
+        EXPECT_EQ(payloadAs<GoClip>(second.get())->rect->rect.left, 5);
         ASSERT_TRUE(reader->restart());
         auto again = reader->next();
         ASSERT_TRUE(again);
