@@ -208,6 +208,7 @@ TEST(Lifecycle, FailedRewindsThenShutdownOrRecovery) {
 
     run.stream.failSeek = true;  // the rewind fails and gives up the read buffer
     EXPECT_EQ(head->restart(source, 1), 0u);
+    EXPECT_EQ(getEMFobject(source), nullptr);  // a host that calls on anyway gets nothing
     run.stream.failSeek = false;
     run.host.failNthCall(HostOp::Allocate, 1);  // the next rewind cannot get a new buffer
     EXPECT_EQ(head->restart(source, 1), 0u);
