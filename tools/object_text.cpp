@@ -170,6 +170,26 @@ void bitmapRows(FieldWriter& w, const GoBitmapFields& fields) {
     w.number("rows", rows).raw("rowsChecksum", hex32(hash));
 }
 
+// [[top, bottom, [[x1, x2], ...]], ...] of a region block, as the host keeps its spans.
+std::string regionScans(const RegionBlock* block) {
+    if (!block) return "null";
+    std::string out = "[";
+    const RegionScan* scans = scansOf(block);
+    for (u32 i = 0; i < scanCount(block); ++i) {
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "%s[%d, %d, [", i ? ", " : "", scans[i].top, scans[i].bottom);
+        out += buf;
+        bool first = true;
+        for (auto [x1, x2] : regionSpans(&scans[i])) {
+            std::snprintf(buf, sizeof buf, "%s[%d, %d]", first ? "" : ", ", x1, x2);
+            out += buf;
+            first = false;
+        }
+        out += "]]";
+    }
+    return out + "]";
+}
+
 FieldWriter fontFields(const FontDescription* f, bool json) {
     FieldWriter w(json);
     std::string face(f->faceName, strnlen(f->faceName, sizeof f->faceName));
@@ -266,7 +286,7 @@ std::string describeObject(const GraphicObject* object, bool json) {
     case GO_REGION: {
         const auto* r = payloadAs<GoRegion>(object);
         w.rect(Rect{r->left, r->top, r->right, r->bottom}).number("mode", r->mode);
-        w.number("scanCount", r->header[5]);
+        w.number("rectangleCount", r->header[5]).raw("scans", regionScans(r->scans));
         break;
     }
     case GO_TEXT: {
