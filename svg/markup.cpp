@@ -1,4 +1,5 @@
 // Markup text of the SVG writer: numbers, colours and XML escaping.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -15,9 +16,11 @@ void appendInteger(std::string& out, i64 value) {
 
 void appendDecimal(std::string& out, double value) {
     if (!std::isfinite(value)) value = 0;
-    // Values this large carry no fraction worth writing and would need a long fixed form.
+    // Values this large carry no fraction worth writing and would need a long fixed form. They
+    // are written as whole numbers, and beyond 1e15 (a pen width scaled by a huge mapping, say)
+    // held at 1e15, which no picture can tell apart and which converts to i64 exactly.
     if (std::fabs(value) >= 1e15) {
-        appendInteger(out, static_cast<i64>(value));
+        appendInteger(out, static_cast<i64>(std::clamp(value, -1e15, 1e15)));
         return;
     }
     char buffer[40];
