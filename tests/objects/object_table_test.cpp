@@ -4,6 +4,7 @@
 #include "module/objects/objects.h"
 #include "tests/objects/object_walk.h"
 #include "tests/support/emf_writer.h"
+#include "tests/support/run_emf.h"
 
 namespace emfsrc::test {
 namespace {
@@ -236,14 +237,7 @@ TEST(ObjectTable, EveryAllocationFailureOfACreation) {
     EmfWriter writer;
     writer.createBrush(1, 0, 1, 2, 3).deleteObject(1).createPen(2, 0, 1, 0, 0, 0);
     const std::vector<u8> bytes = writer.finish();
-    u64 allocations = 0;
-    {
-        StandaloneHost host;
-        auto reader = Reader::openBuffer(host, bytes, nullptr);
-        const u64 before = host.calls(HostOp::Allocate);
-        reader->readAll(100, nullptr);
-        allocations = host.calls(HostOp::Allocate) - before;
-    }
+    const u64 allocations = callsDuringWalk(bytes, HostOp::Allocate);
     ASSERT_EQ(allocations, 3u);  // entry, body; the second body
     struct Expect {
         std::vector<EntryFacts> entries;
@@ -272,14 +266,7 @@ TEST(ObjectTable, EveryGrowthFailureOfALongBody) {
     EmfWriter writer;
     writer.record(49, Body().u32(4).zeros(100000));
     const std::vector<u8> bytes = writer.finish();
-    u64 resizes = 0;
-    {
-        StandaloneHost host;
-        auto reader = Reader::openBuffer(host, bytes, nullptr);
-        const u64 before = host.calls(HostOp::Resize);
-        reader->readAll(100, nullptr);
-        resizes = host.calls(HostOp::Resize) - before;
-    }
+    const u64 resizes = callsDuringWalk(bytes, HostOp::Resize);
     ASSERT_EQ(resizes, 2u);
     for (u64 n = 1; n <= resizes; ++n) {
         SCOPED_TRACE(n);

@@ -138,15 +138,7 @@ TEST(DrawState, FailureInjectionOnEveryAllocatingCall) {
     writer.saveDC().intersectClip(0, 0, 10, 10).saveDC().intersectClip(5, 5, 6, 6).restoreDC().restoreDC();
     const std::vector<std::uint8_t> bytes = writer.finish();
     for (HostOp op : {HostOp::Allocate, HostOp::CreateObject, HostOp::AppendObject}) {
-        StandaloneHost probeHost;
-        u64 calls = 0;
-        {
-            auto reader = Reader::openBuffer(probeHost, bytes, nullptr);
-            ASSERT_TRUE(reader);
-            u64 atStart = probeHost.calls(op);
-            reader->readAll(1000, nullptr);
-            calls = probeHost.calls(op) - atStart;
-        }
+        const u64 calls = callsDuringWalk(bytes, op);
         ASSERT_GT(calls, 0u);
         for (u32 n = 1; n <= calls; ++n) {
             StandaloneHost host;

@@ -26,6 +26,15 @@ Outcome runEmf(StandaloneHost& host, const std::vector<std::uint8_t>& bytes, std
     return outcome;
 }
 
+u64 callsDuringWalk(const std::vector<std::uint8_t>& bytes, HostOp op) {
+    StandaloneHost host;
+    auto reader = Reader::openBuffer(host, bytes, nullptr);
+    if (!reader) return 0;
+    const u64 atStart = host.calls(op);
+    reader->readAll(100000, nullptr);
+    return host.calls(op) - atStart;
+}
+
 std::vector<std::string> linesOfType(const Outcome& outcome, const std::string& type) {
     std::vector<std::string> lines;
     for (auto& line : outcome.objects) {

@@ -20,6 +20,10 @@ struct Outcome {
 // Walks the whole metafile (at most maxCalls calls of the reader), then shuts the reader down.
 Outcome runEmf(StandaloneHost& host, const std::vector<std::uint8_t>& bytes, std::size_t maxCalls = 100000);
 
+// How many calls of op a whole walk of the metafile makes once the reader has started: the
+// failure points a test enumerates with failNthCall after the start.
+u64 callsDuringWalk(const std::vector<std::uint8_t>& bytes, HostOp op);
+
 // The dump lines of only the objects of one type name, e.g. "GO_CLIP".
 std::vector<std::string> linesOfType(const Outcome& outcome, const std::string& type);
 
