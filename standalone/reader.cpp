@@ -1,10 +1,9 @@
 // The reader facade: opens a stream, starts the reader on it and hands out owned objects.
 #include "standalone/reader.h"
 
-#include <cmath>
 #include <cstring>
 
-#include "module/frame/source.h"
+#include "module/inspect.h"
 
 namespace emfsrc {
 
@@ -82,13 +81,7 @@ EmfSource* Reader::source() const {
 }
 
 void Reader::logicalUnitLengths(double* x, double* y, double* line) const {
-    *x = *y = *line = 1.0;
-    if (!source_ || !readable_) return;
-    // The standalone host keeps m11, m12, m21, m22 in elements 0, 1, 3, 4.
-    const double* m = source_->state.mappingMatrix.element;
-    *x = std::hypot(m[0], m[1]);
-    *y = std::hypot(m[3], m[4]);
-    *line = std::sqrt(std::fabs(m[0] * m[4] - m[1] * m[3]));
+    readerUnitLengths(source_ && readable_ ? source_ : nullptr, x, y, line);
 }
 
 std::vector<ObjectPtr> Reader::readAll(std::size_t maxCalls, std::size_t* failedCalls) {
