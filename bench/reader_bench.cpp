@@ -41,7 +41,7 @@ void walk(benchmark::State& state, const std::vector<std::uint8_t>& bytes) {
         objects = all.size();
         benchmark::DoNotOptimize(objects);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * static_cast<std::int64_t>(bytes.size())));
     state.counters["objects"] = static_cast<double>(objects);
 }
 

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (unsigned i = 0; i < gapBytes && size > 0; ++i, ++data, --size) bitsOffset |= u32{*data} << (8 * i);
     std::size_t recordLength = size;
     if ((flags & 8) && size >= 2) {
-        recordLength = (data[0] | data[1] << 8) % (size - 1);
+        recordLength = (std::size_t{data[0]} | std::size_t{data[1]} << 8) % (size - 1);
         data += 2;
         size -= 2;
         if (recordLength > size) recordLength = size;

@@ -321,9 +321,9 @@ TEST(Dib, RowsOfALongRecordComeThroughRefills) {
         for (i32 r = 0; r < kHeight; ++r) {
             ASSERT_EQ(fields->rowFunction(fields, row.data()), kHeight - r - 1);
             for (i32 x = 0; x < kWidth; ++x) {
-                ASSERT_EQ(row[3 * x], 7);
-                ASSERT_EQ(row[3 * x + 1], static_cast<u8>(r));
-                ASSERT_EQ(row[3 * x + 2], static_cast<u8>(x));
+                ASSERT_EQ(row[static_cast<std::size_t>(3 * x)], 7);
+                ASSERT_EQ(row[static_cast<std::size_t>(3 * x + 1)], static_cast<u8>(r));
+                ASSERT_EQ(row[static_cast<std::size_t>(3 * x + 2)], static_cast<u8>(x));
             }
         }
         EXPECT_EQ(fields->rowFunction(fields, row.data()), -1);

@@ -224,9 +224,9 @@ TEST(Arcs, AngleArcsRunFromTheStartAngleOverTheSweep) {
         for (auto& p : arc) {
             double distance = std::hypot(p.first - 100.0, p.second - 850.0);
             EXPECT_NEAR(distance, 50.0, 1.0) << c.name;
-            if (quadrantOf(p) >= 0) seen[quadrantOf(p)] = 1;
+            if (quadrantOf(p) >= 0) seen[static_cast<std::size_t>(quadrantOf(p))] = 1;
         }
-        for (int q : c.quadrants) seen[q] = 0;
+        for (int q : c.quadrants) seen[static_cast<std::size_t>(q)] = 0;
         EXPECT_EQ(seen, std::vector<int>(4, 0)) << c.name << ": the arc enters another quadrant";
         EXPECT_EQ(verticesOf(figures[2]).front(), c.last) << c.name;
     }

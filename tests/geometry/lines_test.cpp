@@ -119,7 +119,7 @@ TEST(Lines, RecordsLongerThanTheReadBufferAreReadWhole) {
         std::size_t first = type == EMR_POLYLINETO ? 1 : 0;  // after the current position
         ASSERT_EQ(vertices.size(), 5000 + first) << "record " << type;
         for (int i = 0; i < 5000; i += 997) {
-            EXPECT_EQ(vertices[first + i], (std::pair<int, int>{i, 950 - i % 7})) << "record " << type;
+            EXPECT_EQ(vertices[first + static_cast<std::size_t>(i)], (std::pair<int, int>{i, 950 - i % 7})) << "record " << type;
         }
         EXPECT_EQ(vertices.back(), (std::pair<int, int>{4999, 950 - 4999 % 7}));
     }

@@ -217,7 +217,7 @@ TEST(PatternBrush, BadBrushRecordsFail) {
     auto brush = [&](u32 offBmi, std::size_t dibBytes) {
         Body b;
         b.u32(1).u32(0).u32(offBmi).u32(kMonoBmi).u32(offBmi + kMonoBmi).u32(32);
-        return b.bytes(Bytes(dib.data().begin(), dib.data().begin() + dibBytes));
+        return b.bytes(Bytes(dib.data().begin(), dib.data().begin() + static_cast<std::ptrdiff_t>(dibBytes)));
     };
     const Case cases[] = {
         {"fixed fields cut short", Body().u32(1).u32(0).u32(32)},

@@ -48,7 +48,8 @@ std::vector<u8> readSome(SourceStream* s, u32 count) {
 std::vector<u8> slice(const std::vector<u8>& bytes, std::size_t from, std::size_t count) {
     from = std::min(from, bytes.size());
     count = std::min(count, bytes.size() - from);
-    return std::vector<u8>(bytes.begin() + from, bytes.begin() + from + count);
+    return std::vector<u8>(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                           bytes.begin() + static_cast<std::ptrdiff_t>(from + count));
 }
 
 // The same script of reads and seeks, run on either stream over the same bytes.

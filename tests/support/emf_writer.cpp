@@ -8,7 +8,7 @@ namespace emfsrc::test {
 namespace {
 
 void putU32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    for (std::size_t i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
 }  // namespace
@@ -233,8 +233,9 @@ EmfWriter& EmfWriter::createPatternBrush(std::uint32_t type, std::uint32_t ih, c
     const std::uint32_t bitsBytes = static_cast<std::uint32_t>(dib.size()) - bmiBytes;
     Body body;
     body.u32(ih).u32(0).u32(offBmi).u32(bmiBytes).u32(offBits).u32(bitsBytes);
-    std::vector<std::uint8_t> bmi(dib.data().begin(), dib.data().begin() + bmiBytes);
-    std::vector<std::uint8_t> bits(dib.data().begin() + bmiBytes, dib.data().end());
+    const auto bmiEnd = dib.data().begin() + static_cast<std::ptrdiff_t>(bmiBytes);
+    std::vector<std::uint8_t> bmi(dib.data().begin(), bmiEnd);
+    std::vector<std::uint8_t> bits(bmiEnd, dib.data().end());
     body.bytes(bmi).zeros(bitsGap).bytes(bits);
     return record(type, body);
 }

@@ -69,7 +69,7 @@ std::vector<std::uint8_t> drawing() {
 struct Screenshot {
     std::uint32_t width = 0, height = 0;
     std::vector<std::uint8_t> rgb;
-    const std::uint8_t* at(int x, int y) const { return &rgb[(std::size_t(y) * width + x) * 3]; }
+    const std::uint8_t* at(int x, int y) const { return &rgb[(std::size_t(y) * width + std::size_t(x)) * 3]; }
 };
 
 bool readPng(const fs::path& path, Screenshot& shot) {
