@@ -9,8 +9,12 @@
 #define EMFSRC_EXPORT
 #endif
 
+#ifdef __cplusplus
 extern "C" {
+#endif
 EMFSRC_EXPORT EmfSource* startSrcEMF(SourceStream* stream, SourceParams* params);
 EMFSRC_EXPORT GraphicObject* getEMFobject(EmfSource* source);
 EMFSRC_EXPORT void shutDownEMFsrc(EmfSource* source);
+#ifdef __cplusplus
 }
+#endif

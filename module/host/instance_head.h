@@ -4,18 +4,20 @@
 #include "module/host/objects.h"
 #include "module/host/stream.h"
 
-struct EmfSource;
+typedef struct EmfSource EmfSource;
 
-constexpr u32 kEmfSourceMagic = 4416;
+#ifdef __cplusplus
+constexpr uint32_t kEmfSourceMagic = 4416;
+#endif
 
-struct EmfSourceHead {
-    u32 magic;  // 4416 while alive, 0 from the start of shutdown
+typedef struct EmfSourceHead {
+    uint32_t magic;  // 4416 while alive, 0 from the start of shutdown
     SourceStream* stream;
     SourceParams* params;
     GraphicObject* (*getObject)(EmfSource* source);
     void (*shutDown)(EmfSource* source);
-    u32 (*restart)(EmfSource* source, u32 mode);
-    u8 zero24[8];
+    uint32_t (*restart)(EmfSource* source, uint32_t mode);
+    uint8_t zero24[8];
     HostServices* host;
     SystemServices* system;
-};
+} EmfSourceHead;

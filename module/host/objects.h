@@ -5,10 +5,10 @@
 
 // The first 16 bytes of every object belong to the host; payloads follow.
 struct GraphicObject {
-    u8 hostBytes[16];
+    uint8_t hostBytes[16];
 };
 
-enum GraphicObjectType : u32 {
+EMFSRC_U32_ENUM(GraphicObjectType) {
     GO_END = 1,
     GO_POLYLINE = 4,
     GO_CIRCLE_ARC = 5,
@@ -32,154 +32,158 @@ enum GraphicObjectType : u32 {
     GO_TEXT_CLIP = 37,
 };
 
-struct GoPolyline {
+typedef struct GoPolyline {
     GraphicObject head;
-    u32 zero;
+    uint32_t zero;
     PointList* points;
-};
+} GoPolyline;
 
-struct GoCircleArc {
+typedef struct GoCircleArc {
     GraphicObject head;
     CircularArcParams arc;
-};
+} GoCircleArc;
 
-struct GoEllipseArc {
+typedef struct GoEllipseArc {
     GraphicObject head;
     EllipticalArcParams arc;
-};
+} GoEllipseArc;
 
-struct GoBezier {
+typedef struct GoBezier {
     GraphicObject head;
     BezierList* segments;
-};
+} GoBezier;
 
-struct GoPolygon {
+typedef struct GoPolygon {
     GraphicObject head;
     PointList* points;
-};
+} GoPolygon;
 
-struct GoRect {
+typedef struct GoRect {
     GraphicObject head;
     Rect rect;
-};
+} GoRect;
 
-struct GoRoundRect {
+typedef struct GoRoundRect {
     GraphicObject head;
     Rect rect;
-    i32 cornerWidth;
-    i32 cornerHeight;
-};
+    int32_t cornerWidth;
+    int32_t cornerHeight;
+} GoRoundRect;
 
-struct GoCircle {
+typedef struct GoCircle {
     GraphicObject head;
     Point centre;
-    i32 radius;
-};
+    int32_t radius;
+} GoCircle;
 
-struct GoEllipse {
+typedef struct GoEllipse {
     GraphicObject head;
     Point centre;
     Point horizontalAxisEnd;
     Point verticalAxisEnd;
-};
+} GoEllipse;
 
-constexpr u32 kClosurePie = 0;
-constexpr u32 kClosureChord = 1;
+#ifdef __cplusplus
+constexpr uint32_t kClosurePie = 0;
+constexpr uint32_t kClosureChord = 1;
+#endif
 
-struct GoCircleClosedArc {
+typedef struct GoCircleClosedArc {
     GraphicObject head;
-    u32 one;
-    u32 closure;
+    uint32_t one;
+    uint32_t closure;
     Point centre;
     Point start;  // relative to the centre for a pie, absolute for a chord
     Point end;
-    i32 radius;
-};
+    int32_t radius;
+} GoCircleClosedArc;
 
-struct GoEllipseClosedArc {
+typedef struct GoEllipseClosedArc {
     GraphicObject head;
-    u32 closure;
+    uint32_t closure;
     Point centre;
     Point horizontalAxisEnd;
     Point verticalAxisEnd;
     Point start;
     Point end;
-};
+} GoEllipseClosedArc;
 
-struct GoRegion {
+typedef struct GoRegion {
     GraphicObject head;
-    i32 right;
-    i32 top;
-    i32 left;
-    i32 bottom;
-    u32 mode;  // 1 paint, 2 invert
-    u16 header[7];
-    u8 unwritten[2];
+    int32_t right;
+    int32_t top;
+    int32_t left;
+    int32_t bottom;
+    uint32_t mode;  // 1 paint, 2 invert
+    uint16_t header[7];
+    uint8_t unwritten[2];
     RegionBlock* scans;
-};
+} GoRegion;
 
-struct GoText {
+typedef struct GoText {
     GraphicObject head;
-    u32 one;
+    uint32_t one;
     Point position;
     Point positionAgain;
     char* characters;
-    u32 byteLength;
-    u32 charset;
-};
+    uint32_t byteLength;
+    uint32_t charset;
+} GoText;
 
 // Fields 16 ... 91 of a bitmap object; a GO_PATTERN carries a copy of them.
-struct GoBitmapFields;
-using RowFunction = i32 (*)(GoBitmapFields* bitmap, u8* rowBuffer);
+typedef struct GoBitmapFields GoBitmapFields;
+typedef int32_t (*RowFunction)(GoBitmapFields* bitmap, uint8_t* rowBuffer);
 
 struct GoBitmapFields {
-    i32 minX;
-    i32 minY;
-    i32 maxX;
-    i32 maxY;
-    i32 topLeftX;
-    i32 topLeftY;
-    i32 width;
-    i32 height;
-    u32 bitsPerPixel;
-    u32 bytesPerRow;
-    u32 rowOrder;   // 0 bottom row first, 1 top row first
-    u32 pixelKind;  // 3 one bit, 1 indexed, 4 24-bit RGB
+    int32_t minX;
+    int32_t minY;
+    int32_t maxX;
+    int32_t maxY;
+    int32_t topLeftX;
+    int32_t topLeftY;
+    int32_t width;
+    int32_t height;
+    uint32_t bitsPerPixel;
+    uint32_t bytesPerRow;
+    uint32_t rowOrder;   // 0 bottom row first, 1 top row first
+    uint32_t pixelKind;  // 3 one bit, 1 indexed, 4 24-bit RGB
     ColourTable* colours;
-    u32 unwritten68;
+    uint32_t unwritten68;
     RowFunction rowFunction;
     void* descriptor;
     // Bytes the host's derive-bitmap operation fills; a producer never writes them.
     void* hostPixels;
-    u32 hostPixelBytes;
-    u32 hostReserved;
+    uint32_t hostPixelBytes;
+    uint32_t hostReserved;
 };
 
-struct GoBitmap {
+typedef struct GoBitmap {
     GraphicObject head;
     GoBitmapFields bitmap;
-};
+} GoBitmap;
 
-constexpr u32 kRowOrderBottomUp = 0;
-constexpr u32 kRowOrderTopDown = 1;
-constexpr u32 kPixelKindMonochrome = 3;
-constexpr u32 kPixelKindIndexed = 1;
-constexpr u32 kPixelKindRgb = 4;
+#ifdef __cplusplus
+constexpr uint32_t kRowOrderBottomUp = 0;
+constexpr uint32_t kRowOrderTopDown = 1;
+constexpr uint32_t kPixelKindMonochrome = 3;
+constexpr uint32_t kPixelKindIndexed = 1;
+constexpr uint32_t kPixelKindRgb = 4;
+#endif
 
-struct GoPattern {
+typedef struct GoPattern {
     GraphicObject head;
-    u32 one;
-    u32 patternIndex;
+    uint32_t one;
+    uint32_t patternIndex;
     GoBitmapFields bitmap;
-};
+} GoPattern;
 
-struct GoClip {
+typedef struct GoClip {
     GraphicObject head;
-    u32 clipOn;
+    uint32_t clipOn;
     GoRect* rect;
-};
+} GoClip;
 
-enum LineStyle : u32 {
+EMFSRC_U32_ENUM(LineStyle) {
     kLineNone = 0,
     kLineSolid = 1,
     kLineDash = 2,
@@ -188,19 +192,19 @@ enum LineStyle : u32 {
     kLineDashDotDot = 5,
 };
 
-struct GoLineAttr {
+typedef struct GoLineAttr {
     GraphicObject head;
-    u32 style;
-    i32 width;
+    uint32_t style;
+    int32_t width;
     Rgb colour;
-    u8 unwritten27;
-    u32 mixCode;
-    u32 zero32;
-    u32 unwritten36[2];
-    u32 zero44;
-};
+    uint8_t unwritten27;
+    uint32_t mixCode;
+    uint32_t zero32;
+    uint32_t unwritten36[2];
+    uint32_t zero44;
+} GoLineAttr;
 
-enum FillCode : u32 {
+EMFSRC_U32_ENUM(FillCode) {
     kFillSolid = 1,
     kFillNone = 2,
     kFillPattern = 3,
@@ -212,63 +216,64 @@ enum FillCode : u32 {
     kFillHatchDiagonalCross = 12,
 };
 
-struct GoFillAttr {
+typedef struct GoFillAttr {
     GraphicObject head;
-    u32 outlineStyle;
-    i32 outlineWidth;
+    uint32_t outlineStyle;
+    int32_t outlineWidth;
     Rgb outlineColour;
-    u8 unwritten27;
-    u32 outlined;
-    u32 fillCode;
+    uint8_t unwritten27;
+    uint32_t outlined;
+    uint32_t fillCode;
     Rgb fillColour;
-    u8 unwritten39;
+    uint8_t unwritten39;
     Rgb backgroundColour;
-    u8 unwritten43;
-    u32 backgroundFlag;
-    u32 zero48;
-    u32 patternIndex;
-    u32 unwritten56;
-    u32 mixCode;
-};
+    uint8_t unwritten43;
+    uint32_t backgroundFlag;
+    uint32_t zero48;
+    uint32_t patternIndex;
+    uint32_t unwritten56;
+    uint32_t mixCode;
+} GoFillAttr;
 
 // Font description owned by a GO_TEXT_ATTR.
-struct FontDescription {
+typedef struct FontDescription {
     char faceName[32];
-    u32 bold;
-    u32 italic;
-    u32 underline;
-    u32 strikeOut;
-    u32 zero48;
-    u32 zero52;
-    u32 family;        // 1 roman, 2 swiss, 3 modern, 4 script, 5 decorative, 0 other
-    u32 pitch;         // 1 fixed, 2 variable, 0 other
-    u32 charsetClass;  // 1 ANSI, 0 default, 3 symbol, 2 other
-    u32 one;
+    uint32_t bold;
+    uint32_t italic;
+    uint32_t underline;
+    uint32_t strikeOut;
+    uint32_t zero48;
+    uint32_t zero52;
+    uint32_t family;        // 1 roman, 2 swiss, 3 modern, 4 script, 5 decorative, 0 other
+    uint32_t pitch;         // 1 fixed, 2 variable, 0 other
+    uint32_t charsetClass;  // 1 ANSI, 0 default, 3 symbol, 2 other
+    uint32_t one;
     LogFontA logFont;
-};
+} FontDescription;
 
-struct GoTextAttr {
+typedef struct GoTextAttr {
     GraphicObject head;
     Rgb colour;
-    u8 unwritten19;
-    i32 height;
-    i32 width;
-    u32 horizontalAlign;  // 1 left, 2 right, 3 centre
-    u32 verticalAlign;    // 1 top, 4 baseline, 5 bottom
-    u32 unwritten36;
-    i32 escapement;
+    uint8_t unwritten19;
+    int32_t height;
+    int32_t width;
+    uint32_t horizontalAlign;  // 1 left, 2 right, 3 centre
+    uint32_t verticalAlign;    // 1 top, 4 baseline, 5 bottom
+    uint32_t unwritten36;
+    int32_t escapement;
     FontDescription* font;
-};
+} GoTextAttr;
 
-struct GoTextClip {
+typedef struct GoTextClip {
     GraphicObject head;
-    u32 five;
-    u32 blockSize;
-    i32* rightTopLeftBottom;
-};
+    uint32_t five;
+    uint32_t blockSize;
+    int32_t* rightTopLeftBottom;
+} GoTextClip;
 
+#ifdef __cplusplus
 // Size of an object's whole layout, for hosts that allocate objects by type; 0 for an unknown code.
-inline u32 graphicObjectSize(u32 type) {
+inline uint32_t graphicObjectSize(uint32_t type) {
     switch (type) {
     case GO_END: return sizeof(GraphicObject);
     case GO_POLYLINE: return sizeof(GoPolyline);
@@ -303,3 +308,4 @@ template <typename T>
 const T* payloadAs(const GraphicObject* object) {
     return reinterpret_cast<const T*>(object);
 }
+#endif

@@ -3,38 +3,41 @@
 
 #include "module/host/types.h"
 
-struct HostServices;
-struct SystemServices;
+typedef struct HostServices HostServices;
+typedef struct SystemServices SystemServices;
+typedef struct SourceStream SourceStream;
 
 // A stream object starts with a table of operations; each receives the stream first.
 struct SourceStream {
     void (*reserved0[8])();
-    u32 (*open)(SourceStream* stream);                                   // 32, may be null
-    u32 (*read)(SourceStream* stream, void* destination, u32 byteCount); // 36
+    uint32_t (*open)(SourceStream* stream);                                   // 32, may be null
+    uint32_t (*read)(SourceStream* stream, void* destination, uint32_t byteCount); // 36
     void (*reserved10)();
-    u32 (*seek)(SourceStream* stream, i32 offset, u32 origin);           // 44: 0 start, 1 current
+    uint32_t (*seek)(SourceStream* stream, int32_t offset, uint32_t origin);           // 44: 0 start, 1 current
     void (*reserved12)();
     void (*close)(SourceStream* stream);                                 // 52, may be null
 };
 
-constexpr u32 kSeekFromStart = 0;
-constexpr u32 kSeekFromCurrent = 1;
+#ifdef __cplusplus
+constexpr uint32_t kSeekFromStart = 0;
+constexpr uint32_t kSeekFromCurrent = 1;
+#endif
 
-struct SourceParams {
-    u32 reserved0[2];
-    u32 reportedConstant36;   // 8: written 36 at start
-    u32 padMonochrome;        // 12: 1 = pad one-bit bitmaps to multiples of 8 pixels
-    u32 reportedConstant1;    // 16: written 1 at start
-    u32 reserved20;
+typedef struct SourceParams {
+    uint32_t reserved0[2];
+    uint32_t reportedConstant36;   // 8: written 36 at start
+    uint32_t padMonochrome;        // 12: 1 = pad one-bit bitmaps to multiples of 8 pixels
+    uint32_t reportedConstant1;    // 16: written 1 at start
+    uint32_t reserved20;
     double pageWidthInches;   // 24
     double pageHeightInches;  // 32
-    u32 reserved40[4];
+    uint32_t reserved40[4];
     Rect pageFrame;           // 56: left, top, right, bottom in reference-device units
-    u32 reserved72[4];
-    u32 reportedConstant4;    // 88: written 4 at start
-    u32 reserved92;
-    u32 reportedConstant1b;   // 96: written 1 at start
-    u32 reserved100[5];
+    uint32_t reserved72[4];
+    uint32_t reportedConstant4;    // 88: written 4 at start
+    uint32_t reserved92;
+    uint32_t reportedConstant1b;   // 96: written 1 at start
+    uint32_t reserved100[5];
     HostServices* host;       // 120
     SystemServices* system;   // 124
-};
+} SourceParams;
