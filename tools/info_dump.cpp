@@ -5,7 +5,7 @@
 
 #include "standalone/host.h"
 #include "tools/commands.h"
-#include "tools/object_text.h"
+#include "dump/object_text.h"
 #include "tools/walk.h"
 
 namespace emfsrc {

@@ -1,7 +1,7 @@
 // Runs a metafile through the reader on the standalone host and collects what `emfsrc dump` prints.
 #include "tests/support/run_emf.h"
 
-#include "tools/object_text.h"
+#include "dump/object_text.h"
 
 namespace emfsrc::test {
 
