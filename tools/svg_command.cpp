@@ -5,7 +5,7 @@
 #include <ostream>
 #include <unistd.h>
 
-#include "svg/svg_writer.h"
+#include "svg/reader_svg.h"
 #include "tools/commands.h"
 #include "tools/walk.h"
 
@@ -62,19 +62,17 @@ int runSvg(const std::vector<std::string>& args, std::ostream& out, std::ostream
         target = &file;
     }
 
-    std::unique_ptr<SvgWriter> writer;
-    WalkResult result = walkFile(
-        input, err, [&](const SourceParams& p) { writer = std::make_unique<SvgWriter>(*target, p); },
-        [&](const GraphicObject* o, const Reader& reader) {
-            // Pen widths and corner sizes are logical lengths: the writer needs the mapping's
-            // scale at the moment the object comes out.
-            LogicalUnits units;
-            reader.logicalUnitLengths(&units.x, &units.y, &units.line);
-            writer->write(o, units);
-        });
-    if (writer) writer->finish();
-    writer.reset();
-    bool ok = result.opened && result.reachedEnd;
+    bool opened = false, ok = false;
+    {
+        StandaloneHost host;
+        std::unique_ptr<Reader> reader = openForCommand(host, input, err);
+        opened = reader != nullptr;
+        if (reader) {
+            WalkCounts counts = writeSvg(*reader, *target, commandCallBound(input));
+            reportWalk(input, counts, err);
+            ok = counts.reachedEnd;
+        }
+    }
     if (!output.empty()) {
         file.close();
         if (ok && file) {
@@ -83,7 +81,7 @@ int runSvg(const std::vector<std::string>& args, std::ostream& out, std::ostream
                 ok = false;
             }
         } else {
-            if (result.opened && !file) err << "emfsrc: cannot write " << output << "\n";
+            if (opened && !file) err << "emfsrc: cannot write " << output << "\n";
             ok = false;
         }
         if (!ok) std::remove(temporary.c_str());
