@@ -1,12 +1,10 @@
 // `emfsrc svg`: converts a metafile to SVG, to a file or to standard output.
-#include <cstdio>
-#include <fstream>
 #include <memory>
 #include <ostream>
-#include <unistd.h>
 
 #include "svg/reader_svg.h"
 #include "tools/commands.h"
+#include "tools/pending_file.h"
 #include "tools/walk.h"
 
 namespace emfsrc {
@@ -49,17 +47,15 @@ int runSvg(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 2;
     }
 
-    std::string temporary;
-    std::ofstream file;
+    std::unique_ptr<PendingFile> pending;
     std::ostream* target = &out;
     if (!output.empty()) {
-        temporary = output + ".tmp" + std::to_string(::getpid());
-        file.open(temporary, std::ios::binary | std::ios::trunc);
-        if (!file) {
+        pending = std::make_unique<PendingFile>(output);
+        if (!pending->opened()) {
             err << "emfsrc: cannot write " << output << "\n";
             return 1;
         }
-        target = &file;
+        target = &pending->stream();
     }
 
     bool opened = false, ok = false;
@@ -73,18 +69,14 @@ int runSvg(const std::vector<std::string>& args, std::ostream& out, std::ostream
             ok = counts.reachedEnd;
         }
     }
-    if (!output.empty()) {
-        file.close();
-        if (ok && file) {
-            if (std::rename(temporary.c_str(), output.c_str()) != 0) {
-                err << "emfsrc: cannot write " << output << "\n";
-                ok = false;
-            }
-        } else {
-            if (opened && !file) err << "emfsrc: cannot write " << output << "\n";
+    if (pending) {
+        // A failed write is reported even when the conversion failed too; a file that was not
+        // moved into place is removed when pending goes.
+        bool written = pending->close();
+        if ((opened && !written) || (ok && !pending->moveIntoPlace())) {
+            err << "emfsrc: cannot write " << output << "\n";
             ok = false;
         }
-        if (!ok) std::remove(temporary.c_str());
     }
     return ok ? 0 : 1;
 }
