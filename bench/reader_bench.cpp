@@ -3,6 +3,7 @@
 
 #include "standalone/host.h"
 #include "standalone/reader.h"
+#include "standalone/walk.h"
 #include "tests/support/emf_writer.h"
 #include "tests/support/sample_drawing.h"
 
@@ -32,13 +33,18 @@ std::vector<std::uint8_t> longPolyline(int points) {
     return writer.finish();
 }
 
+// Each object is let go as it comes out, as the command does.
 void walk(benchmark::State& state, const std::vector<std::uint8_t>& bytes) {
     std::size_t objects = 0;
     for (auto _ : state) {
         emfsrc::StandaloneHost host;
         auto reader = emfsrc::Reader::openBuffer(host, bytes, nullptr);
-        auto all = reader->readAll(1u << 24, nullptr);
-        objects = all.size();
+        if (!reader) {
+            state.SkipWithError("the reader refused the metafile");
+            return;
+        }
+        objects = 0;
+        emfsrc::walkObjects(*reader, 1u << 24, [&objects](emfsrc::ObjectPtr) { ++objects; });
         benchmark::DoNotOptimize(objects);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * static_cast<std::int64_t>(bytes.size())));

@@ -5,6 +5,7 @@
 
 #include "standalone/host.h"
 #include "standalone/reader.h"
+#include "standalone/walk.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     emfsrc::StandaloneHost host;
@@ -14,9 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         auto reader = emfsrc::Reader::openBuffer(host, std::vector<std::uint8_t>(data, data + size), nullptr);
         if (reader) {
-            std::size_t failed = 0;
-            auto objects = reader->readAll(size * 4 + 1000, &failed);
             // Every walk reaches GO_END: each call consumes a record header or hands out an object.
+            // Objects are kept to the end, so the reader must leave those it handed out alone.
+            auto objects = reader->readAll(emfsrc::walkCallBound(size), nullptr);
             if (objects.empty() || emfsrc::objectType(objects.back().get()) != GO_END) std::abort();
         }
     }

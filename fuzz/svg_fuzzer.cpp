@@ -7,7 +7,7 @@
 
 #include "standalone/host.h"
 #include "standalone/reader.h"
-#include "svg/svg_writer.h"
+#include "svg/reader_svg.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     emfsrc::StandaloneHost host;
@@ -16,16 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto reader = emfsrc::Reader::openBuffer(host, std::vector<std::uint8_t>(data, data + size), nullptr);
         if (reader) {
             std::ostringstream out;
-            emfsrc::SvgWriter writer(out, reader->params());
-            for (std::size_t call = 0; call < size * 4 + 1000; ++call) {
-                emfsrc::ObjectPtr object = reader->next();
-                if (!object) continue;
-                emfsrc::LogicalUnits units;
-                reader->logicalUnitLengths(&units.x, &units.y, &units.line);
-                writer.write(object.get(), units);
-                if (emfsrc::objectType(object.get()) == GO_END) break;
-            }
-            writer.finish();
+            emfsrc::writeSvg(*reader, out, emfsrc::walkCallBound(size));
             if (out.str().find("</svg>") == std::string::npos) std::abort();
         }
     }

@@ -44,37 +44,30 @@ GraphicObject* deriveBitmap(HostServices* host, GraphicObject* bitmap) {
     if (rowBytes != 0 && rows > kMaxDerivedPixelBytes / rowBytes) return nullptr;
     const std::size_t pixelBytes = rows * rowBytes;
 
-    ColourTable* colours = nullptr;
-    if (from.colours && !(colours = copyColourTable(state, from.colours))) return nullptr;
-    u8* pixels = nullptr;
-    if (pixelBytes > 0) {
-        pixels = static_cast<u8*>(acquire(state, BlockKind::Block, pixelBytes, Fill::Zero));
-        if (!pixels) {
-            release(state, colours, kindBit(BlockKind::ColourTable));
-            return nullptr;
-        }
-    }
+    HeldBlock colours(state, from.colours ? copyColourTable(state, from.colours) : nullptr,
+                      kindBit(BlockKind::ColourTable));
+    if (from.colours && !colours.get()) return nullptr;
+    HeldBlock pixels(state, pixelBytes > 0 ? acquire(state, BlockKind::Block, pixelBytes, Fill::Zero) : nullptr,
+                     kindBit(BlockKind::Block));
+    if (pixelBytes > 0 && !pixels.get()) return nullptr;
     auto* derived = static_cast<GraphicObject*>(
         acquire(state, BlockKind::Object, graphicObjectSize(GO_BITMAP), Fill::Zero));
-    if (!derived) {
-        release(state, pixels, kindBit(BlockKind::Block));
-        release(state, colours, kindBit(BlockKind::ColourTable));
-        return nullptr;
-    }
+    if (!derived) return nullptr;
     const u32 type = GO_BITMAP;
     std::memcpy(derived->hostBytes, &type, sizeof type);
     prefixOf(derived)->flags = kObjectDerived;
 
     // Rows the bitmap does not deliver stay zero.
-    for (std::size_t r = 0; pixels && r < rows; ++r) {
-        if (from.rowFunction(&from, pixels + r * rowBytes) < 0) break;
+    u8* rowsTo = static_cast<u8*>(pixels.get());
+    for (std::size_t r = 0; rowsTo && r < rows; ++r) {
+        if (from.rowFunction(&from, rowsTo + r * rowBytes) < 0) break;
     }
 
     GoBitmapFields& to = payloadAs<GoBitmap>(derived)->bitmap;
     to = from;
-    to.colours = colours;
+    to.colours = static_cast<ColourTable*>(colours.giveUp());
     to.rowFunction = rowFromPixels;
-    to.hostPixels = pixels;
+    to.hostPixels = pixels.giveUp();
     to.hostPixelBytes = static_cast<u32>(pixelBytes);
     to.hostReserved = 0;
     return derived;

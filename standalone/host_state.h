@@ -51,6 +51,29 @@ const LiveBlocks::Entry* liveEntry(const HostState& state, const void* block,
 // Frees the malloc storage behind a block without accounting (used when the host shuts down).
 void freeStorage(const LiveBlocks::Entry& entry);
 
+// An accounted block (or null) released when the scope ends unless it was given up, so a step
+// that fails cannot forget what the steps before it made.
+class HeldBlock {
+public:
+    HeldBlock(HostState& state, void* block, unsigned acceptedKinds)
+        : state_(state), block_(block), kinds_(acceptedKinds) {}
+    ~HeldBlock() { release(state_, block_, kinds_); }
+    HeldBlock(const HeldBlock&) = delete;
+    HeldBlock& operator=(const HeldBlock&) = delete;
+
+    void* get() const { return block_; }
+    void* giveUp() {
+        void* block = block_;
+        block_ = nullptr;
+        return block;
+    }
+
+private:
+    HostState& state_;
+    void* block_;
+    unsigned kinds_;
+};
+
 // Hidden prefix of an object: the queue's tail (kept in the front object) and flags.
 struct ObjectPrefix {
     GraphicObject* tail;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "module/inspect.h"
+#include "standalone/walk.h"
 
 namespace emfsrc {
 
@@ -86,18 +87,9 @@ void Reader::logicalUnitLengths(double* x, double* y, double* line) const {
 
 std::vector<ObjectPtr> Reader::readAll(std::size_t maxCalls, std::size_t* failedCalls) {
     std::vector<ObjectPtr> objects;
-    std::size_t failed = 0;
-    for (std::size_t call = 0; call < maxCalls; ++call) {
-        ObjectPtr object = next();
-        if (!object) {
-            ++failed;
-            continue;
-        }
-        bool end = objectType(object.get()) == GO_END;
-        objects.push_back(std::move(object));
-        if (end) break;
-    }
-    if (failedCalls) *failedCalls = failed;
+    WalkCounts counts =
+        walkObjects(*this, maxCalls, [&](ObjectPtr object) { objects.push_back(std::move(object)); });
+    if (failedCalls) *failedCalls = counts.failedCalls;
     return objects;
 }
 

@@ -47,7 +47,8 @@ public:
     // widths and corner sizes of attribute and rounded-rectangle objects into output units.
     void logicalUnitLengths(double* x, double* y, double* line) const;
     // Objects up to and including the first GO_END, in at most maxCalls calls; the calls that
-    // returned null are counted in *failedCalls when given.
+    // returned null are counted in *failedCalls when given. The walk of standalone/walk.h,
+    // keeping every object.
     std::vector<ObjectPtr> readAll(std::size_t maxCalls, std::size_t* failedCalls);
 
 private:

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "module/host/objects.h"
-#include "tools/text_decoding.h"
+#include "dump/text_decoding.h"
 
 namespace emfsrc::svg {
 

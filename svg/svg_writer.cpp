@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -520,13 +521,13 @@ void SvgWriter::State::writeBitmap(const GoBitmap* object) {
 
 // --- the writer ------------------------------------------------------------------------------
 
-SvgWriter::SvgWriter(std::ostream& out, const SourceParams& params) : state_(new State(out)) {
+SvgWriter::SvgWriter(std::ostream& out, const SourceParams& params)
+    : state_(std::make_unique<State>(out)) {
     state_->writeHead(params);
 }
 
 SvgWriter::~SvgWriter() {
     state_->finish();
-    delete state_;
 }
 
 void SvgWriter::finish() {

@@ -1,6 +1,7 @@
 // Turns the graphic object stream into one SVG 1.1 document, written as the objects arrive.
 #pragma once
 
+#include <memory>
 #include <ostream>
 
 #include "module/host/objects.h"
@@ -33,7 +34,7 @@ public:
 
 private:
     struct State;
-    State* state_;
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace emfsrc

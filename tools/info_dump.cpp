@@ -5,7 +5,7 @@
 
 #include "standalone/host.h"
 #include "tools/commands.h"
-#include "tools/object_text.h"
+#include "dump/object_text.h"
 #include "tools/walk.h"
 
 namespace emfsrc {
@@ -57,7 +57,7 @@ int runInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
                 << formatDouble(p.pageHeightInches) << " in, " << formatDouble(p.pageWidthInches * 25.4)
                 << " x " << formatDouble(p.pageHeightInches * 25.4) << " mm\n";
         },
-        [&](const GraphicObject* o, const Reader&) { ++counts[objectTypeName(objectType(o))]; });
+        [&](const GraphicObject* o) { ++counts[objectTypeName(objectType(o))]; });
     if (!result.opened) return 1;
     out << "objects:\n";
     for (auto& [name, n] : counts) out << "  " << name << " " << n << "\n";
@@ -88,7 +88,7 @@ int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     }
     WalkResult result = walkFile(
         files[0], err, [](const SourceParams&) {},
-        [&](const GraphicObject* o, const Reader&) { out << describeObject(o, json) << "\n"; });
+        [&](const GraphicObject* o) { out << describeObject(o, json) << "\n"; });
     if (!result.opened) return 1;
     return result.reachedEnd ? 0 : 1;
 }

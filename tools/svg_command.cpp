@@ -1,12 +1,10 @@
 // `emfsrc svg`: converts a metafile to SVG, to a file or to standard output.
-#include <cstdio>
-#include <fstream>
 #include <memory>
 #include <ostream>
-#include <unistd.h>
 
-#include "svg/svg_writer.h"
+#include "svg/reader_svg.h"
 #include "tools/commands.h"
+#include "tools/pending_file.h"
 #include "tools/walk.h"
 
 namespace emfsrc {
@@ -49,44 +47,36 @@ int runSvg(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 2;
     }
 
-    std::string temporary;
-    std::ofstream file;
+    std::unique_ptr<PendingFile> pending;
     std::ostream* target = &out;
     if (!output.empty()) {
-        temporary = output + ".tmp" + std::to_string(::getpid());
-        file.open(temporary, std::ios::binary | std::ios::trunc);
-        if (!file) {
+        pending = std::make_unique<PendingFile>(output);
+        if (!pending->opened()) {
             err << "emfsrc: cannot write " << output << "\n";
             return 1;
         }
-        target = &file;
+        target = &pending->stream();
     }
 
-    std::unique_ptr<SvgWriter> writer;
-    WalkResult result = walkFile(
-        input, err, [&](const SourceParams& p) { writer = std::make_unique<SvgWriter>(*target, p); },
-        [&](const GraphicObject* o, const Reader& reader) {
-            // Pen widths and corner sizes are logical lengths: the writer needs the mapping's
-            // scale at the moment the object comes out.
-            LogicalUnits units;
-            reader.logicalUnitLengths(&units.x, &units.y, &units.line);
-            writer->write(o, units);
-        });
-    if (writer) writer->finish();
-    writer.reset();
-    bool ok = result.opened && result.reachedEnd;
-    if (!output.empty()) {
-        file.close();
-        if (ok && file) {
-            if (std::rename(temporary.c_str(), output.c_str()) != 0) {
-                err << "emfsrc: cannot write " << output << "\n";
-                ok = false;
-            }
-        } else {
-            if (result.opened && !file) err << "emfsrc: cannot write " << output << "\n";
+    bool opened = false, ok = false;
+    {
+        StandaloneHost host;
+        std::unique_ptr<Reader> reader = openForCommand(host, input, err);
+        opened = reader != nullptr;
+        if (reader) {
+            WalkCounts counts = writeSvg(*reader, *target, commandCallBound(input));
+            reportWalk(input, counts, err);
+            ok = counts.reachedEnd;
+        }
+    }
+    if (pending) {
+        // A failed write is reported even when the conversion failed too; a file that was not
+        // moved into place is removed when pending goes.
+        bool written = pending->close();
+        if ((opened && !written) || (ok && !pending->moveIntoPlace())) {
+            err << "emfsrc: cannot write " << output << "\n";
             ok = false;
         }
-        if (!ok) std::remove(temporary.c_str());
     }
     return ok ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 
 #include "standalone/host.h"
 #include "standalone/reader.h"
+#include "standalone/walk.h"
 
 namespace emfsrc::test {
 namespace {
@@ -45,7 +46,9 @@ void walkAll(const std::vector<fs::path>& files, std::size_t& started) {
                 EXPECT_NE(error.find("not an EMF file"), std::string::npos) << error;
             } else {
                 ++started;
-                std::size_t bound = static_cast<std::size_t>(fs::file_size(path)) * 4 + 1000;
+                // Objects are kept until the pass ends: those handed out earlier must stay intact
+                // while the reader goes on.
+                const std::size_t bound = walkCallBound(static_cast<std::size_t>(fs::file_size(path)));
                 std::size_t failed = 0;
                 auto objects = reader->readAll(bound, &failed);
                 ASSERT_FALSE(objects.empty());

@@ -1,7 +1,8 @@
 // Runs a metafile through the reader on the standalone host and collects what `emfsrc dump` prints.
 #include "tests/support/run_emf.h"
 
-#include "tools/object_text.h"
+#include "dump/object_text.h"
+#include "standalone/walk.h"
 
 namespace emfsrc::test {
 
@@ -11,18 +12,15 @@ Outcome runEmf(StandaloneHost& host, const std::vector<std::uint8_t>& bytes, std
     auto reader = Reader::openBuffer(host, bytes, &error);
     if (!reader) return outcome;
     outcome.started = true;
-    for (std::size_t call = 0; call < maxCalls; ++call) {
-        ObjectPtr object = reader->next();
-        if (!object) {
-            ++outcome.failedCalls;
-            outcome.trace.push_back("null");
-            continue;
-        }
-        std::string line = describeObject(object.get(), false);
-        outcome.objects.push_back(line);
-        outcome.trace.push_back(line);
-        if (objectType(object.get()) == GO_END) break;
-    }
+    WalkCounts counts = walkObjects(
+        *reader, maxCalls,
+        [&](ObjectPtr object) {
+            std::string line = describeObject(object.get(), false);
+            outcome.objects.push_back(line);
+            outcome.trace.push_back(line);
+        },
+        [&] { outcome.trace.push_back("null"); });
+    outcome.failedCalls = counts.failedCalls;
     return outcome;
 }
 
@@ -31,7 +29,7 @@ u64 callsDuringWalk(const std::vector<std::uint8_t>& bytes, HostOp op) {
     auto reader = Reader::openBuffer(host, bytes, nullptr);
     if (!reader) return 0;
     const u64 atStart = host.calls(op);
-    reader->readAll(100000, nullptr);
+    walkObjects(*reader, 100000, [](ObjectPtr) {});
     return host.calls(op) - atStart;
 }
 

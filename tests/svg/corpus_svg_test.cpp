@@ -7,7 +7,7 @@
 
 #include "standalone/host.h"
 #include "standalone/reader.h"
-#include "svg/svg_writer.h"
+#include "svg/reader_svg.h"
 #include "tests/svg/xml_check.h"
 
 namespace emfsrc::test {
@@ -15,24 +15,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What `emfsrc svg` does, without the file system: every object goes to the writer the moment
-// it comes out (a bitmap's rows can be pulled only then), with the mapping's scale.
+// What `emfsrc svg` does, without the file system.
 std::string convert(StandaloneHost& host, const fs::path& path, bool* started) {
     std::ostringstream out;
     auto reader = Reader::openFile(host, path.string(), nullptr);
     *started = reader != nullptr;
     if (!reader) return "";
-    SvgWriter writer(out, reader->params());
-    std::size_t bound = static_cast<std::size_t>(fs::file_size(path)) * 4 + 1000;
-    for (std::size_t call = 0; call < bound; ++call) {
-        ObjectPtr object = reader->next();
-        if (!object) continue;
-        LogicalUnits units;
-        reader->logicalUnitLengths(&units.x, &units.y, &units.line);
-        writer.write(object.get(), units);
-        if (objectType(object.get()) == GO_END) break;
-    }
-    writer.finish();
+    writeSvg(*reader, out, walkCallBound(static_cast<std::size_t>(fs::file_size(path))));
     return out.str();
 }
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "standalone/host.h"
-#include "tools/object_text.h"
+#include "dump/object_text.h"
 
 namespace emfsrc::test {
 namespace {

@@ -1,5 +1,5 @@
 // Decoding of the characters of text runs and font names to UTF-8, for the dump and the SVG writer.
-#include "tools/text_decoding.h"
+#include "dump/text_decoding.h"
 
 namespace emfsrc {
 

@@ -1,12 +1,12 @@
 // Formats graphic objects as `key=value` text or as one JSON object per line.
-#include "tools/object_text.h"
+#include "dump/object_text.h"
 
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "standalone/host.h"
-#include "tools/text_decoding.h"
+#include "dump/text_decoding.h"
 
 namespace emfsrc {
 

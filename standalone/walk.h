@@ -1,0 +1,57 @@
+// The one walk over a reader's object stream: to GO_END within a bound on calls.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "standalone/reader.h"
+
+namespace emfsrc {
+
+struct WalkCounts {
+    std::size_t calls = 0;        // reader calls made
+    std::size_t failedCalls = 0;  // calls that returned no object
+    bool reachedEnd = false;      // a GO_END came out
+};
+
+// A call bound for a metafile of `bytes` bytes. Every call either hands out an object or
+// consumes at least one record header, so the size bounds a walk; the bound only guards
+// against a reader fault. It saturates rather than wrapping on a 32-bit size.
+constexpr std::size_t walkCallBound(std::size_t bytes) {
+    constexpr std::size_t kSlack = 1000;
+    if (bytes > (SIZE_MAX - kSlack) / 4) return SIZE_MAX;
+    return bytes * 4 + kSlack;
+}
+
+// Asks reader for objects, from where it stands, until a GO_END has come out or maxCalls calls
+// were made. Each object goes to visit(ObjectPtr) the moment it comes out, GO_END included; the
+// visitor keeps it or lets it go. Each call that returned null is counted and reported to
+// failed().
+template <typename Visit, typename Failed>
+WalkCounts walkObjects(Reader& reader, std::size_t maxCalls, Visit&& visit, Failed&& failed) {
+    WalkCounts counts;
+    while (counts.calls < maxCalls) {
+        ++counts.calls;
+        ObjectPtr object = reader.next();
+        if (!object) {
+            ++counts.failedCalls;
+            failed();
+            continue;
+        }
+        const bool end = objectType(object.get()) == GO_END;
+        visit(std::move(object));
+        if (end) {
+            counts.reachedEnd = true;
+            break;
+        }
+    }
+    return counts;
+}
+
+template <typename Visit>
+WalkCounts walkObjects(Reader& reader, std::size_t maxCalls, Visit&& visit) {
+    return walkObjects(reader, maxCalls, std::forward<Visit>(visit), [] {});
+}
+
+}  // namespace emfsrc
