@@ -71,10 +71,7 @@ extern "C" GraphicObject* getEMFobject(EmfSource* source) {
         if (source->outputQueue) return host->takeObject(host, &source->outputQueue, 0);
         readRecordHeader(source);
         if (source->recordRemaining < kReadChunk && !ensureRecordBuffered(source)) return nullptr;
-        if (source->recordType >= 1 && source->recordType < kRecordTypeCount &&
-            !kDispatchTable[source->recordType](source)) {
-            return nullptr;
-        }
+        if (!dispatchRecord(source)) return nullptr;
     }
 }
 

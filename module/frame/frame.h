@@ -2,12 +2,12 @@
 #pragma once
 
 #include "module/frame/source.h"
+#include "module/record/record_types.h"
 
 using RecordHandler = u32 (*)(EmfSource* source);
 
+// The dispatch table's size: types 1 ... 104 are dispatched.
 constexpr u32 kRecordTypeCount = 105;
-constexpr u32 EMR_HEADER = 1;
-constexpr u32 EMR_EOF = 14;
 
 // Record stream.
 u32 readRecordHeader(EmfSource* source);
@@ -53,6 +53,8 @@ void releaseState(EmfSource* source);
 void releaseBuffer(EmfSource* source);
 
 // Dispatch.
-extern const RecordHandler kDispatchTable[kRecordTypeCount];
+// Calls the handler of the current record's type; a type the table has no entry for is passed
+// over (1), its body left to the next header read.
+u32 dispatchRecord(EmfSource* source);
 u32 handleEof(EmfSource* source);
 u32 acceptRecord(EmfSource* source);
