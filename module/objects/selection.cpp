@@ -27,10 +27,10 @@ Rgb colourAt(const u8* p) {
 
 void takePen(EmfSource* source, u32 style, i32 width, const u8* colour) {
     DrawState& s = source->state;
-    s.penStyle = style;
+    s.saved.penStyle = style;
     // A zero or negative width draws one unit wide, except for a null pen.
-    s.penWidth = style != PS_NULL && width <= 0 ? 1 : width;
-    s.penColor = colourAt(colour);
+    s.saved.penWidth = style != PS_NULL && width <= 0 ? 1 : width;
+    s.saved.penColor = colourAt(colour);
     s.lineAttrDirty = 1;
     s.fillAttrDirty = 1;
 }
@@ -83,9 +83,9 @@ u32 selectBrush(EmfSource* source) {
     const u8* p = requireBody(source, kBrushBody);
     if (!p) return 0;
     DrawState& s = source->state;
-    s.brushStyle = readU32(p + 4);
-    s.brushColor = colourAt(p + 8);
-    s.brushHatch = readU32(p + 12);
+    s.saved.brushStyle = readU32(p + 4);
+    s.saved.brushColor = colourAt(p + 8);
+    s.saved.brushHatch = readU32(p + 12);
     s.fillAttrDirty = 1;
     return 1;
 }
@@ -94,7 +94,7 @@ u32 selectFont(EmfSource* source) {
     const u8* p = requireBody(source, kFontBody);
     if (!p) return 0;
     DrawState& s = source->state;
-    LogFontA& f = s.logFont;
+    LogFontA& f = s.saved.logFont;
     s.textAttrDirty = 1;
     f.lfHeight = readI32(p + 4);
     f.lfWidth = readI32(p + 8);
@@ -176,8 +176,8 @@ u32 selectPatternBrush(EmfSource* source, u32 ihBrush) {
     u32 index = 0;
     if (!findPatternEntry(source, ihBrush, &index)) return 0;
     DrawState& s = source->state;
-    s.brushHatch = index;
-    s.brushStyle = BS_PATTERN_TABLE;
+    s.saved.brushHatch = index;
+    s.saved.brushStyle = BS_PATTERN_TABLE;
     s.fillAttrDirty = 1;
     return 1;
 }
