@@ -1,6 +1,6 @@
 // The record dispatch table, the end-of-file handler and the accept-and-ignore handler.
 #include "module/frame/frame.h"
-#include "module/frame/host_owners.h"
+#include "module/record/host_owned.h"
 #include "module/geometry/geometry.h"
 #include "module/objects/objects.h"
 #include "module/state/state.h"
@@ -151,7 +151,7 @@ static_assert(entriesInTypeOrder(), "dispatch table entry i must be the entry of
 }  // namespace
 
 u32 dispatchRecord(EmfSource* source) {
-    const u32 type = source->recordType;
+    const u32 type = source->cursor.recordType;
     if (type < 1 || type >= kRecordTypeCount) return 1;
     return kDispatchTable[type].handler(source);
 }

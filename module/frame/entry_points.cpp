@@ -57,7 +57,7 @@ extern "C" EmfSource* startSrcEMF(SourceStream* stream, SourceParams* params) {
     if (source->floatByteOrder > 1) {
         closeStream(stream);
         releaseState(source);
-        releaseBuffer(source);
+        releaseReadBuffer(source);
         host->free(host, source);
         return nullptr;
     }
@@ -70,7 +70,7 @@ extern "C" GraphicObject* getEMFobject(EmfSource* source) {
     for (;;) {
         if (source->outputQueue) return host->takeObject(host, &source->outputQueue, 0);
         readRecordHeader(source);
-        if (source->recordRemaining < kReadChunk && !ensureRecordBuffered(source)) return nullptr;
+        if (source->cursor.recordRemaining < kReadChunk && !ensureRecordBuffered(source)) return nullptr;
         if (!dispatchRecord(source)) return nullptr;
     }
 }
@@ -80,7 +80,7 @@ extern "C" void shutDownEMFsrc(EmfSource* source) {
     HostServices* host = hostOf(source);
     source->head.magic = 0;
     releaseState(source);
-    releaseBuffer(source);
+    releaseReadBuffer(source);
     closeStream(source->head.stream);
     host->free(host, source);
 }

@@ -1,13 +1,9 @@
 // What the rest of the module may call of the geometry handlers.
 #pragma once
 
-#include "module/frame/source.h"
+#include "module/instance/emf_source.h"
 
 void discardPath(EmfSource* source);
-
-// Byte size of one record point: the point width the line builders and readers take.
-constexpr u32 kPointWidth16 = 4;  // POINTS, two i16
-constexpr u32 kPointWidth32 = 8;  // POINTL, two i32
 
 // Reads the next point of the current record (pointWidth bytes), consumes it and maps it:
 // 1, or 0 when the record or the stream holds no whole point more.

@@ -1,6 +1,6 @@
 // Record handlers and builders for lines, polylines and polygons, and the moves of the current position.
-#include "module/frame/frame.h"
-#include "module/frame/host_owners.h"
+#include "module/record/record.h"
+#include "module/record/host_owned.h"
 #include "module/geometry/geometry.h"
 #include "module/objects/objects.h"
 #include "module/state/state.h"
@@ -16,7 +16,7 @@ constexpr u32 kPointRecordBody = 8;
 // Skips rclBounds and takes the count after it; the size guard has made both available.
 u32 takeCount(EmfSource* source) {
     consumeBody(source, kBoundsBytes);
-    u32 count = readU32(source->readPtr);
+    u32 count = readU32(source->cursor.readPtr);
     consumeBody(source, 4);
     return count;
 }
@@ -47,7 +47,7 @@ u32 queuePolyFigures(EmfSource* source, u32 pointWidth, u32 type) {
     if (!counts) return 0;
     const u32* aPolyCounts = counts.as<u32>();
     for (u32 i = 0; i < nPolys; ++i) {
-        if (aPolyCounts[i] > source->recordRemaining / pointWidth) return 0;
+        if (aPolyCounts[i] > source->cursor.recordRemaining / pointWidth) return 0;
         OwnedObject figure(source, type);
         if (!figure) return 0;
         PointList* points = readPoints(source, pointWidth, aPolyCounts[i]);
@@ -140,7 +140,7 @@ GraphicObject* buildPolylineObject(EmfSource* source, u32 pointWidth) {
     if (!requireBody(source, kPolyMinimumBody)) return nullptr;
     u32 count = takeCount(source);
     // A count the body cannot hold is refused before anything is made for it.
-    if (count > source->recordRemaining / pointWidth) return nullptr;
+    if (count > source->cursor.recordRemaining / pointWidth) return nullptr;
     OwnedObject line(source, GO_POLYLINE);
     if (!line) return nullptr;
     PointList* points = readPoints(source, pointWidth, count);
@@ -154,7 +154,7 @@ GraphicObject* buildPolylineToObject(EmfSource* source, u32 pointWidth) {
     u32 count = takeCount(source);
     // Some records claim more points than their body holds; the figure takes the points that
     // are there, so that no vertex of it is left unwritten.
-    u32 held = source->recordRemaining / pointWidth;
+    u32 held = source->cursor.recordRemaining / pointWidth;
     if (count > held) count = held;
     if (count >= kMaxPointListCount) return nullptr;
     HostServices* host = hostOf(source);
@@ -193,7 +193,7 @@ u32 drawPolygon(EmfSource* source, u32 pointWidth) {
     if (!emitPendingFillAttr(source)) return 0;
     if (!requireBody(source, kPolyMinimumBody)) return 0;
     u32 count = takeCount(source);
-    if (count > source->recordRemaining / pointWidth) return 0;
+    if (count > source->cursor.recordRemaining / pointWidth) return 0;
     OwnedObject polygon(source, GO_POLYGON);
     if (!polygon) return 0;
     // The first vertex is not repeated at the end: a GO_POLYGON is closed by definition.

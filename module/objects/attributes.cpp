@@ -1,5 +1,5 @@
 // The line and fill attribute objects that precede stroked and closed figures, and lent pens and brushes.
-#include "module/frame/host_owners.h"
+#include "module/record/host_owned.h"
 #include "module/objects/objects.h"
 
 namespace {

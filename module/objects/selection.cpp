@@ -2,8 +2,8 @@
 #include <cstring>
 
 #include "module/bitmaps/bitmaps.h"
-#include "module/frame/frame.h"
-#include "module/frame/host_owners.h"
+#include "module/record/record.h"
+#include "module/record/host_owned.h"
 #include "module/objects/objects.h"
 
 namespace {
@@ -37,31 +37,11 @@ void takePen(EmfSource* source, u32 style, i32 width, const u8* colour) {
 
 // Runs an interpreter with the entry's stored body presented as the current record.
 u32 interpretBody(EmfSource* source, const ObjectEntry* entry, u32 (*interpret)(EmfSource*)) {
-    StoredRecordView saved;
-    presentStoredBody(source, entry, &saved);
-    u32 result = interpret(source);
-    restoreCurrentRecord(source, saved);
-    return result;
+    StoredBodyScope stored(source, entry->createType, entry->body, entry->bodySize);
+    return interpret(source);
 }
 
 }  // namespace
-
-void presentStoredBody(EmfSource* source, const ObjectEntry* entry, StoredRecordView* saved) {
-    *saved = StoredRecordView{source->readPtr, source->readEnd, source->recordRemaining,
-                              source->recordType};
-    // The interpreters only read through readPtr; the stored body is never written.
-    source->readPtr = const_cast<u8*>(entry->body);
-    source->readEnd = source->readPtr + entry->bodySize;
-    source->recordType = entry->createType;
-    source->recordRemaining = entry->bodySize;
-}
-
-void restoreCurrentRecord(EmfSource* source, const StoredRecordView& saved) {
-    source->readPtr = saved.readPtr;
-    source->readEnd = saved.readEnd;
-    source->recordRemaining = saved.recordRemaining;
-    source->recordType = saved.recordType;
-}
 
 u32 selectPen(EmfSource* source) {
     const u8* p = requireBody(source, kPenBody);
@@ -158,7 +138,7 @@ u32 createPatternBrush(EmfSource* source) {
     derivedFields->descriptor = nullptr;
     host->destroyObject(host, derived);
 
-    const u32 kind = source->recordType == EMR_CREATEMONOBRUSH ? kPatternKindMonochrome : kPatternKindDib;
+    const u32 kind = source->cursor.recordType == EMR_CREATEMONOBRUSH ? kPatternKindMonochrome : kPatternKindDib;
     PatternEntry entry{ih, kind, Rgb{0, 0, 0}, Rgb{0, 0, 0}};
     if (fields->colours) {
         entry.foreColor = entriesOf(fields->colours)[0];

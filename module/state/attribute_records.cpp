@@ -1,5 +1,5 @@
 // Handlers of the simple attribute records and of EMR_INTERSECTCLIPRECT.
-#include "module/frame/frame.h"
+#include "module/record/record.h"
 #include "module/state/clip_objects.h"
 #include "module/state/state.h"
 
@@ -59,7 +59,7 @@ u32 handleSetTextColor(EmfSource* source) {
 }
 
 u32 handleSetArcDirection(EmfSource* source) {
-    return source->recordRemaining >= 4 ? 1 : 0;
+    return source->cursor.recordRemaining >= 4 ? 1 : 0;
 }
 
 u32 handleIntersectClipRect(EmfSource* source) {

@@ -1,8 +1,8 @@
 // Logical-to-output mapping: mapPoint, mapRect and the map-mode, window and viewport records.
 #include <cmath>
 
-#include "module/frame/frame.h"
-#include "module/frame/numeric.h"
+#include "module/record/record.h"
+#include "module/state/numeric.h"
 #include "module/state/mapping_internal.h"
 #include "module/state/state.h"
 
@@ -55,7 +55,7 @@ bool readPointBody(EmfSource* source, Point* value) {
     const u8* body = requireBody(source, 8);
     if (!body) return false;
     readPoint32(body, value);
-    consumeBody(source, source->recordRemaining);
+    consumeBody(source, source->cursor.recordRemaining);
     return true;
 }
 
@@ -117,7 +117,7 @@ u32 handleSetMapMode(EmfSource* source) {
     if (!body) return 0;
     DrawState& s = source->state;
     s.saved.mapMode = readU32(body);
-    consumeBody(source, source->recordRemaining);
+    consumeBody(source, source->cursor.recordRemaining);
 
     double m11, m22;
     bool extentsGiven = s.saved.windowExtSet || s.saved.viewportExtSet;

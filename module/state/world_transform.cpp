@@ -1,7 +1,7 @@
 // EMR_SETWORLDTRANSFORM and EMR_MODIFYWORLDTRANSFORM: the world transform, kept apart from the page mapping.
 #include <cmath>
 
-#include "module/frame/frame.h"
+#include "module/record/record.h"
 #include "module/state/mapping_internal.h"
 #include "module/state/state.h"
 

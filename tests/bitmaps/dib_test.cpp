@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "module/bitmaps/bitmaps.h"
-#include "module/frame/frame.h"
+#include "module/record/record.h"
 #include "standalone/reader.h"
 #include "tests/bitmaps/dib_harness.h"
 #include "tests/support/emf_writer.h"
@@ -309,8 +309,8 @@ TEST(Dib, RowsOfALongRecordComeThroughRefills) {
         ASSERT_TRUE(reader);
         EmfSource* s = reader->source();
         ASSERT_EQ(readRecordHeader(s), 1u);
-        ASSERT_EQ(s->recordType, static_cast<u32>(EMR_GDICOMMENT));
-        ASSERT_GT(s->recordRemaining, kReadChunk);
+        ASSERT_EQ(s->cursor.recordType, static_cast<u32>(EMR_GDICOMMENT));
+        ASSERT_GT(s->cursor.recordRemaining, kReadChunk);
         consumeBody(s, 4);
         HostServices* services = host.services();
         GraphicObject* object = services->createObject(services, GO_BITMAP);
@@ -327,7 +327,7 @@ TEST(Dib, RowsOfALongRecordComeThroughRefills) {
             }
         }
         EXPECT_EQ(fields->rowFunction(fields, row.data()), -1);
-        EXPECT_EQ(s->recordRemaining, 0u);
+        EXPECT_EQ(s->cursor.recordRemaining, 0u);
         services->destroyObject(services, object);
     }
     EXPECT_TRUE(host.clean()) << host.accountingReport();

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "module/frame/source.h"
+#include "module/instance/emf_source.h"
 #include "tests/support/emf_writer.h"
 #include "tests/support/run_emf.h"
 

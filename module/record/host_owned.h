@@ -1,7 +1,7 @@
 // Owners of host objects and blocks: each releases what it holds exactly once unless handed on.
 #pragma once
 
-#include "module/frame/source.h"
+#include "module/instance/emf_source.h"
 
 // A graphic object made for the current record. It is destroyed when the owner goes out of
 // scope unless it was appended to the output queue or released into another object.
