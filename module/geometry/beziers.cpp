@@ -12,28 +12,6 @@ constexpr u32 kCountBytes = 4;
 constexpr u32 kPointsPerSegment = 3;
 constexpr u32 kMaxSegmentCount = (UINT32_MAX - 4) / sizeof(BezierSegment);
 
-// A Bezier list that no object has taken yet.
-class OwnedBezierList {
-public:
-    OwnedBezierList(HostServices* host, BezierList* list) : host_(host), list_(list) {}
-    OwnedBezierList(const OwnedBezierList&) = delete;
-    OwnedBezierList& operator=(const OwnedBezierList&) = delete;
-    ~OwnedBezierList() {
-        if (list_) host_->freeBezierList(host_, list_);
-    }
-    explicit operator bool() const { return list_ != nullptr; }
-    BezierList* get() const { return list_; }
-    BezierList* release() {
-        BezierList* list = list_;
-        list_ = nullptr;
-        return list;
-    }
-
-private:
-    HostServices* host_;
-    BezierList* list_;
-};
-
 // Whether a list of segmentCount segments can be made and the rest of the body holds its
 // points; a count that fails this is refused before anything is made for it.
 bool segmentsFit(const EmfSource* source, u32 segmentCount, u32 pointWidth, u32 fromCurrentPosition) {

@@ -35,6 +35,15 @@ void takePen(EmfSource* source, u32 style, i32 width, const u8* colour) {
     s.fillAttrDirty = 1;
 }
 
+// Moves a derived bitmap's fields into a pattern, which owns its pixels and colour table from
+// then on. The derived bitmap is left without colour table and descriptor, the host's sign
+// that its pixels were taken, so that destroying it releases nothing the pattern holds.
+void takeBitmapFields(GoBitmapFields* to, GoBitmapFields* from) {
+    *to = *from;
+    from->colours = nullptr;
+    from->descriptor = nullptr;
+}
+
 // Runs an interpreter with the entry's stored body presented as the current record.
 u32 interpretBody(EmfSource* source, const ObjectEntry* entry, u32 (*interpret)(EmfSource*)) {
     StoredBodyScope stored(source, entry->createType, entry->body, entry->bodySize);
@@ -124,19 +133,12 @@ u32 createPatternBrush(EmfSource* source) {
 
     // The host pulls every row through the row function during the derive call.
     HostServices* host = hostOf(source);
-    GraphicObject* derived = host->deriveBitmap(host, bitmap.get());
+    OwnedObject derived(host, host->deriveBitmap(host, bitmap.get()));
     if (!derived) return 0;
     OwnedObject pattern(source, GO_PATTERN);
-    if (!pattern) {
-        host->destroyObject(host, derived);
-        return 0;
-    }
-    GoBitmapFields* derivedFields = &payloadAs<GoBitmap>(derived)->bitmap;
-    std::memcpy(&pattern.as<GoPattern>()->bitmap, derivedFields, sizeof(GoBitmapFields));
-    // The pattern now holds what the derived object's fields point to.
-    derivedFields->colours = nullptr;
-    derivedFields->descriptor = nullptr;
-    host->destroyObject(host, derived);
+    if (!pattern) return 0;
+    takeBitmapFields(&pattern.as<GoPattern>()->bitmap, &derived.as<GoBitmap>()->bitmap);
+    derived.reset();
 
     const u32 kind = source->cursor.recordType == EMR_CREATEMONOBRUSH ? kPatternKindMonochrome : kPatternKindDib;
     PatternEntry entry{ih, kind, Rgb{0, 0, 0}, Rgb{0, 0, 0}};

@@ -93,32 +93,26 @@ u8* gatherRecordBody(EmfSource* source) {
     HostServices* host = hostOf(source);
     const u32 size = source->cursor.recordRemaining;
     u32 capacity = size < kReadChunk ? size : kReadChunk;
-    u8* block = static_cast<u8*>(host->allocate(host, capacity));
+    OwnedBlock block(host, host->allocate(host, capacity));
     if (!block) return nullptr;
     u32 have = 0;
     while (have < size) {
-        if (bodyBytesAtHand(source, 1) == 0) {
-            host->free(host, block);
-            return nullptr;
-        }
+        if (bodyBytesAtHand(source, 1) == 0) return nullptr;
         u32 n = bufferedBodyBytes(source);
         if (n > size - have) n = size - have;
         if (n > capacity - have) {
             u32 grown = capacity > size - capacity ? size : 2 * capacity;
             if (grown < have + n) grown = have + n;
-            u8* moved = static_cast<u8*>(host->resize(host, block, grown));
-            if (!moved) {
-                host->free(host, block);
-                return nullptr;
-            }
-            block = moved;
+            void* moved = host->resize(host, block.get(), grown);
+            if (!moved) return nullptr;
+            block.resized(moved);
             capacity = grown;
         }
-        std::memcpy(block + have, source->cursor.readPtr, n);
+        std::memcpy(block.as<u8>() + have, source->cursor.readPtr, n);
         consumeBody(source, n);
         have += n;
     }
-    return block;
+    return static_cast<u8*>(block.release());
 }
 
 double readFloat(const EmfSource* source, const u8* p) {

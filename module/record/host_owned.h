@@ -1,37 +1,69 @@
 // Owners of host objects and blocks: each releases what it holds exactly once unless handed on.
 #pragma once
 
+#include <type_traits>
+
 #include "module/instance/emf_source.h"
 
-// A graphic object made for the current record. It is destroyed when the owner goes out of
-// scope unless it was appended to the output queue or released into another object.
-class OwnedObject {
+// How each kind of host-made thing is given back, and how its contents are seen.
+struct DestroyObject {
+    static void release(HostServices* host, GraphicObject* object) { host->destroyObject(host, object); }
+    template <typename U>
+    static U* view(GraphicObject* object) { return payloadAs<U>(object); }
+};
+struct FreePointList {
+    static void release(HostServices* host, PointList* list) { host->freePointList(host, list); }
+};
+struct FreeBezierList {
+    static void release(HostServices* host, BezierList* list) { host->freeBezierList(host, list); }
+};
+struct FreeBlock {
+    static void release(HostServices* host, void* block) { host->free(host, block); }
+    template <typename U>
+    static U* view(void* block) { return static_cast<U*>(block); }
+};
+
+// Holds what the host made until the scope ends, then gives it back through Release, unless
+// release() handed it on (to the queue, into another object, to the caller).
+template <typename T, typename Release>
+class HostOwned {
 public:
-    OwnedObject(EmfSource* source, u32 type)
-        : host_(hostOf(source)), object_(host_->createObject(host_, type)) {}
-    OwnedObject(const OwnedObject&) = delete;
-    OwnedObject& operator=(const OwnedObject&) = delete;
-    ~OwnedObject() { reset(); }
+    HostOwned(HostServices* host, T* held) : host_(host), held_(held) {}
+    // A graphic object made for the current record.
+    HostOwned(EmfSource* source, u32 type)
+        requires std::is_same_v<T, GraphicObject>
+        : host_(hostOf(source)), held_(host_->createObject(host_, type)) {}
+    HostOwned(const HostOwned&) = delete;
+    HostOwned& operator=(const HostOwned&) = delete;
+    ~HostOwned() { reset(); }
 
-    explicit operator bool() const { return object_ != nullptr; }
-    GraphicObject* get() const { return object_; }
-    template <typename T>
-    T* as() const { return payloadAs<T>(object_); }
+    explicit operator bool() const { return held_ != nullptr; }
+    T* get() const { return held_; }
+    // The object's payload, or the block's bytes, as a U.
+    template <typename U>
+    U* as() const { return Release::template view<U>(held_); }
 
-    GraphicObject* release() {
-        GraphicObject* object = object_;
-        object_ = nullptr;
-        return object;
+    T* release() {
+        T* held = held_;
+        held_ = nullptr;
+        return held;
     }
     void reset() {
-        if (object_) host_->destroyObject(host_, object_);
-        object_ = nullptr;
+        if (held_) Release::release(host_, held_);
+        held_ = nullptr;
     }
+    // Holds what a successful resize returned in place of the block it gave up.
+    void resized(T* held) { held_ = held; }
 
 private:
     HostServices* host_;
-    GraphicObject* object_;
+    T* held_;
 };
+
+using OwnedObject = HostOwned<GraphicObject, DestroyObject>;
+using OwnedPointList = HostOwned<PointList, FreePointList>;
+using OwnedBezierList = HostOwned<BezierList, FreeBezierList>;
+using OwnedBlock = HostOwned<void, FreeBlock>;
 
 // Appends the object to the output queue: 1 when the queue took it. On a failed append the
 // object is destroyed, as the host expects of a caller whose append failed.
@@ -45,51 +77,3 @@ inline u32 appendToQueue(EmfSource* source, OwnedObject& object) {
     object.release();
     return 1;
 }
-
-// A point list that no object has taken yet.
-class OwnedPointList {
-public:
-    OwnedPointList(HostServices* host, PointList* list) : host_(host), list_(list) {}
-    OwnedPointList(const OwnedPointList&) = delete;
-    OwnedPointList& operator=(const OwnedPointList&) = delete;
-    ~OwnedPointList() {
-        if (list_) host_->freePointList(host_, list_);
-    }
-    explicit operator bool() const { return list_ != nullptr; }
-    PointList* get() const { return list_; }
-    PointList* release() {
-        PointList* list = list_;
-        list_ = nullptr;
-        return list;
-    }
-
-private:
-    HostServices* host_;
-    PointList* list_;
-};
-
-// A plain block from the host's allocator.
-class OwnedBlock {
-public:
-    OwnedBlock(HostServices* host, void* block) : host_(host), block_(block) {}
-    OwnedBlock(const OwnedBlock&) = delete;
-    OwnedBlock& operator=(const OwnedBlock&) = delete;
-    ~OwnedBlock() {
-        if (block_) host_->free(host_, block_);
-    }
-    explicit operator bool() const { return block_ != nullptr; }
-    void* get() const { return block_; }
-    template <typename T>
-    T* as() const { return static_cast<T*>(block_); }
-    void* release() {
-        void* block = block_;
-        block_ = nullptr;
-        return block;
-    }
-    // Holds the block a successful resize returned in place of the one it gave up.
-    void resized(void* block) { block_ = block; }
-
-private:
-    HostServices* host_;
-    void* block_;
-};
