@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "module/bitmaps/bitmaps.h"
-#include "module/frame/source.h"
+#include "module/record/record.h"
 #include "standalone/host.h"
 
 namespace {
@@ -49,12 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The record in a block of exactly its size: any read past it is a sanitizer report.
     std::unique_ptr<u8[]> record(new u8[size ? size : 1]);
     if (size) std::memcpy(record.get(), data, size);
-    source->readPtr = record.get();
-    source->readEnd = record.get() + size;
-    source->recordRemaining = static_cast<u32>(recordLength);
+    source->cursor = RecordCursor{record.get(), record.get() + size, static_cast<u32>(recordLength),
+                                  EMR_STRETCHDIBITS};
     auto withinRecord = [&] {
-        const std::size_t consumed = static_cast<std::size_t>(source->readPtr - record.get());
-        return consumed <= recordLength && consumed + source->recordRemaining == recordLength;
+        const std::size_t consumed = static_cast<std::size_t>(source->cursor.readPtr - record.get());
+        return consumed <= recordLength && consumed + source->cursor.recordRemaining == recordLength;
     };
 
     HostServices* services = host.services();

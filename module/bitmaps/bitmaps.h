@@ -1,7 +1,7 @@
 // What the rest of the module may call of the bitmap conversion.
 #pragma once
 
-#include "module/frame/source.h"
+#include "module/instance/emf_source.h"
 
 // Where a record's pixel bits start, counted from the start of its BITMAPINFO, for readDib:
 // 0 (the bits follow the colour table or masks) unless offBits lies beyond offBmi.

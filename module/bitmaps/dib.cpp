@@ -104,7 +104,7 @@ u32 readColourTable(EmfSource* source, GoBitmapFields* bitmap, const DibHeader& 
 // Passes over n bytes of the record, refilling as often as a long record needs.
 u32 skipBytes(EmfSource* source, u32 n) {
     while (n > 0) {
-        u32 have = dibBytesAtHand(source, n);
+        u32 have = bodyBytesAtHand(source, n);
         if (have == 0) return 0;
         consumeBody(source, have);
         n -= have;
@@ -115,7 +115,7 @@ u32 skipBytes(EmfSource* source, u32 n) {
 }  // namespace
 
 u32 readDib(EmfSource* source, GoBitmapFields* bitmap, DibDescriptor* d, u32 bitsOffset) {
-    const u32 startRemaining = source->recordRemaining;
+    const u32 startRemaining = source->cursor.recordRemaining;
     bitmap->colours = nullptr;
     DibHeader h;
     if (!readHeader(source, &h)) return 0;
@@ -149,8 +149,8 @@ u32 readDib(EmfSource* source, GoBitmapFields* bitmap, DibDescriptor* d, u32 bit
 
     // Some writers leave a gap between the colour table and the pixels, which offBits shows.
     // An offBits before the end of the colour table, or beyond the record, is not followed.
-    const u32 consumed = startRemaining - source->recordRemaining;
-    if (bitsOffset > consumed && bitsOffset - consumed <= source->recordRemaining &&
+    const u32 consumed = startRemaining - source->cursor.recordRemaining;
+    if (bitsOffset > consumed && bitsOffset - consumed <= source->cursor.recordRemaining &&
         !skipBytes(source, bitsOffset - consumed)) {
         return 0;
     }

@@ -3,19 +3,8 @@
 
 #include <cstring>
 
-#include "module/frame/frame.h"
-
-// Up to n bytes of the current record, contiguous at readPtr: refills the buffer once when
-// fewer are buffered and returns how many are at hand, never counting a byte beyond the
-// record or beyond readEnd. A stored body presented as the current record lies wholly in
-// memory, so it is never refilled.
-inline u32 dibBytesAtHand(EmfSource* source, u32 n) {
-    if (n > source->recordRemaining) n = source->recordRemaining;
-    if (n > kReadChunk) n = kReadChunk;
-    if (bufferedBodyBytes(source) < n && source->readBuffer) refillBuffer(source);
-    u32 have = bufferedBodyBytes(source);
-    return have < n ? have : n;
-}
+#include "module/bitmaps/dib_scratch.h"
+#include "module/record/record.h"
 
 inline DibDescriptor* descriptorOf(GoBitmapFields* bitmap) {
     return static_cast<DibDescriptor*>(bitmap->descriptor);

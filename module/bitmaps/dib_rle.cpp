@@ -42,9 +42,9 @@ i32 decodeRow(GoBitmapFields* bitmap, u8* row) {
     RowWriter out{row, static_cast<u32>(d->dibWidth), 0, kNibbles};
     for (;;) {
         // A record that ends inside a row leaves the rest of the row zero.
-        if (dibBytesAtHand(source, 2) < 2) return result;
-        const u32 k = source->readPtr[0];
-        const u32 v = source->readPtr[1];
+        if (bodyBytesAtHand(source, 2) < 2) return result;
+        const u32 k = source->cursor.readPtr[0];
+        const u32 v = source->cursor.readPtr[1];
         consumeBody(source, 2);
         if (k > 0) {
             for (u32 i = 0; i < k && out.x < out.width; ++i) {
@@ -65,8 +65,8 @@ i32 decodeRow(GoBitmapFields* bitmap, u8* row) {
             // Absolute run of v pixels, padded to a whole number of 16-bit words.
             const u32 dataBytes = kNibbles ? (v + 1) / 2 : v;
             const u32 stored = dataBytes + (dataBytes & 1);
-            const u32 n = dibBytesAtHand(source, stored);
-            const u8* data = source->readPtr;
+            const u32 n = bodyBytesAtHand(source, stored);
+            const u8* data = source->cursor.readPtr;
             const u32 available = n < dataBytes ? n : dataBytes;
             for (u32 i = 0; i < v && out.x < out.width; ++i) {
                 const u32 at = kNibbles ? i / 2 : i;

@@ -28,9 +28,9 @@ i32 rowRaw(GoBitmapFields* bitmap, u8* row) {
         ++d->rowsDelivered;
         // The part of the row that the record does not hold stays zero.
         std::memset(row, 0, d->outRowBytes);
-        const u32 n = dibBytesAtHand(source, d->inRowBytes);
+        const u32 n = bodyBytesAtHand(source, d->inRowBytes);
         const u32 copied = n < d->outRowBytes ? n : d->outRowBytes;
-        if (copied > 0) std::memcpy(row, source->readPtr, copied);
+        if (copied > 0) std::memcpy(row, source->cursor.readPtr, copied);
         if (d->dibBitCount == 24) {
             for (u32 i = 0; i + 2 < d->outRowBytes; i += 3) {
                 u8 blue = row[i];
@@ -62,11 +62,11 @@ i32 rowBitfields(GoBitmapFields* bitmap, u8* row) {
     const i32 result = beginStoredRow(d, row);
     if (result < 0) return -1;
     // Only the pixels the record still holds are converted; the rest of the row stays zero.
-    const u32 n = dibBytesAtHand(source, d->inRowBytes);
+    const u32 n = bodyBytesAtHand(source, d->inRowBytes);
     const u32 pixelBytes = d->dibBitCount / 8;
     u32 pixels = n / pixelBytes;
     if (pixels > static_cast<u32>(d->dibWidth)) pixels = static_cast<u32>(d->dibWidth);
-    const u8* in = source->readPtr;
+    const u8* in = source->cursor.readPtr;
     u8* out = row;
     for (u32 i = 0; i < pixels; ++i, in += pixelBytes, out += 3) {
         if (pixelBytes == 4) {

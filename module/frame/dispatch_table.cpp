@@ -1,6 +1,6 @@
 // The record dispatch table, the end-of-file handler and the accept-and-ignore handler.
 #include "module/frame/frame.h"
-#include "module/frame/host_owners.h"
+#include "module/record/host_owned.h"
 #include "module/geometry/geometry.h"
 #include "module/objects/objects.h"
 #include "module/state/state.h"
@@ -21,113 +21,137 @@ u32 handleEof(EmfSource* source) {
     return appendToQueue(source, end);
 }
 
+namespace {
+
 // Records whose handlers have not been built yet are skipped as ignored records are.
 constexpr RecordHandler kPending = skipRecordRest;
 
-const RecordHandler kDispatchTable[kRecordTypeCount] = {
-    nullptr,                     //   0 (never dispatched)
-    skipRecordRest,              //   1 EMR_HEADER
-    handleLineRecord,            //   2 EMR_POLYBEZIER
-    handlePolygon,               //   3 EMR_POLYGON
-    handleLineRecord,            //   4 EMR_POLYLINE
-    handleLineRecord,            //   5 EMR_POLYBEZIERTO
-    handleLineRecord,            //   6 EMR_POLYLINETO
-    handleLineRecord,            //   7 EMR_POLYPOLYLINE
-    handlePolyPolygon,           //   8 EMR_POLYPOLYGON
-    handleSetWindowExt,          //   9 EMR_SETWINDOWEXTEX
-    handleSetWindowOrg,          //  10 EMR_SETWINDOWORGEX
-    handleSetViewportExt,        //  11 EMR_SETVIEWPORTEXTEX
-    handleSetViewportOrg,        //  12 EMR_SETVIEWPORTORGEX
-    skipRecordRest,              //  13 EMR_SETBRUSHORGEX
-    handleEof,                   //  14 EMR_EOF
-    skipRecordRest,              //  15 EMR_SETPIXELV
-    skipRecordRest,              //  16 EMR_SETMAPPERFLAGS
-    handleSetMapMode,            //  17 EMR_SETMAPMODE
-    handleSetBkMode,             //  18 EMR_SETBKMODE
-    skipRecordRest,              //  19 EMR_SETPOLYFILLMODE
-    handleSetROP2,               //  20 EMR_SETROP2
-    skipRecordRest,              //  21 EMR_SETSTRETCHBLTMODE
-    handleSetTextAlign,          //  22 EMR_SETTEXTALIGN
-    skipRecordRest,              //  23 EMR_SETCOLORADJUSTMENT
-    handleSetTextColor,          //  24 EMR_SETTEXTCOLOR
-    handleSetBkColor,            //  25 EMR_SETBKCOLOR
-    skipRecordRest,              //  26 EMR_OFFSETCLIPRGN
-    handleLineRecord,            //  27 EMR_MOVETOEX
-    skipRecordRest,              //  28 EMR_SETMETARGN
-    skipRecordRest,              //  29 EMR_EXCLUDECLIPRECT
-    handleIntersectClipRect,     //  30 EMR_INTERSECTCLIPRECT
-    skipRecordRest,              //  31 EMR_SCALEVIEWPORTEXTEX
-    skipRecordRest,              //  32 EMR_SCALEWINDOWEXTEX
-    handleSaveDC,                //  33 EMR_SAVEDC
-    handleRestoreDC,             //  34 EMR_RESTOREDC
-    handleSetWorldTransform,     //  35 EMR_SETWORLDTRANSFORM
-    handleModifyWorldTransform,  //  36 EMR_MODIFYWORLDTRANSFORM
-    handleSelectObject,          //  37 EMR_SELECTOBJECT
-    handleCreateObject,          //  38 EMR_CREATEPEN
-    handleCreateObject,          //  39 EMR_CREATEBRUSHINDIRECT
-    handleDeleteObject,          //  40 EMR_DELETEOBJECT
-    handleAngleArc,              //  41 EMR_ANGLEARC
-    handleEllipse,               //  42 EMR_ELLIPSE
-    handleRectangle,             //  43 EMR_RECTANGLE
-    handleRoundRect,             //  44 EMR_ROUNDRECT
-    handleArc,                   //  45 EMR_ARC
-    handleChord,                 //  46 EMR_CHORD
-    handlePie,                   //  47 EMR_PIE
-    acceptRecord,                //  48 EMR_SELECTPALETTE
-    handleCreateObject,          //  49 EMR_CREATEPALETTE
-    acceptRecord,                //  50 EMR_SETPALETTEENTRIES
-    skipRecordRest,              //  51 EMR_RESIZEPALETTE
-    skipRecordRest,              //  52 EMR_REALIZEPALETTE
-    skipRecordRest,              //  53 EMR_EXTFLOODFILL
-    handleLineRecord,            //  54 EMR_LINETO
-    handleArcTo,                 //  55 EMR_ARCTO
-    acceptRecord,                //  56 EMR_POLYDRAW
-    handleSetArcDirection,       //  57 EMR_SETARCDIRECTION
-    skipRecordRest,              //  58 EMR_SETMITERLIMIT
-    kPending,                    //  59 EMR_BEGINPATH
-    kPending,                    //  60 EMR_ENDPATH
-    skipRecordRest,              //  61 EMR_CLOSEFIGURE
-    kPending,                    //  62 EMR_FILLPATH
-    kPending,                    //  63 EMR_STROKEANDFILLPATH
-    kPending,                    //  64 EMR_STROKEPATH
-    skipRecordRest,              //  65 EMR_FLATTENPATH
-    skipRecordRest,              //  66 EMR_WIDENPATH
-    skipRecordRest,              //  67 EMR_SELECTCLIPPATH
-    kPending,                    //  68 EMR_ABORTPATH
-    skipRecordRest,              //  69 (unassigned)
-    skipRecordRest,              //  70 EMR_GDICOMMENT
-    kPending,                    //  71 EMR_FILLRGN
-    skipRecordRest,              //  72 EMR_FRAMERGN
-    kPending,                    //  73 EMR_INVERTRGN
-    kPending,                    //  74 EMR_PAINTRGN
-    skipRecordRest,              //  75 EMR_EXTSELECTCLIPRGN
-    kPending,                    //  76 EMR_BITBLT
-    kPending,                    //  77 EMR_STRETCHBLT
-    kPending,                    //  78 EMR_MASKBLT
-    kPending,                    //  79 EMR_PLGBLT
-    kPending,                    //  80 EMR_SETDIBITSTODEVICE
-    kPending,                    //  81 EMR_STRETCHDIBITS
-    handleCreateObject,          //  82 EMR_EXTCREATEFONTINDIRECTW
-    kPending,                    //  83 EMR_EXTTEXTOUTA
-    kPending,                    //  84 EMR_EXTTEXTOUTW
-    handleLineRecord,            //  85 EMR_POLYBEZIER16
-    handlePolygon,               //  86 EMR_POLYGON16
-    handleLineRecord,            //  87 EMR_POLYLINE16
-    handleLineRecord,            //  88 EMR_POLYBEZIERTO16
-    handleLineRecord,            //  89 EMR_POLYLINETO16
-    handleLineRecord,            //  90 EMR_POLYPOLYLINE16
-    handlePolyPolygon,           //  91 EMR_POLYPOLYGON16
-    acceptRecord,                //  92 EMR_POLYDRAW16
-    handleCreateObject,          //  93 EMR_CREATEMONOBRUSH
-    handleCreateObject,          //  94 EMR_CREATEDIBPATTERNBRUSHPT
-    handleCreateObject,          //  95 EMR_EXTCREATEPEN
-    kPending,                    //  96 EMR_POLYTEXTOUTA
-    kPending,                    //  97 EMR_POLYTEXTOUTW
-    skipRecordRest,              //  98 EMR_SETICMMODE
-    handleCreateObject,          //  99 EMR_CREATECOLORSPACE
-    acceptRecord,                // 100 EMR_SETCOLORSPACE
-    acceptRecord,                // 101 EMR_DELETECOLORSPACE
-    skipRecordRest,              // 102 EMR_GLSRECORD
-    skipRecordRest,              // 103 EMR_GLSBOUNDEDRECORD
-    skipRecordRest,              // 104 EMR_PIXELFORMAT
+struct DispatchEntry {
+    u32 type;
+    RecordHandler handler;
 };
+
+// Type 0 is never dispatched; types from kRecordTypeCount on are passed over unread.
+constexpr DispatchEntry kDispatchTable[kRecordTypeCount] = {
+    {0, nullptr},
+    {EMR_HEADER,                   skipRecordRest},
+    {EMR_POLYBEZIER,               handlePolyBezier},
+    {EMR_POLYGON,                  handlePolygon},
+    {EMR_POLYLINE,                 handlePolyline},
+    {EMR_POLYBEZIERTO,             handlePolyBezierTo},
+    {EMR_POLYLINETO,               handlePolylineTo},
+    {EMR_POLYPOLYLINE,             handlePolyPolyline},
+    {EMR_POLYPOLYGON,              handlePolyPolygon},
+    {EMR_SETWINDOWEXTEX,           handleSetWindowExt},
+    {EMR_SETWINDOWORGEX,           handleSetWindowOrg},
+    {EMR_SETVIEWPORTEXTEX,         handleSetViewportExt},
+    {EMR_SETVIEWPORTORGEX,         handleSetViewportOrg},
+    {EMR_SETBRUSHORGEX,            skipRecordRest},
+    {EMR_EOF,                      handleEof},
+    {EMR_SETPIXELV,                skipRecordRest},
+    {EMR_SETMAPPERFLAGS,           skipRecordRest},
+    {EMR_SETMAPMODE,               handleSetMapMode},
+    {EMR_SETBKMODE,                handleSetBkMode},
+    {EMR_SETPOLYFILLMODE,          skipRecordRest},
+    {EMR_SETROP2,                  handleSetROP2},
+    {EMR_SETSTRETCHBLTMODE,        skipRecordRest},
+    {EMR_SETTEXTALIGN,             handleSetTextAlign},
+    {EMR_SETCOLORADJUSTMENT,       skipRecordRest},
+    {EMR_SETTEXTCOLOR,             handleSetTextColor},
+    {EMR_SETBKCOLOR,               handleSetBkColor},
+    {EMR_OFFSETCLIPRGN,            skipRecordRest},
+    {EMR_MOVETOEX,                 handleMoveToEx},
+    {EMR_SETMETARGN,               skipRecordRest},
+    {EMR_EXCLUDECLIPRECT,          skipRecordRest},
+    {EMR_INTERSECTCLIPRECT,        handleIntersectClipRect},
+    {EMR_SCALEVIEWPORTEXTEX,       skipRecordRest},
+    {EMR_SCALEWINDOWEXTEX,         skipRecordRest},
+    {EMR_SAVEDC,                   handleSaveDC},
+    {EMR_RESTOREDC,                handleRestoreDC},
+    {EMR_SETWORLDTRANSFORM,        handleSetWorldTransform},
+    {EMR_MODIFYWORLDTRANSFORM,     handleModifyWorldTransform},
+    {EMR_SELECTOBJECT,             handleSelectObject},
+    {EMR_CREATEPEN,                handleCreateObject},
+    {EMR_CREATEBRUSHINDIRECT,      handleCreateObject},
+    {EMR_DELETEOBJECT,             handleDeleteObject},
+    {EMR_ANGLEARC,                 handleAngleArc},
+    {EMR_ELLIPSE,                  handleEllipse},
+    {EMR_RECTANGLE,                handleRectangle},
+    {EMR_ROUNDRECT,                handleRoundRect},
+    {EMR_ARC,                      handleArc},
+    {EMR_CHORD,                    handleChord},
+    {EMR_PIE,                      handlePie},
+    {EMR_SELECTPALETTE,            acceptRecord},
+    {EMR_CREATEPALETTE,            handleCreateObject},
+    {EMR_SETPALETTEENTRIES,        acceptRecord},
+    {EMR_RESIZEPALETTE,            skipRecordRest},
+    {EMR_REALIZEPALETTE,           skipRecordRest},
+    {EMR_EXTFLOODFILL,             skipRecordRest},
+    {EMR_LINETO,                   handleLineTo},
+    {EMR_ARCTO,                    handleArcTo},
+    {EMR_POLYDRAW,                 acceptRecord},
+    {EMR_SETARCDIRECTION,          handleSetArcDirection},
+    {EMR_SETMITERLIMIT,            skipRecordRest},
+    {EMR_BEGINPATH,                kPending},
+    {EMR_ENDPATH,                  kPending},
+    {EMR_CLOSEFIGURE,              skipRecordRest},
+    {EMR_FILLPATH,                 kPending},
+    {EMR_STROKEANDFILLPATH,        kPending},
+    {EMR_STROKEPATH,               kPending},
+    {EMR_FLATTENPATH,              skipRecordRest},
+    {EMR_WIDENPATH,                skipRecordRest},
+    {EMR_SELECTCLIPPATH,           skipRecordRest},
+    {EMR_ABORTPATH,                kPending},
+    {EMR_RESERVED_69,              skipRecordRest},
+    {EMR_GDICOMMENT,               skipRecordRest},
+    {EMR_FILLRGN,                  kPending},
+    {EMR_FRAMERGN,                 skipRecordRest},
+    {EMR_INVERTRGN,                kPending},
+    {EMR_PAINTRGN,                 kPending},
+    {EMR_EXTSELECTCLIPRGN,         skipRecordRest},
+    {EMR_BITBLT,                   kPending},
+    {EMR_STRETCHBLT,               kPending},
+    {EMR_MASKBLT,                  kPending},
+    {EMR_PLGBLT,                   kPending},
+    {EMR_SETDIBITSTODEVICE,        kPending},
+    {EMR_STRETCHDIBITS,            kPending},
+    {EMR_EXTCREATEFONTINDIRECTW,   handleCreateObject},
+    {EMR_EXTTEXTOUTA,              kPending},
+    {EMR_EXTTEXTOUTW,              kPending},
+    {EMR_POLYBEZIER16,             handlePolyBezier16},
+    {EMR_POLYGON16,                handlePolygon16},
+    {EMR_POLYLINE16,               handlePolyline16},
+    {EMR_POLYBEZIERTO16,           handlePolyBezierTo16},
+    {EMR_POLYLINETO16,             handlePolylineTo16},
+    {EMR_POLYPOLYLINE16,           handlePolyPolyline16},
+    {EMR_POLYPOLYGON16,            handlePolyPolygon16},
+    {EMR_POLYDRAW16,               acceptRecord},
+    {EMR_CREATEMONOBRUSH,          handleCreateObject},
+    {EMR_CREATEDIBPATTERNBRUSHPT,  handleCreateObject},
+    {EMR_EXTCREATEPEN,             handleCreateObject},
+    {EMR_POLYTEXTOUTA,             kPending},
+    {EMR_POLYTEXTOUTW,             kPending},
+    {EMR_SETICMMODE,               skipRecordRest},
+    {EMR_CREATECOLORSPACE,         handleCreateObject},
+    {EMR_SETCOLORSPACE,            acceptRecord},
+    {EMR_DELETECOLORSPACE,         acceptRecord},
+    {EMR_GLSRECORD,                skipRecordRest},
+    {EMR_GLSBOUNDEDRECORD,         skipRecordRest},
+    {EMR_PIXELFORMAT,              skipRecordRest},
+};
+
+constexpr bool entriesInTypeOrder() {
+    for (u32 i = 0; i < kRecordTypeCount; ++i) {
+        if (kDispatchTable[i].type != i) return false;
+    }
+    return true;
+}
+static_assert(entriesInTypeOrder(), "dispatch table entry i must be the entry of record type i");
+
+}  // namespace
+
+u32 dispatchRecord(EmfSource* source) {
+    const u32 type = source->cursor.recordType;
+    if (type < 1 || type >= kRecordTypeCount) return 1;
+    return kDispatchTable[type].handler(source);
+}

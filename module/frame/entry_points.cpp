@@ -3,6 +3,7 @@
 
 #include "module/emfsrc.h"
 #include "module/frame/frame.h"
+#include "module/record/host_owned.h"
 
 namespace {
 
@@ -23,20 +24,31 @@ u32 probeFloatByteOrder() {
     return 2;
 }
 
+// An instance whose stream is not open yet goes back to the host's allocator alone.
+struct FreeInstance {
+    static void release(HostServices* host, EmfSource* source) { host->free(host, source); }
+};
+// An instance whose stream is open is shut down: its state and buffer released, its stream
+// closed, the instance freed. Each release finds nothing to do for what was never made.
+struct ShutDownInstance {
+    static void release(HostServices*, EmfSource* source) { shutDownEMFsrc(source); }
+};
+
 }  // namespace
 
 extern "C" EmfSource* startSrcEMF(SourceStream* stream, SourceParams* params) {
     if (!stream || !params) return nullptr;
     HostServices* host = params->host;
     if (!host) return nullptr;
-    auto* source = static_cast<EmfSource*>(host->allocateZeroed(host, 1, sizeof(EmfSource)));
-    if (!source) return nullptr;
+    HostOwned<EmfSource, FreeInstance> allocated(
+        host, static_cast<EmfSource*>(host->allocateZeroed(host, 1, sizeof(EmfSource))));
+    if (!allocated) return nullptr;
+    EmfSource* source = allocated.get();
     source->head.host = host;
     source->head.system = params->system;
-    if (stream->open && !stream->open(stream)) {
-        host->free(host, source);
-        return nullptr;
-    }
+    if (stream->open && !stream->open(stream)) return nullptr;
+    // From here on a start that fails is undone as a shutdown is.
+    HostOwned<EmfSource, ShutDownInstance> opened(host, allocated.release());
     source->head.magic = kEmfSourceMagic;
     source->head.stream = stream;
     source->head.params = params;
@@ -45,23 +57,13 @@ extern "C" EmfSource* startSrcEMF(SourceStream* stream, SourceParams* params) {
     params->reportedConstant4 = 4;
     params->reportedConstant1b = 1;
     source->firstStart = 1;
-    if (!restartSource(source, 1)) {
-        closeStream(stream);
-        host->free(host, source);
-        return nullptr;
-    }
+    if (!restartSource(source, 1)) return nullptr;
     source->head.getObject = getEMFobject;
     source->head.shutDown = shutDownEMFsrc;
     source->head.restart = restartSource;
     source->floatByteOrder = probeFloatByteOrder();
-    if (source->floatByteOrder > 1) {
-        closeStream(stream);
-        releaseState(source);
-        releaseBuffer(source);
-        host->free(host, source);
-        return nullptr;
-    }
-    return source;
+    if (source->floatByteOrder > 1) return nullptr;
+    return opened.release();
 }
 
 extern "C" GraphicObject* getEMFobject(EmfSource* source) {
@@ -70,11 +72,8 @@ extern "C" GraphicObject* getEMFobject(EmfSource* source) {
     for (;;) {
         if (source->outputQueue) return host->takeObject(host, &source->outputQueue, 0);
         readRecordHeader(source);
-        if (source->recordRemaining < kReadChunk && !ensureRecordBuffered(source)) return nullptr;
-        if (source->recordType >= 1 && source->recordType < kRecordTypeCount &&
-            !kDispatchTable[source->recordType](source)) {
-            return nullptr;
-        }
+        if (source->cursor.recordRemaining < kReadChunk && !ensureRecordBuffered(source)) return nullptr;
+        if (!dispatchRecord(source)) return nullptr;
     }
 }
 
@@ -83,7 +82,7 @@ extern "C" void shutDownEMFsrc(EmfSource* source) {
     HostServices* host = hostOf(source);
     source->head.magic = 0;
     releaseState(source);
-    releaseBuffer(source);
+    releaseReadBuffer(source);
     closeStream(source->head.stream);
     host->free(host, source);
 }

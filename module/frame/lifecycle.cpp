@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "module/frame/frame.h"
-#include "module/frame/numeric.h"
+#include "module/state/numeric.h"
 #include "module/geometry/geometry.h"
 #include "module/objects/objects.h"
 #include "module/state/state.h"
@@ -27,7 +27,7 @@ i32 differenceOf(i32 high, i32 low) {
 
 // Writes the page frame and the page size from the header body at readPtr (record offset 8).
 void reportPage(EmfSource* source) {
-    const u8* record = source->readPtr - 8;
+    const u8* record = source->cursor.readPtr - 8;
     Rect frame{readI32(record + 24), readI32(record + 28), readI32(record + 32), readI32(record + 36)};
     double px = pixelsPerMillimetre(readI32(record + 72), readI32(record + 80));
     double py = pixelsPerMillimetre(readI32(record + 76), readI32(record + 84));
@@ -45,26 +45,17 @@ void reportPage(EmfSource* source) {
 
 u32 openMetafile(EmfSource* source) {
     HostServices* host = hostOf(source);
-    SourceStream* stream = source->head.stream;
     if (!source->readBuffer) {
         source->readBuffer = static_cast<u8*>(host->allocate(host, kReadBufferSize));
         if (!source->readBuffer) return 0;
     }
-    if (stream->seek(stream, 0, kSeekFromStart)) {
-        source->recordRemaining = 0;
-        source->recordType = 0;
-        u32 got = stream->read(stream, source->readBuffer, kReadChunk);
-        if (got > kReadChunk) got = kReadChunk;
-        const u8* b = source->readBuffer;
-        if (got >= kHeaderMinimumSize && readU32(b) == EMR_HEADER &&
-            readU32(b + 4) >= kHeaderMinimumSize && b[40] == 0x20 && b[41] == 0x45 &&
-            b[42] == 0x4D && b[43] == 0x46) {
-            source->readPtr = source->readBuffer;
-            source->readEnd = source->readBuffer + got;
-            return 1;
-        }
+    const u32 got = rewindRecordStream(source);
+    const u8* b = source->readBuffer;
+    if (got >= kHeaderMinimumSize && readU32(b) == EMR_HEADER && readU32(b + 4) >= kHeaderMinimumSize &&
+        b[40] == 0x20 && b[41] == 0x45 && b[42] == 0x4D && b[43] == 0x46) {
+        return 1;
     }
-    releaseBuffer(source);
+    releaseReadBuffer(source);
     return 0;
 }
 
@@ -72,7 +63,7 @@ u32 restartSource(EmfSource* source, u32 mode) {
     if (mode != 1) return 0;
     if (!openMetafile(source)) return 0;
     if (!readRecordHeader(source) || !ensureRecordBuffered(source)) {
-        releaseBuffer(source);
+        releaseReadBuffer(source);
         return 0;
     }
     reportPage(source);
@@ -89,12 +80,4 @@ void releaseState(EmfSource* source) {
     discardPath(source);
     if (source->outputQueue) host->destroyQueue(host, &source->outputQueue);
     releasePatternTable(source);
-}
-
-void releaseBuffer(EmfSource* source) {
-    HostServices* host = hostOf(source);
-    if (source->readBuffer) host->free(host, source->readBuffer);
-    source->readBuffer = nullptr;
-    source->readPtr = nullptr;
-    source->readEnd = nullptr;
 }

@@ -2,9 +2,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "module/frame/frame.h"
-#include "module/frame/host_owners.h"
-#include "module/frame/numeric.h"
+#include "module/record/record.h"
+#include "module/record/host_owned.h"
+#include "module/state/numeric.h"
 #include "module/geometry/geometry.h"
 #include "module/objects/objects.h"
 #include "module/state/state.h"

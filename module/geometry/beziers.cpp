@@ -1,6 +1,6 @@
 // The Bezier builders: chains of cubic segments from EMR_POLYBEZIER and EMR_POLYBEZIERTO of both widths.
-#include "module/frame/frame.h"
-#include "module/frame/host_owners.h"
+#include "module/record/record.h"
+#include "module/record/host_owned.h"
 #include "module/geometry/geometry.h"
 #include "module/state/state.h"
 
@@ -12,35 +12,13 @@ constexpr u32 kCountBytes = 4;
 constexpr u32 kPointsPerSegment = 3;
 constexpr u32 kMaxSegmentCount = (UINT32_MAX - 4) / sizeof(BezierSegment);
 
-// A Bezier list that no object has taken yet.
-class OwnedBezierList {
-public:
-    OwnedBezierList(HostServices* host, BezierList* list) : host_(host), list_(list) {}
-    OwnedBezierList(const OwnedBezierList&) = delete;
-    OwnedBezierList& operator=(const OwnedBezierList&) = delete;
-    ~OwnedBezierList() {
-        if (list_) host_->freeBezierList(host_, list_);
-    }
-    explicit operator bool() const { return list_ != nullptr; }
-    BezierList* get() const { return list_; }
-    BezierList* release() {
-        BezierList* list = list_;
-        list_ = nullptr;
-        return list;
-    }
-
-private:
-    HostServices* host_;
-    BezierList* list_;
-};
-
 // Whether a list of segmentCount segments can be made and the rest of the body holds its
 // points; a count that fails this is refused before anything is made for it.
 bool segmentsFit(const EmfSource* source, u32 segmentCount, u32 pointWidth, u32 fromCurrentPosition) {
     if (segmentCount == 0 || segmentCount > kMaxSegmentCount) return false;
     std::uint64_t bytes = std::uint64_t{segmentCount} * kPointsPerSegment * pointWidth;
     if (!fromCurrentPosition) bytes += pointWidth;
-    return bytes <= source->recordRemaining;
+    return bytes <= source->cursor.recordRemaining;
 }
 
 const u8* readPointAt(const u8* p, u32 pointWidth, Point* point) {
@@ -77,7 +55,7 @@ GraphicObject* buildBezierObject(EmfSource* source, u32 pointWidth, u32 fromCurr
     // rclBounds, the count and the first three points.
     if (!requireBody(source, kBoundsBytes + kCountBytes + kPointsPerSegment * pointWidth)) return nullptr;
     consumeBody(source, kBoundsBytes);
-    u32 count = readU32(source->readPtr);
+    u32 count = readU32(source->cursor.readPtr);
     consumeBody(source, kCountBytes);
     // Points past the last whole segment are left for the next header read to skip.
     u32 segmentCount;

@@ -1,35 +1,45 @@
 // What the rest of the module may call of the geometry handlers.
 #pragma once
 
-#include "module/frame/source.h"
+#include "module/instance/emf_source.h"
 
 void discardPath(EmfSource* source);
-
-// Byte size of one record point: the point width the line builders and readers take.
-constexpr u32 kPointWidth16 = 4;  // POINTS, two i16
-constexpr u32 kPointWidth32 = 8;  // POINTL, two i32
 
 // Reads the next point of the current record (pointWidth bytes), consumes it and maps it:
 // 1, or 0 when the record or the stream holds no whole point more.
 u32 readMappedPoint(EmfSource* source, u32 pointWidth, Point* point);
 
-// Lines, polygons and Beziers. handleLineRecord is the record handler of the Bezier,
-// polyline, polyline-to and poly-polyline records of both widths, EMR_LINETO and
-// EMR_MOVETOEX. Builders return a new object that is not queued yet, or null after
-// releasing whatever they made; the path replay calls them directly.
-u32 handleLineRecord(EmfSource* source);
+// Lines, polygons and Beziers: one record handler per record type, each for one point width.
+// The line records (all but the polygons) leave an open path on failure discarded.
+u32 handlePolyBezier(EmfSource* source);
+u32 handlePolyBezier16(EmfSource* source);
+u32 handlePolyBezierTo(EmfSource* source);
+u32 handlePolyBezierTo16(EmfSource* source);
+u32 handlePolyline(EmfSource* source);
+u32 handlePolyline16(EmfSource* source);
+u32 handlePolylineTo(EmfSource* source);
+u32 handlePolylineTo16(EmfSource* source);
+u32 handlePolyPolyline(EmfSource* source);
+u32 handlePolyPolyline16(EmfSource* source);
+u32 handleLineTo(EmfSource* source);
+u32 handleMoveToEx(EmfSource* source);
+u32 handlePolygon(EmfSource* source);
+u32 handlePolygon16(EmfSource* source);
+u32 handlePolyPolygon(EmfSource* source);
+u32 handlePolyPolygon16(EmfSource* source);
+
+// What the handlers draw with, for a given point width; the path replay calls these directly.
+// Builders return a new object that is not queued yet, or null after releasing whatever they
+// made; the draw… and moveToPoint functions queue what they make.
 GraphicObject* buildBezierObject(EmfSource* source, u32 pointWidth, u32 fromCurrentPosition);
 BezierList* readBezierList(EmfSource* source, u32 segmentCount, u32 pointWidth, u32 fromCurrentPosition);
 GraphicObject* buildPolylineObject(EmfSource* source, u32 pointWidth);
 GraphicObject* buildPolylineToObject(EmfSource* source, u32 pointWidth);
 GraphicObject* buildLineToObject(EmfSource* source);
-u32 handleMoveTo(EmfSource* source);
-u32 handlePolyPolyline(EmfSource* source, u32 pointWidth);
-u32 handlePolygon(EmfSource* source, u32 pointWidth);
-u32 handlePolyPolygon(EmfSource* source, u32 pointWidth);
-// Record handlers of the polygon records: the point width follows from the record type.
-u32 handlePolygon(EmfSource* source);
-u32 handlePolyPolygon(EmfSource* source);
+u32 moveToPoint(EmfSource* source);
+u32 drawPolyPolyline(EmfSource* source, u32 pointWidth);
+u32 drawPolygon(EmfSource* source, u32 pointWidth);
+u32 drawPolyPolygon(EmfSource* source, u32 pointWidth);
 
 // Arcs and closed shapes. The handlers read their body in place without consuming it.
 struct ArcGeometry {

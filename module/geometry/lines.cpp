@@ -1,26 +1,11 @@
 // Record handlers and builders for lines, polylines and polygons, and the moves of the current position.
-#include "module/frame/frame.h"
-#include "module/frame/host_owners.h"
+#include "module/record/record.h"
+#include "module/record/host_owned.h"
 #include "module/geometry/geometry.h"
 #include "module/objects/objects.h"
 #include "module/state/state.h"
 
 namespace {
-
-constexpr u32 EMR_POLYBEZIER = 2;
-constexpr u32 EMR_POLYLINE = 4;
-constexpr u32 EMR_POLYBEZIERTO = 5;
-constexpr u32 EMR_POLYLINETO = 6;
-constexpr u32 EMR_POLYPOLYLINE = 7;
-constexpr u32 EMR_MOVETOEX = 27;
-constexpr u32 EMR_LINETO = 54;
-constexpr u32 EMR_POLYBEZIER16 = 85;
-constexpr u32 EMR_POLYGON16 = 86;
-constexpr u32 EMR_POLYLINE16 = 87;
-constexpr u32 EMR_POLYBEZIERTO16 = 88;
-constexpr u32 EMR_POLYLINETO16 = 89;
-constexpr u32 EMR_POLYPOLYLINE16 = 90;
-constexpr u32 EMR_POLYPOLYGON16 = 91;
 
 // Minimum bodies: rclBounds and the count (a poly-poly record also has cptl), or one POINTL.
 constexpr u32 kBoundsBytes = 16;
@@ -31,7 +16,7 @@ constexpr u32 kPointRecordBody = 8;
 // Skips rclBounds and takes the count after it; the size guard has made both available.
 u32 takeCount(EmfSource* source) {
     consumeBody(source, kBoundsBytes);
-    u32 count = readU32(source->readPtr);
+    u32 count = readU32(source->cursor.readPtr);
     consumeBody(source, 4);
     return count;
 }
@@ -51,44 +36,6 @@ u32 queueBuilt(EmfSource* source, GraphicObject* object) {
     return 1;
 }
 
-// The records drawn as one stroked figure: the line attributes when they changed, then the
-// figure.
-u32 drawStroked(EmfSource* source, u32 type) {
-    if (!emitPendingLineAttr(source)) return 0;
-    GraphicObject* built = nullptr;
-    switch (type) {
-    case EMR_POLYBEZIER: built = buildBezierObject(source, kPointWidth32, 0); break;
-    case EMR_POLYBEZIER16: built = buildBezierObject(source, kPointWidth16, 0); break;
-    case EMR_POLYBEZIERTO: built = buildBezierObject(source, kPointWidth32, 1); break;
-    case EMR_POLYBEZIERTO16: built = buildBezierObject(source, kPointWidth16, 1); break;
-    case EMR_POLYLINE: built = buildPolylineObject(source, kPointWidth32); break;
-    case EMR_POLYLINE16: built = buildPolylineObject(source, kPointWidth16); break;
-    case EMR_POLYLINETO: built = buildPolylineToObject(source, kPointWidth32); break;
-    case EMR_POLYLINETO16: built = buildPolylineToObject(source, kPointWidth16); break;
-    case EMR_LINETO: built = buildLineToObject(source); break;
-    default: break;
-    }
-    return queueBuilt(source, built);
-}
-
-u32 drawLineRecord(EmfSource* source) {
-    switch (source->recordType) {
-    case EMR_MOVETOEX: return handleMoveTo(source);
-    case EMR_POLYPOLYLINE: return handlePolyPolyline(source, kPointWidth32);
-    case EMR_POLYPOLYLINE16: return handlePolyPolyline(source, kPointWidth16);
-    case EMR_POLYBEZIER:
-    case EMR_POLYBEZIER16:
-    case EMR_POLYBEZIERTO:
-    case EMR_POLYBEZIERTO16:
-    case EMR_POLYLINE:
-    case EMR_POLYLINE16:
-    case EMR_POLYLINETO:
-    case EMR_POLYLINETO16:
-    case EMR_LINETO: return drawStroked(source, source->recordType);
-    default: return 0;
-    }
-}
-
 // One figure of the given type per count of aPolyCounts, each queued as soon as it is read;
 // a failure keeps the figures already queued.
 u32 queuePolyFigures(EmfSource* source, u32 pointWidth, u32 type) {
@@ -100,7 +47,7 @@ u32 queuePolyFigures(EmfSource* source, u32 pointWidth, u32 type) {
     if (!counts) return 0;
     const u32* aPolyCounts = counts.as<u32>();
     for (u32 i = 0; i < nPolys; ++i) {
-        if (aPolyCounts[i] > source->recordRemaining / pointWidth) return 0;
+        if (aPolyCounts[i] > source->cursor.recordRemaining / pointWidth) return 0;
         OwnedObject figure(source, type);
         if (!figure) return 0;
         PointList* points = readPoints(source, pointWidth, aPolyCounts[i]);
@@ -114,6 +61,40 @@ u32 queuePolyFigures(EmfSource* source, u32 pointWidth, u32 type) {
         if (!appendToQueue(source, figure)) return 0;
     }
     return 1;
+}
+
+using Builder = GraphicObject* (*)(EmfSource* source, u32 pointWidth);
+
+GraphicObject* buildBezier(EmfSource* source, u32 pointWidth) {
+    return buildBezierObject(source, pointWidth, 0);
+}
+GraphicObject* buildBezierTo(EmfSource* source, u32 pointWidth) {
+    return buildBezierObject(source, pointWidth, 1);
+}
+GraphicObject* buildLineTo(EmfSource* source, u32) {
+    return buildLineToObject(source);
+}
+
+// A record drawn as one stroked figure: the line attributes when they changed, then the figure.
+template <Builder kBuild, u32 kPointWidth>
+u32 drawStroked(EmfSource* source) {
+    if (!emitPendingLineAttr(source)) return 0;
+    return queueBuilt(source, kBuild(source, kPointWidth));
+}
+
+template <u32 kPointWidth>
+u32 drawPolyPolylineOf(EmfSource* source) {
+    return drawPolyPolyline(source, kPointWidth);
+}
+
+// Every line record's handler goes through here with its drawing.
+u32 lineRecord(EmfSource* source, u32 (*draw)(EmfSource* source)) {
+    // Inside a path bracket (source->path.inPathBracket) these records belong to the path:
+    // the path store is to take a copy of the record here, before anything is emitted, and
+    // return its result. Until it does, they are drawn as outside a bracket.
+    if (draw(source)) return 1;
+    discardPath(source);
+    return 0;
 }
 
 }  // namespace
@@ -131,16 +112,7 @@ u32 readMappedPoint(EmfSource* source, u32 pointWidth, Point* point) {
     return 1;
 }
 
-u32 handleLineRecord(EmfSource* source) {
-    // Inside a path bracket (source->path.inPathBracket) these records belong to the path:
-    // the path store is to take a copy of the record here, before anything is emitted, and
-    // return its result. Until it does, they are drawn as outside a bracket.
-    if (drawLineRecord(source)) return 1;
-    discardPath(source);
-    return 0;
-}
-
-u32 handleMoveTo(EmfSource* source) {
+u32 moveToPoint(EmfSource* source) {
     Point p;
     if (!readMappedPoint(source, kPointWidth32, &p)) return 0;
     source->state.currentPosition = p;
@@ -168,7 +140,7 @@ GraphicObject* buildPolylineObject(EmfSource* source, u32 pointWidth) {
     if (!requireBody(source, kPolyMinimumBody)) return nullptr;
     u32 count = takeCount(source);
     // A count the body cannot hold is refused before anything is made for it.
-    if (count > source->recordRemaining / pointWidth) return nullptr;
+    if (count > source->cursor.recordRemaining / pointWidth) return nullptr;
     OwnedObject line(source, GO_POLYLINE);
     if (!line) return nullptr;
     PointList* points = readPoints(source, pointWidth, count);
@@ -182,7 +154,7 @@ GraphicObject* buildPolylineToObject(EmfSource* source, u32 pointWidth) {
     u32 count = takeCount(source);
     // Some records claim more points than their body holds; the figure takes the points that
     // are there, so that no vertex of it is left unwritten.
-    u32 held = source->recordRemaining / pointWidth;
+    u32 held = source->cursor.recordRemaining / pointWidth;
     if (count > held) count = held;
     if (count >= kMaxPointListCount) return nullptr;
     HostServices* host = hostOf(source);
@@ -212,16 +184,16 @@ GraphicObject* buildPolylineToObject(EmfSource* source, u32 pointWidth) {
     return line.release();
 }
 
-u32 handlePolyPolyline(EmfSource* source, u32 pointWidth) {
+u32 drawPolyPolyline(EmfSource* source, u32 pointWidth) {
     if (!emitPendingLineAttr(source)) return 0;
     return queuePolyFigures(source, pointWidth, GO_POLYLINE);
 }
 
-u32 handlePolygon(EmfSource* source, u32 pointWidth) {
+u32 drawPolygon(EmfSource* source, u32 pointWidth) {
     if (!emitPendingFillAttr(source)) return 0;
     if (!requireBody(source, kPolyMinimumBody)) return 0;
     u32 count = takeCount(source);
-    if (count > source->recordRemaining / pointWidth) return 0;
+    if (count > source->cursor.recordRemaining / pointWidth) return 0;
     OwnedObject polygon(source, GO_POLYGON);
     if (!polygon) return 0;
     // The first vertex is not repeated at the end: a GO_POLYGON is closed by definition.
@@ -231,15 +203,57 @@ u32 handlePolygon(EmfSource* source, u32 pointWidth) {
     return appendToQueue(source, polygon);
 }
 
-u32 handlePolyPolygon(EmfSource* source, u32 pointWidth) {
+u32 drawPolyPolygon(EmfSource* source, u32 pointWidth) {
     if (!emitPendingFillAttr(source)) return 0;
     return queuePolyFigures(source, pointWidth, GO_POLYGON);
 }
 
-u32 handlePolygon(EmfSource* source) {
-    return handlePolygon(source, source->recordType == EMR_POLYGON16 ? kPointWidth16 : kPointWidth32);
+u32 handlePolyBezier(EmfSource* source) {
+    return lineRecord(source, drawStroked<buildBezier, kPointWidth32>);
+}
+u32 handlePolyBezier16(EmfSource* source) {
+    return lineRecord(source, drawStroked<buildBezier, kPointWidth16>);
+}
+u32 handlePolyBezierTo(EmfSource* source) {
+    return lineRecord(source, drawStroked<buildBezierTo, kPointWidth32>);
+}
+u32 handlePolyBezierTo16(EmfSource* source) {
+    return lineRecord(source, drawStroked<buildBezierTo, kPointWidth16>);
+}
+u32 handlePolyline(EmfSource* source) {
+    return lineRecord(source, drawStroked<buildPolylineObject, kPointWidth32>);
+}
+u32 handlePolyline16(EmfSource* source) {
+    return lineRecord(source, drawStroked<buildPolylineObject, kPointWidth16>);
+}
+u32 handlePolylineTo(EmfSource* source) {
+    return lineRecord(source, drawStroked<buildPolylineToObject, kPointWidth32>);
+}
+u32 handlePolylineTo16(EmfSource* source) {
+    return lineRecord(source, drawStroked<buildPolylineToObject, kPointWidth16>);
+}
+u32 handleLineTo(EmfSource* source) {
+    return lineRecord(source, drawStroked<buildLineTo, kPointWidth32>);
+}
+u32 handleMoveToEx(EmfSource* source) {
+    return lineRecord(source, moveToPoint);
+}
+u32 handlePolyPolyline(EmfSource* source) {
+    return lineRecord(source, drawPolyPolylineOf<kPointWidth32>);
+}
+u32 handlePolyPolyline16(EmfSource* source) {
+    return lineRecord(source, drawPolyPolylineOf<kPointWidth16>);
 }
 
+u32 handlePolygon(EmfSource* source) {
+    return drawPolygon(source, kPointWidth32);
+}
+u32 handlePolygon16(EmfSource* source) {
+    return drawPolygon(source, kPointWidth16);
+}
 u32 handlePolyPolygon(EmfSource* source) {
-    return handlePolyPolygon(source, source->recordType == EMR_POLYPOLYGON16 ? kPointWidth16 : kPointWidth32);
+    return drawPolyPolygon(source, kPointWidth32);
+}
+u32 handlePolyPolygon16(EmfSource* source) {
+    return drawPolyPolygon(source, kPointWidth16);
 }

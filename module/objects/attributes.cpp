@@ -1,5 +1,5 @@
 // The line and fill attribute objects that precede stroked and closed figures, and lent pens and brushes.
-#include "module/frame/host_owners.h"
+#include "module/record/host_owned.h"
 #include "module/objects/objects.h"
 
 namespace {
@@ -50,15 +50,15 @@ struct PenAttributes {
 };
 
 PenAttributes penAttributes(const DrawState& s) {
-    u32 psStyle = s.penStyle & kPenStyleMask;
+    u32 psStyle = s.saved.penStyle & kPenStyleMask;
     // An inside-frame pen draws within the figure; the host gets a hairline of it.
-    return PenAttributes{kLineStyleByPenStyle[psStyle], psStyle == PS_INSIDEFRAME ? 1 : s.penWidth};
+    return PenAttributes{kLineStyleByPenStyle[psStyle], psStyle == PS_INSIDEFRAME ? 1 : s.saved.penWidth};
 }
 
 u32 fillCodeOf(const DrawState& s, const PatternEntry* pattern) {
-    switch (s.brushStyle) {
+    switch (s.saved.brushStyle) {
     case BS_NULL: return kFillNone;
-    case BS_HATCHED: return s.brushHatch < 6 ? kFillByHatch[s.brushHatch] : kFillHatchHorizontal;
+    case BS_HATCHED: return s.saved.brushHatch < 6 ? kFillByHatch[s.saved.brushHatch] : kFillHatchHorizontal;
     case kBrushPattern: return pattern ? kFillPattern : kFillSolid;
     default: return kFillSolid;
     }
@@ -69,16 +69,16 @@ u32 fillCodeOf(const DrawState& s, const PatternEntry* pattern) {
 void putBackLentAttributes(DrawState& s) {
     if (s.penRestorePending) {
         s.penRestorePending = 0;
-        s.penStyle = s.savedPenStyle;
-        s.penWidth = s.savedPenWidth;
-        s.penColor = s.savedPenColor;
+        s.saved.penStyle = s.savedPenStyle;
+        s.saved.penWidth = s.savedPenWidth;
+        s.saved.penColor = s.savedPenColor;
         s.fillAttrDirty = 1;
     }
     if (s.brushRestorePending) {
         s.brushRestorePending = 0;
-        s.brushStyle = s.savedBrushStyle;
-        s.brushHatch = s.savedBrushHatch;
-        s.brushColor = s.savedBrushColor;
+        s.saved.brushStyle = s.savedBrushStyle;
+        s.saved.brushHatch = s.savedBrushHatch;
+        s.saved.brushColor = s.savedBrushColor;
         s.fillAttrDirty = 1;
     }
 }
@@ -94,8 +94,8 @@ u32 emitLineAttr(EmfSource* source) {
     PenAttributes pen = penAttributes(s);
     attr->style = pen.style;
     attr->width = pen.width;
-    attr->colour = s.penColor;
-    attr->mixCode = s.mixMode;
+    attr->colour = s.saved.penColor;
+    attr->mixCode = s.saved.mixMode;
     attr->zero32 = 0;
     attr->zero44 = 0;
     return appendToQueue(source, object);
@@ -115,27 +115,27 @@ u32 emitFillAttr(EmfSource* source) {
     PenAttributes pen = penAttributes(s);
     attr->outlineStyle = pen.style;
     attr->outlineWidth = pen.width;
-    attr->outlineColour = s.penColor;
-    attr->outlined = s.penWidth > 0 && (s.penStyle & kPenStyleMask) != PS_NULL ? 1 : 0;
+    attr->outlineColour = s.saved.penColor;
+    attr->outlined = s.saved.penWidth > 0 && (s.saved.penStyle & kPenStyleMask) != PS_NULL ? 1 : 0;
 
     // A pattern style whose index names no pattern (a LOGBRUSH with lbStyle 5 says nothing
     // about the table) is filled solid in the brush colour.
-    const PatternEntry* pattern = s.brushStyle == kBrushPattern ? patternEntryAt(source, s.brushHatch) : nullptr;
+    const PatternEntry* pattern = s.saved.brushStyle == kBrushPattern ? patternEntryAt(source, s.saved.brushHatch) : nullptr;
     attr->zero48 = 0;
     attr->fillCode = fillCodeOf(s, pattern);
     if (pattern) {
-        attr->patternIndex = s.brushHatch;
+        attr->patternIndex = s.saved.brushHatch;
         // A monochrome pattern is drawn in the text and background colours.
         bool monochrome = pattern->patternKind == kPatternKindMonochrome;
-        attr->fillColour = monochrome ? s.textColor : pattern->foreColor;
-        attr->backgroundColour = monochrome ? s.bkColor : pattern->backColor;
+        attr->fillColour = monochrome ? s.saved.textColor : pattern->foreColor;
+        attr->backgroundColour = monochrome ? s.saved.bkColor : pattern->backColor;
         attr->backgroundFlag = 1;
     } else {
-        attr->fillColour = s.brushColor;
-        attr->backgroundColour = s.bkColor;
-        attr->backgroundFlag = s.bkMode == kBkModeOpaque ? 1 : 0;
+        attr->fillColour = s.saved.brushColor;
+        attr->backgroundColour = s.saved.bkColor;
+        attr->backgroundFlag = s.saved.bkMode == kBkModeOpaque ? 1 : 0;
     }
-    attr->mixCode = s.mixMode;
+    attr->mixCode = s.saved.mixMode;
 
     putBackLentAttributes(s);
     return appendToQueue(source, object);
@@ -144,27 +144,27 @@ u32 emitFillAttr(EmfSource* source) {
 void lendPen(EmfSource* source, u32 style, i32 width, Rgb colour) {
     DrawState& s = source->state;
     if (!s.penRestorePending) {
-        s.savedPenStyle = s.penStyle;
-        s.savedPenWidth = s.penWidth;
-        s.savedPenColor = s.penColor;
+        s.savedPenStyle = s.saved.penStyle;
+        s.savedPenWidth = s.saved.penWidth;
+        s.savedPenColor = s.saved.penColor;
         s.penRestorePending = 1;
     }
-    s.penStyle = style;
-    s.penWidth = width;
-    s.penColor = colour;
+    s.saved.penStyle = style;
+    s.saved.penWidth = width;
+    s.saved.penColor = colour;
     s.fillAttrDirty = 1;
 }
 
 void lendBrush(EmfSource* source, u32 style, Rgb colour, u32 hatch) {
     DrawState& s = source->state;
     if (!s.brushRestorePending) {
-        s.savedBrushStyle = s.brushStyle;
-        s.savedBrushColor = s.brushColor;
-        s.savedBrushHatch = s.brushHatch;
+        s.savedBrushStyle = s.saved.brushStyle;
+        s.savedBrushColor = s.saved.brushColor;
+        s.savedBrushHatch = s.saved.brushHatch;
         s.brushRestorePending = 1;
     }
-    s.brushStyle = style;
-    s.brushColor = colour;
-    s.brushHatch = hatch;
+    s.saved.brushStyle = style;
+    s.saved.brushColor = colour;
+    s.saved.brushHatch = hatch;
     s.fillAttrDirty = 1;
 }

@@ -1,50 +1,13 @@
 // Creation, lookup, deletion and release of the EMF object handles.
 #include <cstring>
 
-#include "module/frame/frame.h"
+#include "module/record/record.h"
 #include "module/objects/objects.h"
 
 namespace {
 
 // The ihObject field every creation record starts with.
 constexpr u32 kMinimumCreationBody = 4;
-
-// Copies the rest of the current record into a new host block, consuming it, or returns null
-// (with nothing left allocated) when the host has no memory or the stream ends first. The
-// block grows with the bytes that actually arrive, so a record that claims more than the
-// stream holds costs no more memory than the stream delivers.
-u8* gatherRecordBody(EmfSource* source) {
-    HostServices* host = hostOf(source);
-    const u32 size = source->recordRemaining;
-    u32 capacity = size < kReadChunk ? size : kReadChunk;
-    u8* block = static_cast<u8*>(host->allocate(host, capacity));
-    if (!block) return nullptr;
-    u32 have = 0;
-    while (have < size) {
-        if (bufferedBodyBytes(source) == 0) refillBuffer(source);
-        u32 n = bufferedBodyBytes(source);
-        if (n == 0) {
-            host->free(host, block);
-            return nullptr;
-        }
-        if (n > size - have) n = size - have;
-        if (n > capacity - have) {
-            u32 grown = capacity > size - capacity ? size : 2 * capacity;
-            if (grown < have + n) grown = have + n;
-            u8* moved = static_cast<u8*>(host->resize(host, block, grown));
-            if (!moved) {
-                host->free(host, block);
-                return nullptr;
-            }
-            block = moved;
-            capacity = grown;
-        }
-        std::memcpy(block + have, source->readPtr, n);
-        consumeBody(source, n);
-        have += n;
-    }
-    return block;
-}
 
 // The entry a creation record fills: a free one when the count says there is one, else a
 // new entry linked in front. Null when neither can be had.
@@ -74,14 +37,14 @@ void initObjectTable(EmfSource* source) {
 
 u32 handleCreateObject(EmfSource* source) {
     // A body without a whole ihObject names nothing that could be selected or deleted.
-    if (source->recordRemaining < kMinimumCreationBody) return 0;
+    if (source->cursor.recordRemaining < kMinimumCreationBody) return 0;
     ObjectEntry* entry = entryForCreation(source);
     if (!entry) return 0;
-    const u32 bodySize = source->recordRemaining;
+    const u32 bodySize = source->cursor.recordRemaining;
     u8* body = gatherRecordBody(source);
     if (!body) return 0;
     entry->ihObject = readU32(body);
-    entry->createType = source->recordType;
+    entry->createType = source->cursor.recordType;
     entry->bodySize = bodySize;
     entry->body = body;
     entry->inUse = 1;

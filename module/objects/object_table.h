@@ -2,6 +2,7 @@
 #pragma once
 
 #include "module/host/types.h"
+#include "module/record/record_types.h"
 
 // One created object: the creation record's body kept byte for byte, interpreted only when
 // the object is selected.
@@ -20,18 +21,6 @@ struct ObjectTable {
     ObjectEntry* first;
     i32 freeObjectCount;  // entries with inUse 0 that a creation may reuse
 };
-
-// Records whose bodies the table stores or that refer to stored objects.
-constexpr u32 EMR_SELECTOBJECT = 37;
-constexpr u32 EMR_CREATEPEN = 38;
-constexpr u32 EMR_CREATEBRUSHINDIRECT = 39;
-constexpr u32 EMR_DELETEOBJECT = 40;
-constexpr u32 EMR_CREATEPALETTE = 49;
-constexpr u32 EMR_EXTCREATEFONTINDIRECTW = 82;
-constexpr u32 EMR_CREATEMONOBRUSH = 93;
-constexpr u32 EMR_CREATEDIBPATTERNBRUSHPT = 94;
-constexpr u32 EMR_EXTCREATEPEN = 95;
-constexpr u32 EMR_CREATECOLORSPACE = 99;
 
 // An ihObject with this bit set names a stock object: the stock index is the rest.
 constexpr u32 kStockObjectBit = 0x80000000u;

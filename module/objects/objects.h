@@ -1,7 +1,7 @@
 // What the rest of the module may call of the object table, selection and attribute emitters.
 #pragma once
 
-#include "module/frame/source.h"
+#include "module/instance/emf_source.h"
 
 void releaseObjectTable(EmfSource* source);
 void releasePatternTable(EmfSource* source);
@@ -48,21 +48,12 @@ const ObjectEntry* lookupObject(EmfSource* source, u32 ihObject);
 const ObjectEntry* stockObject(u32 index);
 void releaseObjectBody(EmfSource* source, const ObjectEntry* entry);
 
-// Selection. The interpreters read a stored body presented as the current record: save the
-// reader fields with presentStoredBody, call the interpreter, put them back with
-// restoreCurrentRecord. Each returns 1, or 0 when the body is too short or the host fails;
+// Selection. The interpreters read a stored body presented as the current record
+// (StoredBodyScope). Each returns 1, or 0 when the body is too short or the host fails;
 // the drawing state keeps what it had then. createPatternBrush converts a pattern brush body
 // (EMR_CREATEMONOBRUSH or EMR_CREATEDIBPATTERNBRUSHPT) into a pattern-table entry and a
 // queued GO_PATTERN; selectPatternBrush makes the newest pattern of a brush index current
 // (0 when the table has none).
-struct StoredRecordView {
-    u8* readPtr;
-    u8* readEnd;
-    u32 recordRemaining;
-    u32 recordType;
-};
-void presentStoredBody(EmfSource* source, const ObjectEntry* entry, StoredRecordView* saved);
-void restoreCurrentRecord(EmfSource* source, const StoredRecordView& saved);
 u32 handleSelectObject(EmfSource* source);
 u32 selectPen(EmfSource* source);
 u32 selectExtPen(EmfSource* source);

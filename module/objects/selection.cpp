@@ -2,8 +2,8 @@
 #include <cstring>
 
 #include "module/bitmaps/bitmaps.h"
-#include "module/frame/frame.h"
-#include "module/frame/host_owners.h"
+#include "module/record/record.h"
+#include "module/record/host_owned.h"
 #include "module/objects/objects.h"
 
 namespace {
@@ -27,41 +27,30 @@ Rgb colourAt(const u8* p) {
 
 void takePen(EmfSource* source, u32 style, i32 width, const u8* colour) {
     DrawState& s = source->state;
-    s.penStyle = style;
+    s.saved.penStyle = style;
     // A zero or negative width draws one unit wide, except for a null pen.
-    s.penWidth = style != PS_NULL && width <= 0 ? 1 : width;
-    s.penColor = colourAt(colour);
+    s.saved.penWidth = style != PS_NULL && width <= 0 ? 1 : width;
+    s.saved.penColor = colourAt(colour);
     s.lineAttrDirty = 1;
     s.fillAttrDirty = 1;
 }
 
+// Moves a derived bitmap's fields into a pattern, which owns its pixels and colour table from
+// then on. The derived bitmap is left without colour table and descriptor, the host's sign
+// that its pixels were taken, so that destroying it releases nothing the pattern holds.
+void takeBitmapFields(GoBitmapFields* to, GoBitmapFields* from) {
+    *to = *from;
+    from->colours = nullptr;
+    from->descriptor = nullptr;
+}
+
 // Runs an interpreter with the entry's stored body presented as the current record.
 u32 interpretBody(EmfSource* source, const ObjectEntry* entry, u32 (*interpret)(EmfSource*)) {
-    StoredRecordView saved;
-    presentStoredBody(source, entry, &saved);
-    u32 result = interpret(source);
-    restoreCurrentRecord(source, saved);
-    return result;
+    StoredBodyScope stored(source, entry->createType, entry->body, entry->bodySize);
+    return interpret(source);
 }
 
 }  // namespace
-
-void presentStoredBody(EmfSource* source, const ObjectEntry* entry, StoredRecordView* saved) {
-    *saved = StoredRecordView{source->readPtr, source->readEnd, source->recordRemaining,
-                              source->recordType};
-    // The interpreters only read through readPtr; the stored body is never written.
-    source->readPtr = const_cast<u8*>(entry->body);
-    source->readEnd = source->readPtr + entry->bodySize;
-    source->recordType = entry->createType;
-    source->recordRemaining = entry->bodySize;
-}
-
-void restoreCurrentRecord(EmfSource* source, const StoredRecordView& saved) {
-    source->readPtr = saved.readPtr;
-    source->readEnd = saved.readEnd;
-    source->recordRemaining = saved.recordRemaining;
-    source->recordType = saved.recordType;
-}
 
 u32 selectPen(EmfSource* source) {
     const u8* p = requireBody(source, kPenBody);
@@ -83,9 +72,9 @@ u32 selectBrush(EmfSource* source) {
     const u8* p = requireBody(source, kBrushBody);
     if (!p) return 0;
     DrawState& s = source->state;
-    s.brushStyle = readU32(p + 4);
-    s.brushColor = colourAt(p + 8);
-    s.brushHatch = readU32(p + 12);
+    s.saved.brushStyle = readU32(p + 4);
+    s.saved.brushColor = colourAt(p + 8);
+    s.saved.brushHatch = readU32(p + 12);
     s.fillAttrDirty = 1;
     return 1;
 }
@@ -94,7 +83,7 @@ u32 selectFont(EmfSource* source) {
     const u8* p = requireBody(source, kFontBody);
     if (!p) return 0;
     DrawState& s = source->state;
-    LogFontA& f = s.logFont;
+    LogFontA& f = s.saved.logFont;
     s.textAttrDirty = 1;
     f.lfHeight = readI32(p + 4);
     f.lfWidth = readI32(p + 8);
@@ -144,21 +133,14 @@ u32 createPatternBrush(EmfSource* source) {
 
     // The host pulls every row through the row function during the derive call.
     HostServices* host = hostOf(source);
-    GraphicObject* derived = host->deriveBitmap(host, bitmap.get());
+    OwnedObject derived(host, host->deriveBitmap(host, bitmap.get()));
     if (!derived) return 0;
     OwnedObject pattern(source, GO_PATTERN);
-    if (!pattern) {
-        host->destroyObject(host, derived);
-        return 0;
-    }
-    GoBitmapFields* derivedFields = &payloadAs<GoBitmap>(derived)->bitmap;
-    std::memcpy(&pattern.as<GoPattern>()->bitmap, derivedFields, sizeof(GoBitmapFields));
-    // The pattern now holds what the derived object's fields point to.
-    derivedFields->colours = nullptr;
-    derivedFields->descriptor = nullptr;
-    host->destroyObject(host, derived);
+    if (!pattern) return 0;
+    takeBitmapFields(&pattern.as<GoPattern>()->bitmap, &derived.as<GoBitmap>()->bitmap);
+    derived.reset();
 
-    const u32 kind = source->recordType == EMR_CREATEMONOBRUSH ? kPatternKindMonochrome : kPatternKindDib;
+    const u32 kind = source->cursor.recordType == EMR_CREATEMONOBRUSH ? kPatternKindMonochrome : kPatternKindDib;
     PatternEntry entry{ih, kind, Rgb{0, 0, 0}, Rgb{0, 0, 0}};
     if (fields->colours) {
         entry.foreColor = entriesOf(fields->colours)[0];
@@ -176,8 +158,8 @@ u32 selectPatternBrush(EmfSource* source, u32 ihBrush) {
     u32 index = 0;
     if (!findPatternEntry(source, ihBrush, &index)) return 0;
     DrawState& s = source->state;
-    s.brushHatch = index;
-    s.brushStyle = BS_PATTERN_TABLE;
+    s.saved.brushHatch = index;
+    s.saved.brushStyle = BS_PATTERN_TABLE;
     s.fillAttrDirty = 1;
     return 1;
 }

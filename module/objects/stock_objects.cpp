@@ -1,7 +1,7 @@
 // The 18 built-in stock objects, as constant creation-record bodies in the published layouts.
 #include <array>
 
-#include "module/frame/frame.h"
+#include "module/record/record.h"
 #include "module/objects/objects.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Handlers of the simple attribute records and of EMR_INTERSECTCLIPRECT.
-#include "module/frame/frame.h"
+#include "module/record/record.h"
 #include "module/state/clip_objects.h"
 #include "module/state/state.h"
 
@@ -17,7 +17,7 @@ Rgb colourAt(const u8* p) {
 u32 handleSetBkColor(EmfSource* source) {
     const u8* body = requireBody(source, 4);
     if (!body) return 0;
-    source->state.bkColor = colourAt(body);
+    source->state.saved.bkColor = colourAt(body);
     consumeBody(source, 3);
     source->state.fillAttrDirty = 1;
     return 1;
@@ -26,7 +26,7 @@ u32 handleSetBkColor(EmfSource* source) {
 u32 handleSetBkMode(EmfSource* source) {
     const u8* body = requireBody(source, 4);
     if (!body) return 0;
-    source->state.bkMode = readU32(body);
+    source->state.saved.bkMode = readU32(body);
     source->state.fillAttrDirty = 1;
     return 1;
 }
@@ -35,7 +35,7 @@ u32 handleSetROP2(EmfSource* source) {
     const u8* body = requireBody(source, 4);
     if (!body) return 0;
     u32 rop2 = readU32(body);
-    if (rop2 >= 1 && rop2 <= 16) source->state.mixMode = kMixCodeOfRop2[rop2];
+    if (rop2 >= 1 && rop2 <= 16) source->state.saved.mixMode = kMixCodeOfRop2[rop2];
     source->state.lineAttrDirty = 1;
     source->state.fillAttrDirty = 1;
     return 1;
@@ -44,8 +44,8 @@ u32 handleSetROP2(EmfSource* source) {
 u32 handleSetTextAlign(EmfSource* source) {
     const u8* body = requireBody(source, 4);
     if (!body) return 0;
-    source->state.textAlign = readU32(body);
-    source->state.textUpdateCP = source->state.textAlign & 1;
+    source->state.saved.textAlign = readU32(body);
+    source->state.textUpdateCP = source->state.saved.textAlign & 1;
     source->state.textAttrDirty = 1;
     return 1;
 }
@@ -53,13 +53,13 @@ u32 handleSetTextAlign(EmfSource* source) {
 u32 handleSetTextColor(EmfSource* source) {
     const u8* body = requireBody(source, 4);
     if (!body) return 0;
-    source->state.textColor = colourAt(body);
+    source->state.saved.textColor = colourAt(body);
     source->state.textAttrDirty = 1;
     return 1;
 }
 
 u32 handleSetArcDirection(EmfSource* source) {
-    return source->recordRemaining >= 4 ? 1 : 0;
+    return source->cursor.recordRemaining >= 4 ? 1 : 0;
 }
 
 u32 handleIntersectClipRect(EmfSource* source) {

@@ -1,7 +1,7 @@
 // Emission of GO_CLIP objects for the clip records and EMR_RESTOREDC.
 #include "module/state/clip_objects.h"
 
-#include "module/frame/host_owners.h"
+#include "module/record/host_owned.h"
 
 u32 emitClip(EmfSource* source, const Rect* rect) {
     OwnedObject clip(source, GO_CLIP);

@@ -5,7 +5,8 @@
 
 struct SavedState;
 
-struct DrawState {
+// The part of the drawing state that EMR_SAVEDC keeps and EMR_RESTOREDC puts back whole.
+struct SavedAttributes {
     // Mapping. pageMatrix is the page mapping alone (window origin excluded: mapPoint subtracts
     // it); mappingMatrix is worldMatrix x pageMatrix, recomposed whenever either changes.
     Point viewportOrg;
@@ -20,20 +21,14 @@ struct DrawState {
     u32 windowExtSet;
     u32 viewportExtSet;
 
-    Point currentPosition;  // output coordinates
-
-    u32 textUpdateCP;
-    u32 textAttrDirty;
     u32 textAlign;
     LogFontA logFont;
     Rgb textColor;
 
-    u32 lineAttrDirty;
     u32 penStyle;
     i32 penWidth;
     Rgb penColor;
 
-    u32 fillAttrDirty;
     u32 brushStyle;
     Rgb brushColor;
     u32 brushHatch;
@@ -41,6 +36,17 @@ struct DrawState {
     u32 mixMode;
     Rgb bkColor;
     u32 bkMode;
+};
+
+struct DrawState {
+    SavedAttributes saved;
+
+    Point currentPosition;  // output coordinates
+
+    u32 textUpdateCP;
+    u32 textAttrDirty;
+    u32 lineAttrDirty;
+    u32 fillAttrDirty;
 
     SavedState* savedStates;
 

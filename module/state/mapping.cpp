@@ -1,8 +1,8 @@
 // Logical-to-output mapping: mapPoint, mapRect and the map-mode, window and viewport records.
 #include <cmath>
 
-#include "module/frame/frame.h"
-#include "module/frame/numeric.h"
+#include "module/record/record.h"
+#include "module/state/numeric.h"
 #include "module/state/mapping_internal.h"
 #include "module/state/state.h"
 
@@ -36,12 +36,12 @@ Point derivedExtent(u32 mode, Point from, Point unchanged, const double* factors
 
 void setExtentScales(EmfSource* source) {
     DrawState& s = source->state;
-    setMatrixEntries(&s.pageMatrix, 0, static_cast<double>(s.viewportExt.x) / s.windowExt.x, 4,
-                     -(static_cast<double>(s.viewportExt.y) / s.windowExt.y));
+    setMatrixEntries(&s.saved.pageMatrix, 0, static_cast<double>(s.saved.viewportExt.x) / s.saved.windowExt.x, 4,
+                     -(static_cast<double>(s.saved.viewportExt.y) / s.saved.windowExt.y));
 }
 
 void setViewportTranslation(EmfSource* source) {
-    setMatrixEntries(&source->state.pageMatrix, 6, viewportTranslationX(source), 7,
+    setMatrixEntries(&source->state.saved.pageMatrix, 6, viewportTranslationX(source), 7,
                      viewportTranslationY(source));
 }
 
@@ -55,19 +55,19 @@ bool readPointBody(EmfSource* source, Point* value) {
     const u8* body = requireBody(source, 8);
     if (!body) return false;
     readPoint32(body, value);
-    consumeBody(source, source->recordRemaining);
+    consumeBody(source, source->cursor.recordRemaining);
     return true;
 }
 
 }  // namespace
 
 double viewportTranslationX(const EmfSource* source) {
-    return source->state.viewportOrg.x;
+    return source->state.saved.viewportOrg.x;
 }
 
 double viewportTranslationY(const EmfSource* source) {
     double bottom = source->head.params->pageFrame.bottom;
-    return std::fabs(bottom) - source->state.viewportOrg.y;
+    return std::fabs(bottom) - source->state.saved.viewportOrg.y;
 }
 
 void setMatrixEntries(Matrix* m, u32 i, double vi, u32 j, double vj) {
@@ -79,28 +79,28 @@ void setMatrixEntries(Matrix* m, u32 i, double vi, u32 j, double vj) {
 void recomposeMapping(EmfSource* source) {
     HostServices* host = hostOf(source);
     DrawState& s = source->state;
-    if (s.worldIsIdentity) {
-        s.mappingMatrix = s.pageMatrix;
+    if (s.saved.worldIsIdentity) {
+        s.saved.mappingMatrix = s.saved.pageMatrix;
         return;
     }
     Matrix windowShift;
-    host->matrixSet(1.0, 0.0, 0.0, 1.0, -static_cast<double>(s.windowOrg.x),
-                    -static_cast<double>(s.windowOrg.y), &windowShift);
-    Matrix composed = s.worldMatrix;
+    host->matrixSet(1.0, 0.0, 0.0, 1.0, -static_cast<double>(s.saved.windowOrg.x),
+                    -static_cast<double>(s.saved.windowOrg.y), &windowShift);
+    Matrix composed = s.saved.worldMatrix;
     host->matrixMultiply(&composed, &windowShift);
-    host->matrixMultiply(&composed, &s.pageMatrix);
-    s.mappingMatrix = composed;
+    host->matrixMultiply(&composed, &s.saved.pageMatrix);
+    s.saved.mappingMatrix = composed;
 }
 
 void mapPoint(EmfSource* source, Point* point) {
     const DrawState& s = source->state;
-    if (s.worldIsIdentity) {
+    if (s.saved.worldIsIdentity) {
         // 32-bit integer arithmetic, wrapping as the reference device does.
-        point->x = static_cast<i32>(static_cast<u32>(point->x) - static_cast<u32>(s.windowOrg.x));
-        point->y = static_cast<i32>(static_cast<u32>(point->y) - static_cast<u32>(s.windowOrg.y));
+        point->x = static_cast<i32>(static_cast<u32>(point->x) - static_cast<u32>(s.saved.windowOrg.x));
+        point->y = static_cast<i32>(static_cast<u32>(point->y) - static_cast<u32>(s.saved.windowOrg.y));
     }
     HostServices* host = hostOf(source);
-    host->matrixMapPoint(point, &s.mappingMatrix);
+    host->matrixMapPoint(point, &s.saved.mappingMatrix);
 }
 
 void mapRect(EmfSource* source, Rect* rect) {
@@ -116,29 +116,29 @@ u32 handleSetMapMode(EmfSource* source) {
     const u8* body = requireBody(source, 4);
     if (!body) return 0;
     DrawState& s = source->state;
-    s.mapMode = readU32(body);
-    consumeBody(source, source->recordRemaining);
+    s.saved.mapMode = readU32(body);
+    consumeBody(source, source->cursor.recordRemaining);
 
     double m11, m22;
-    bool extentsGiven = s.windowExtSet || s.viewportExtSet;
-    if (s.mapMode == MM_TEXT) {
+    bool extentsGiven = s.saved.windowExtSet || s.saved.viewportExtSet;
+    if (s.saved.mapMode == MM_TEXT) {
         m11 = 1.0;
         m22 = -1.0;
-    } else if (s.mapMode == MM_ISOTROPIC && !extentsGiven) {
+    } else if (s.saved.mapMode == MM_ISOTROPIC && !extentsGiven) {
         m11 = m22 = kModeFactor[MM_ISOTROPIC];
-    } else if (s.mapMode == MM_ANISOTROPIC && !extentsGiven) {
+    } else if (s.saved.mapMode == MM_ANISOTROPIC && !extentsGiven) {
         m11 = 1.0;
         m22 = -1.0;
-    } else if (s.mapMode == MM_ISOTROPIC || s.mapMode == MM_ANISOTROPIC) {
-        m11 = static_cast<double>(s.viewportExt.x) / s.windowExt.x;
-        m22 = -(static_cast<double>(s.viewportExt.y) / s.windowExt.y);
-    } else if (isFixedUnitMode(s.mapMode)) {
-        m11 = m22 = kModeFactor[s.mapMode];
+    } else if (s.saved.mapMode == MM_ISOTROPIC || s.saved.mapMode == MM_ANISOTROPIC) {
+        m11 = static_cast<double>(s.saved.viewportExt.x) / s.saved.windowExt.x;
+        m22 = -(static_cast<double>(s.saved.viewportExt.y) / s.saved.windowExt.y);
+    } else if (isFixedUnitMode(s.saved.mapMode)) {
+        m11 = m22 = kModeFactor[s.saved.mapMode];
     } else {
         // A mode outside the defined ones keeps the scales it found.
         return 1;
     }
-    setMatrixEntries(&s.pageMatrix, 0, m11, 4, m22);
+    setMatrixEntries(&s.saved.pageMatrix, 0, m11, 4, m22);
     recomposeMapping(source);
     return 1;
 }
@@ -147,15 +147,15 @@ u32 handleSetWindowExt(EmfSource* source) {
     Point extent;
     if (!readPointBody(source, &extent)) return 0;
     DrawState& s = source->state;
-    Point viewport = s.viewportExtSet ? s.viewportExt
-                                      : derivedExtent(s.mapMode, extent, s.viewportExt, kModeFactor);
+    Point viewport = s.saved.viewportExtSet ? s.saved.viewportExt
+                                      : derivedExtent(s.saved.mapMode, extent, s.saved.viewportExt, kModeFactor);
     // A zero extent would make an infinite or zero scale; the drawing system refuses such
     // extents, and so does the reader: the mapping stays as it was.
     if (hasZeroComponent(extent) || hasZeroComponent(viewport)) return 1;
-    s.windowExtSet = 1;
-    s.windowExt = extent;
-    if (!s.viewportExtSet) {
-        s.viewportExt = viewport;
+    s.saved.windowExtSet = 1;
+    s.saved.windowExt = extent;
+    if (!s.saved.viewportExtSet) {
+        s.saved.viewportExt = viewport;
         setViewportTranslation(source);
     }
     setExtentScales(source);
@@ -167,12 +167,12 @@ u32 handleSetViewportExt(EmfSource* source) {
     Point extent;
     if (!readPointBody(source, &extent)) return 0;
     DrawState& s = source->state;
-    Point window = s.windowExtSet ? s.windowExt
-                                  : derivedExtent(s.mapMode, extent, s.windowExt, kModeReciprocal);
+    Point window = s.saved.windowExtSet ? s.saved.windowExt
+                                  : derivedExtent(s.saved.mapMode, extent, s.saved.windowExt, kModeReciprocal);
     if (hasZeroComponent(extent) || hasZeroComponent(window)) return 1;
-    s.viewportExtSet = 1;
-    s.viewportExt = extent;
-    s.windowExt = window;
+    s.saved.viewportExtSet = 1;
+    s.saved.viewportExt = extent;
+    s.saved.windowExt = window;
     setExtentScales(source);
     setViewportTranslation(source);
     recomposeMapping(source);
@@ -182,7 +182,7 @@ u32 handleSetViewportExt(EmfSource* source) {
 u32 handleSetViewportOrg(EmfSource* source) {
     Point origin;
     if (!readPointBody(source, &origin)) return 0;
-    source->state.viewportOrg = origin;
+    source->state.saved.viewportOrg = origin;
     setViewportTranslation(source);
     recomposeMapping(source);
     return 1;
@@ -191,9 +191,9 @@ u32 handleSetViewportOrg(EmfSource* source) {
 u32 handleSetWindowOrg(EmfSource* source) {
     Point origin;
     if (!readPointBody(source, &origin)) return 0;
-    source->state.windowOrg = origin;
+    source->state.saved.windowOrg = origin;
     // Without a world transform mapPoint subtracts the origin itself; with one, the origin
     // sits between the world transform and the page mapping in the composed matrix.
-    if (!source->state.worldIsIdentity) recomposeMapping(source);
+    if (!source->state.saved.worldIsIdentity) recomposeMapping(source);
     return 1;
 }

@@ -1,7 +1,7 @@
 // Helpers shared by the mapping handlers, the world-transform handlers and the defaults.
 #pragma once
 
-#include "module/frame/source.h"
+#include "module/instance/emf_source.h"
 
 // -v, with INT32_MIN (which has no negation) kept at INT32_MAX.
 inline i32 negateClamped(i32 v) {

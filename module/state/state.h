@@ -1,7 +1,7 @@
 // What the rest of the module may call of the drawing state, the mapping and the field readers.
 #pragma once
 
-#include "module/frame/source.h"
+#include "module/record/record.h"
 
 // Drawing state and save/restore.
 u32 initDrawState(EmfSource* source);
@@ -28,17 +28,7 @@ u32 handleSetViewportOrg(EmfSource* source);
 u32 handleSetWorldTransform(EmfSource* source);
 u32 handleModifyWorldTransform(EmfSource* source);
 
-// Readers at a byte pointer: they check nothing, the caller makes sure the bytes are part of
-// the current record (requireBody) and advances readPtr itself.
-i32 readS16(const u8* p);
-const u8* readPoint16(const u8* p, Point* point);
-const u8* readPoint32(const u8* p, Point* point);
-const u8* readRect32(const u8* p, Rect* rect);
-double readFloat(const EmfSource* source, const u8* p);
-
-// Readers of the current record: they consume what they read and return a block the caller
-// owns, or null when the record does not hold n items (after consuming the ones it held) or
-// the host has no memory. An n whose byte size does not fit in 32 bits fails at once.
-u32* readU32Array(EmfSource* source, u32 n);
+// Point lists of the current record, mapped: readStoredPointList (record/) followed by
+// mapPoint on every point. Null as readStoredPointList is.
 PointList* readPointList16(EmfSource* source, u32 n);
 PointList* readPointList32(EmfSource* source, u32 n);

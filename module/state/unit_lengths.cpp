@@ -8,7 +8,7 @@ void readerUnitLengths(const EmfSource* source, double* x, double* y, double* li
     *x = *y = *line = 1.0;
     if (!source) return;
     // The matrix keeps m11, m12, m21, m22 in elements 0, 1, 3, 4.
-    const double* m = source->state.mappingMatrix.element;
+    const double* m = source->state.saved.mappingMatrix.element;
     *x = std::hypot(m[0], m[1]);
     *y = std::hypot(m[3], m[4]);
     *line = std::sqrt(std::fabs(m[0] * m[4] - m[1] * m[3]));

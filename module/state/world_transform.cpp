@@ -1,7 +1,7 @@
 // EMR_SETWORLDTRANSFORM and EMR_MODIFYWORLDTRANSFORM: the world transform, kept apart from the page mapping.
 #include <cmath>
 
-#include "module/frame/frame.h"
+#include "module/record/record.h"
 #include "module/state/mapping_internal.h"
 #include "module/state/state.h"
 
@@ -35,8 +35,8 @@ bool readXform(EmfSource* source, const u8* p, Matrix* m) {
 // and the transform stays as it was.
 u32 setWorld(EmfSource* source, const Matrix& world, bool identity) {
     if (!isFinite(world)) return 0;
-    source->state.worldMatrix = world;
-    source->state.worldIsIdentity = identity ? 1 : 0;
+    source->state.saved.worldMatrix = world;
+    source->state.saved.worldIsIdentity = identity ? 1 : 0;
     recomposeMapping(source);
     return 1;
 }
@@ -69,11 +69,11 @@ u32 handleModifyWorldTransform(EmfSource* source) {
     }
     case MWT_LEFTMULTIPLY:  // X applied first, then the current world transform
         if (!finite) return 0;
-        host->matrixMultiply(&x, &source->state.worldMatrix);
+        host->matrixMultiply(&x, &source->state.saved.worldMatrix);
         return setWorld(source, x, false);
     case MWT_RIGHTMULTIPLY: {  // the current world transform first, then X
         if (!finite) return 0;
-        Matrix world = source->state.worldMatrix;
+        Matrix world = source->state.saved.worldMatrix;
         host->matrixMultiply(&world, &x);
         return setWorld(source, world, false);
     }

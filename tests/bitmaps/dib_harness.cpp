@@ -6,7 +6,7 @@
 #include <random>
 
 #include "module/bitmaps/bitmaps.h"
-#include "module/frame/source.h"
+#include "module/record/record.h"
 #include "standalone/host.h"
 #include "tests/support/emf_writer.h"
 
@@ -23,12 +23,12 @@ DibRun runDib(StandaloneHost& host, const std::vector<u8>& record, const DibOpti
     const std::size_t length = options.recordLength ? options.recordLength : record.size();
     std::unique_ptr<u8[]> bytes(new u8[record.size() ? record.size() : 1]);
     std::copy(record.begin(), record.end(), bytes.get());
-    source->readPtr = bytes.get();
-    source->readEnd = bytes.get() + record.size();
-    source->recordRemaining = static_cast<u32>(length);
+    // The bytes as the current record's body, wholly at hand: nothing is refilled.
+    source->cursor = RecordCursor{bytes.get(), bytes.get() + record.size(), static_cast<u32>(length),
+                                  EMR_STRETCHDIBITS};
     auto within = [&] {
-        std::size_t consumed = static_cast<std::size_t>(source->readPtr - bytes.get());
-        return consumed <= length && consumed + source->recordRemaining == length;
+        std::size_t consumed = static_cast<std::size_t>(source->cursor.readPtr - bytes.get());
+        return consumed <= length && consumed + source->cursor.recordRemaining == length;
     };
 
     HostServices* services = host.services();
@@ -38,7 +38,7 @@ DibRun runDib(StandaloneHost& host, const std::vector<u8>& record, const DibOpti
     DibDescriptor descriptor{};
     run.taken = readDib(source.get(), fields, &descriptor, options.bitsOffset) == 1;
     run.withinRecord = within();
-    run.headerBytes = length - source->recordRemaining;
+    run.headerBytes = length - source->cursor.recordRemaining;
     run.fields = *fields;
     if (run.taken) {
         for (u32 i = 0; i < entryCount(fields->colours); ++i) run.colours.push_back(entriesOf(fields->colours)[i]);

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "module/bitmaps/bitmaps.h"
-#include "module/frame/frame.h"
+#include "module/record/record.h"
 #include "standalone/reader.h"
 #include "tests/bitmaps/dib_harness.h"
 #include "tests/support/emf_writer.h"
@@ -302,15 +302,15 @@ TEST(Dib, RowsOfALongRecordComeThroughRefills) {
         for (i32 x = 0; x < kWidth; ++x) dib.u8(static_cast<u8>(x)).u8(static_cast<u8>(r)).u8(7);
     }
     EmfWriter writer;
-    writer.record(70, Body().u32(static_cast<u32>(dib.size())).bytes(dib.data()));
+    writer.record(EMR_GDICOMMENT, Body().u32(static_cast<u32>(dib.size())).bytes(dib.data()));
     StandaloneHost host;
     {
         auto reader = Reader::openBuffer(host, writer.finish(), nullptr);
         ASSERT_TRUE(reader);
         EmfSource* s = reader->source();
         ASSERT_EQ(readRecordHeader(s), 1u);
-        ASSERT_EQ(s->recordType, 70u);
-        ASSERT_GT(s->recordRemaining, kReadChunk);
+        ASSERT_EQ(s->cursor.recordType, static_cast<u32>(EMR_GDICOMMENT));
+        ASSERT_GT(s->cursor.recordRemaining, kReadChunk);
         consumeBody(s, 4);
         HostServices* services = host.services();
         GraphicObject* object = services->createObject(services, GO_BITMAP);
@@ -327,7 +327,7 @@ TEST(Dib, RowsOfALongRecordComeThroughRefills) {
             }
         }
         EXPECT_EQ(fields->rowFunction(fields, row.data()), -1);
-        EXPECT_EQ(s->recordRemaining, 0u);
+        EXPECT_EQ(s->cursor.recordRemaining, 0u);
         services->destroyObject(services, object);
     }
     EXPECT_TRUE(host.clean()) << host.accountingReport();
@@ -339,7 +339,7 @@ TEST(Dib, RowsOfACutOffFileAreZero) {
     body.u32(0).dibInfoHeader(1000, 40, 24);
     for (std::size_t i = 0; i < 3000 * 12; ++i) body.u8(1);
     EmfWriter writer;
-    writer.rawRecord(70, 8 + 4 + 40 + 3000 * 40, body);
+    writer.rawRecord(EMR_GDICOMMENT, 8 + 4 + 40 + 3000 * 40, body);
     std::vector<u8> bytes = writer.finish(false);
     StandaloneHost host;
     {

@@ -16,9 +16,9 @@ TEST(RecordStream, EndOfPicture) {
         Lines expected;
     };
     EmfWriter nSize4;
-    nSize4.rawRecord(24, 4);
+    nSize4.rawRecord(EMR_SETTEXTCOLOR, 4);
     EmfWriter nSize4AfterClip;
-    nSize4AfterClip.intersectClip(0, 0, 10, 10).rawRecord(24, 4).intersectClip(0, 0, 5, 5);
+    nSize4AfterClip.intersectClip(0, 0, 10, 10).rawRecord(EMR_SETTEXTCOLOR, 4).intersectClip(0, 0, 5, 5);
     const Case cases[] = {
         {"header and EOF only", EmfWriter().finish(), {"GO_END"}},
         {"no EOF record", EmfWriter().finish(false), {"GO_END"}},
@@ -86,11 +86,11 @@ TEST(RecordStream, LongRecordBodyIsNeverReadPastItsEnd) {
     Body body;
     body.rect(1, 2, 3, 4).zeros(40000 - 8 - 16);
     StandaloneHost host;
-    Outcome out = runEmf(host, EmfWriter().record(30, body).finish());
+    Outcome out = runEmf(host, EmfWriter().record(EMR_INTERSECTCLIPRECT, body).finish());
     EXPECT_EQ(linesOfType(out, "GO_CLIP").front(), "GO_CLIP clipOn=1 rect={left=1 top=948 right=3 bottom=946}");
     // A record too short for its fixed fields fails instead of reading what follows it.
     StandaloneHost host2;
-    Outcome shortOut = runEmf(host2, EmfWriter().record(30, Body().rect(1, 2, 3, 4)).rawRecord(30, 16, Body().i32(5).i32(6)).finish());
+    Outcome shortOut = runEmf(host2, EmfWriter().record(EMR_INTERSECTCLIPRECT, Body().rect(1, 2, 3, 4)).rawRecord(EMR_INTERSECTCLIPRECT, 16, Body().i32(5).i32(6)).finish());
     EXPECT_EQ(shortOut.failedCalls, 1u);
     EXPECT_TRUE(host.clean()) << host.accountingReport();
     EXPECT_TRUE(host2.clean()) << host2.accountingReport();
@@ -119,7 +119,7 @@ TEST(RecordStream, FailingHandlerHandsOutWhatItQueuedOnTheNextCall) {
 
 TEST(RecordStream, HugeSizeStopsTheWalk) {
     EmfWriter writer;
-    writer.intersectClip(1, 2, 3, 4).rawRecord(70, 0xFFFF0127u, Body().u32(0)).intersectClip(5, 6, 7, 8);
+    writer.intersectClip(1, 2, 3, 4).rawRecord(EMR_GDICOMMENT, 0xFFFF0127u, Body().u32(0)).intersectClip(5, 6, 7, 8);
     StandaloneHost host;
     Outcome out = runEmf(host, writer.finish());
     EXPECT_EQ(out.objects.back(), "GO_END");

@@ -6,12 +6,6 @@
 namespace emfsrc::test {
 namespace {
 
-constexpr std::uint32_t EMR_ELLIPSE = 42;
-constexpr std::uint32_t EMR_RECTANGLE = 43;
-constexpr std::uint32_t EMR_ARC = 45;
-constexpr std::uint32_t EMR_CHORD = 46;
-constexpr std::uint32_t EMR_PIE = 47;
-constexpr std::uint32_t EMR_ARCTO = 55;
 
 using Pts = std::vector<std::pair<int, int>>;
 
@@ -107,7 +101,6 @@ TEST(Arcs, AttributesPrecedeOnlyTheFirstOfARun) {
 }
 
 TEST(Arcs, ShapesInsideAPathBracketAreDrawnAtOnce) {
-    constexpr std::uint32_t EMR_BEGINPATH = 59, EMR_ENDPATH = 60, EMR_POLYGON16 = 86;
     EmfWriter w;
     w.record(EMR_BEGINPATH).arcRecord(EMR_ARC, 0, 0, 10, 10, 10, 5, 5, 0).boxRecord(EMR_RECTANGLE, 0, 0, 1, 1);
     w.roundRect(0, 0, 2, 2, 1, 1).poly16(EMR_POLYGON16, {{1, 1}, {2, 2}, {3, 1}}).record(EMR_ENDPATH);

@@ -4,10 +4,6 @@
 namespace emfsrc::test {
 namespace {
 
-constexpr std::uint32_t EMR_POLYBEZIER = 2;
-constexpr std::uint32_t EMR_POLYBEZIERTO = 5;
-constexpr std::uint32_t EMR_POLYBEZIER16 = 85;
-constexpr std::uint32_t EMR_POLYBEZIERTO16 = 88;
 
 using Pts = std::vector<std::pair<int, int>>;
 

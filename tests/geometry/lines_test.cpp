@@ -4,18 +4,6 @@
 namespace emfsrc::test {
 namespace {
 
-constexpr std::uint32_t EMR_POLYGON = 3;
-constexpr std::uint32_t EMR_POLYLINE = 4;
-constexpr std::uint32_t EMR_POLYLINETO = 6;
-constexpr std::uint32_t EMR_POLYPOLYLINE = 7;
-constexpr std::uint32_t EMR_POLYPOLYGON = 8;
-constexpr std::uint32_t EMR_MOVETOEX = 27;
-constexpr std::uint32_t EMR_LINETO = 54;
-constexpr std::uint32_t EMR_POLYGON16 = 86;
-constexpr std::uint32_t EMR_POLYLINE16 = 87;
-constexpr std::uint32_t EMR_POLYLINETO16 = 89;
-constexpr std::uint32_t EMR_POLYPOLYLINE16 = 90;
-constexpr std::uint32_t EMR_POLYPOLYGON16 = 91;
 
 using Poly = std::vector<std::pair<int, int>>;
 

@@ -136,7 +136,7 @@ TEST(Attributes, InsideFramePenKeepsItsWidthInTheState) {
         auto objects = reader->readAll(100, nullptr);
         ASSERT_FALSE(objects.empty());
         EXPECT_EQ(describeObject(objects[0].get(), false), lineAttr(1, 1, {0, 0, 0}));
-        EXPECT_EQ(reader->source()->state.penWidth, 20);
+        EXPECT_EQ(reader->source()->state.saved.penWidth, 20);
     }
     EXPECT_TRUE(host.clean()) << host.accountingReport();
 }
@@ -253,13 +253,13 @@ TEST(Attributes, PatternFills) {
         ASSERT_EQ(addPatternEntry(source, PatternEntry{kind == kPatternKindDib ? 11u : 12u, kind, {1, 2, 3}, {4, 5, 6}}, &index), 1u);
     }
     EXPECT_EQ(index, 1u);
-    source->state.textColor = {7, 8, 9};
-    source->state.bkColor = {10, 11, 12};
-    source->state.bkMode = 1;
-    source->state.brushColor = {13, 14, 15};
-    source->state.brushStyle = 5;
+    source->state.saved.textColor = {7, 8, 9};
+    source->state.saved.bkColor = {10, 11, 12};
+    source->state.saved.bkMode = 1;
+    source->state.saved.brushColor = {13, 14, 15};
+    source->state.saved.brushStyle = 5;
     for (u32 hatch : {0u, 1u, 2u}) {
-        source->state.brushHatch = hatch;
+        source->state.saved.brushHatch = hatch;
         ASSERT_EQ(emitFillAttr(source), 1u);
     }
     FillFields dib, mono, outside;
@@ -319,12 +319,12 @@ TEST(Attributes, LentPenAndBrushLastOneFigure) {
     // As an opaque text background: the null pen and a solid brush in the background colour;
     // lending twice keeps the pen that was current first.
     lendPen(source, 2, 4, Rgb{1, 1, 1});
-    lendPen(source, 5, source->state.penWidth, source->state.penColor);
-    lendBrush(source, 0, source->state.bkColor, source->state.brushHatch);
+    lendPen(source, 5, source->state.saved.penWidth, source->state.saved.penColor);
+    lendBrush(source, 0, source->state.saved.bkColor, source->state.saved.brushHatch);
     EXPECT_EQ(source->state.fillAttrDirty, 1u);
     ASSERT_EQ(emitFillAttr(source), 1u);
-    EXPECT_EQ(source->state.penStyle, 0u);
-    EXPECT_EQ(source->state.penWidth, 1);
+    EXPECT_EQ(source->state.saved.penStyle, 0u);
+    EXPECT_EQ(source->state.saved.penWidth, 1);
     EXPECT_EQ(source->state.penRestorePending, 0u);
     EXPECT_EQ(source->state.brushRestorePending, 0u);
     EXPECT_EQ(source->state.fillAttrDirty, 1u);
@@ -345,8 +345,8 @@ TEST(Attributes, ALentPenIsPutBackWhenItsObjectCannotBeMade) {
     lendPen(source, 5, 1, Rgb{255, 255, 255});
     d.host.failNthCall(HostOp::CreateObject, 1);
     EXPECT_EQ(emitFillAttr(source), 0u);
-    EXPECT_EQ(source->state.penStyle, 0u);
-    EXPECT_EQ(source->state.penColor.red, 0);
+    EXPECT_EQ(source->state.saved.penStyle, 0u);
+    EXPECT_EQ(source->state.saved.penColor.red, 0);
     EXPECT_EQ(source->state.penRestorePending, 0u);
     EXPECT_EQ(source->state.fillAttrDirty, 1u);
     EXPECT_TRUE(d.queued().empty());

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "module/frame/source.h"
+#include "module/instance/emf_source.h"
 #include "standalone/reader.h"
 #include "tools/object_text.h"
 

@@ -55,8 +55,8 @@ TEST(PatternBrush, AMonochromeBrushSelectedTwiceMakesOnePattern) {
         EXPECT_EQ(rows.rowFunction(&rows, &row), -1);
         ASSERT_NE(p->bitmap.colours, nullptr);
         EXPECT_EQ(entriesOf(p->bitmap.colours)[1].green, 50);
-        EXPECT_EQ(s.state.brushStyle, 5u);
-        EXPECT_EQ(s.state.brushHatch, 0u);
+        EXPECT_EQ(s.state.saved.brushStyle, 5u);
+        EXPECT_EQ(s.state.saved.brushHatch, 0u);
         ASSERT_EQ(s.patterns.patternCount, 1);
         const PatternEntry& e = s.patterns.table[0];
         EXPECT_EQ(e.ihBrush, 1u);
@@ -92,9 +92,9 @@ TEST(PatternBrush, EverySelectionMakesThePatternCurrentAndOnlyTheFillDue) {
             [&](const EmfSource& s, const Walk& walk) {
                 EXPECT_EQ(walk.failedCalls, 0u);
                 EXPECT_EQ(walk.patterns().size(), c.patterns);
-                EXPECT_EQ(s.state.brushStyle, 5u);
-                EXPECT_EQ(s.state.brushHatch, 0u);
-                EXPECT_EQ(s.state.brushColor.red, c.brushRed);
+                EXPECT_EQ(s.state.saved.brushStyle, 5u);
+                EXPECT_EQ(s.state.saved.brushHatch, 0u);
+                EXPECT_EQ(s.state.saved.brushColor.red, c.brushRed);
                 EXPECT_EQ(s.state.fillAttrDirty, 1u);
                 EXPECT_EQ(s.state.lineAttrDirty, 0u);
                 EXPECT_EQ(s.state.textAttrDirty, 0u);
@@ -181,7 +181,7 @@ TEST(PatternBrush, TheTableGrowsByThirtyTwo) {
             EXPECT_EQ(s.patterns.patternCapacity, c.capacity);
             ASSERT_EQ(walk.patterns().size(), c.brushes);
             for (u32 i = 0; i < c.brushes; ++i) EXPECT_EQ(walk.patterns()[i]->patternIndex, i);
-            EXPECT_EQ(s.state.brushHatch, c.brushes - 1);
+            EXPECT_EQ(s.state.saved.brushHatch, c.brushes - 1);
         });
     }
 }
@@ -194,7 +194,7 @@ TEST(PatternBrush, ARecreatedIndexSelectsTheNewestPattern) {
     walkThen(writer.finish(), [](const EmfSource& s, const Walk& walk) {
         EXPECT_EQ(walk.failedCalls, 0u);
         ASSERT_EQ(walk.patterns().size(), 3u);
-        EXPECT_EQ(s.state.brushHatch, 2u);
+        EXPECT_EQ(s.state.saved.brushHatch, 2u);
         EXPECT_EQ(s.patterns.table[2].patternKind, kPatternKindDib);
     });
     // Deleting a converted brush leaves its pattern; selecting the deleted index does nothing.
@@ -204,7 +204,7 @@ TEST(PatternBrush, ARecreatedIndexSelectsTheNewestPattern) {
     walkThen(deleted.finish(), [](const EmfSource& s, const Walk& walk) {
         EXPECT_EQ(walk.failedCalls, 0u);
         EXPECT_EQ(s.patterns.patternCount, 1);
-        EXPECT_EQ(s.state.brushStyle, 0u);  // WHITE_BRUSH stays selected
+        EXPECT_EQ(s.state.saved.brushStyle, 0u);  // WHITE_BRUSH stays selected
     });
 }
 
@@ -233,7 +233,7 @@ TEST(PatternBrush, BadBrushRecordsFail) {
         walkThen(writer.finish(), [&](const EmfSource& s, const Walk& walk) {
             EXPECT_EQ(walk.failedCalls, 1u);
             EXPECT_TRUE(walk.patterns().empty());
-            EXPECT_EQ(s.state.brushStyle, 0u);
+            EXPECT_EQ(s.state.saved.brushStyle, 0u);
             // The body stays for a later attempt.
             ASSERT_NE(s.objectTable.first, nullptr);
             EXPECT_NE(s.objectTable.first->body, nullptr);
@@ -306,8 +306,8 @@ TEST(PatternBrush, EveryFailurePointOfAConversion) {
                     }
                     // The second selection converted the brush the first could not.
                     ASSERT_EQ(walk.patterns().size(), 1u);
-                    EXPECT_EQ(s.state.brushStyle, 5u);
-                    EXPECT_EQ(s.state.brushHatch, walk.patterns()[0]->patternIndex);
+                    EXPECT_EQ(s.state.saved.brushStyle, 5u);
+                    EXPECT_EQ(s.state.saved.brushHatch, walk.patterns()[0]->patternIndex);
                     EXPECT_EQ(s.objectTable.first->body, nullptr);
                 },
                 [&](StandaloneHost& host, EmfSource&) { host.failNthCall(op, static_cast<u32>(n)); });

@@ -70,11 +70,11 @@ TEST(Selection, PenWidthRules) {
             writer.finish(),
             [&](const EmfSource& s, const Walk& walk) {
                 EXPECT_EQ(walk.failedCalls, c.failedCalls);
-                EXPECT_EQ(s.state.penStyle, c.pen.style);
-                EXPECT_EQ(s.state.penWidth, c.pen.width);
-                EXPECT_EQ(s.state.penColor.red, c.pen.colour.red);
-                EXPECT_EQ(s.state.penColor.green, c.pen.colour.green);
-                EXPECT_EQ(s.state.penColor.blue, c.pen.colour.blue);
+                EXPECT_EQ(s.state.saved.penStyle, c.pen.style);
+                EXPECT_EQ(s.state.saved.penWidth, c.pen.width);
+                EXPECT_EQ(s.state.saved.penColor.red, c.pen.colour.red);
+                EXPECT_EQ(s.state.saved.penColor.green, c.pen.colour.green);
+                EXPECT_EQ(s.state.saved.penColor.blue, c.pen.colour.blue);
                 EXPECT_EQ(s.state.lineAttrDirty, c.dirty);
                 EXPECT_EQ(s.state.fillAttrDirty, c.dirty);
                 EXPECT_EQ(s.state.textAttrDirty, 0u);
@@ -141,11 +141,11 @@ TEST(Selection, Brushes) {
             writer.finish(),
             [&](const EmfSource& s, const Walk& walk) {
                 EXPECT_EQ(walk.failedCalls, c.failedCalls);
-                EXPECT_EQ(s.state.brushStyle, c.style);
-                EXPECT_EQ(s.state.brushColor.red, c.colour.red);
-                EXPECT_EQ(s.state.brushColor.green, c.colour.green);
-                EXPECT_EQ(s.state.brushColor.blue, c.colour.blue);
-                EXPECT_EQ(s.state.brushHatch, c.hatch);
+                EXPECT_EQ(s.state.saved.brushStyle, c.style);
+                EXPECT_EQ(s.state.saved.brushColor.red, c.colour.red);
+                EXPECT_EQ(s.state.saved.brushColor.green, c.colour.green);
+                EXPECT_EQ(s.state.saved.brushColor.blue, c.colour.blue);
+                EXPECT_EQ(s.state.saved.brushHatch, c.hatch);
                 EXPECT_EQ(s.state.fillAttrDirty, c.failedCalls == 0 ? 1u : 0u);
                 EXPECT_EQ(s.state.lineAttrDirty, 0u);
             },
@@ -211,7 +211,7 @@ TEST(Selection, Fonts) {
         walkThen(
             writer.finish(),
             [&](const EmfSource& s, const Walk& walk) {
-                const LogFontA& f = s.state.logFont;
+                const LogFontA& f = s.state.saved.logFont;
                 EXPECT_EQ(walk.failedCalls, c.failedCalls);
                 EXPECT_EQ(std::string(f.lfFaceName), c.face);
                 EXPECT_EQ(f.lfFaceName[31], '\0');
@@ -239,14 +239,14 @@ TEST(Selection, Fonts) {
     // Italic and the other flag bytes come across as stored.
     EmfWriter writer;
     writer.createFont(1, arial).selectObject(1);
-    walkThen(writer.finish(), [](const EmfSource& s, const Walk&) { EXPECT_EQ(s.state.logFont.lfItalic, 1); });
+    walkThen(writer.finish(), [](const EmfSource& s, const Walk&) { EXPECT_EQ(s.state.saved.logFont.lfItalic, 1); });
     // The narrow name is the low byte of each of the first 31 units, those after a NUL too.
     FontFields embedded;
     embedded.faceName = std::u16string(u"Ab\0C\u0144", 5);
     EmfWriter withNul;
     withNul.createFont(1, embedded).selectObject(1);
     walkThen(withNul.finish(), [](const EmfSource& s, const Walk&) {
-        const char* name = s.state.logFont.lfFaceName;
+        const char* name = s.state.saved.logFont.lfFaceName;
         EXPECT_EQ(std::string(name, name + 6), std::string("Ab\0C\x44\0", 6));
     });
 }
@@ -269,8 +269,8 @@ TEST(Selection, NothingIsSelectedFromWhatCannotBe) {
             writer.finish(),
             [](const EmfSource& s, const Walk& walk) {
                 EXPECT_EQ(walk.failedCalls, 0u);
-                EXPECT_EQ(s.state.penWidth, 1);
-                EXPECT_EQ(s.state.brushColor.red, 255);
+                EXPECT_EQ(s.state.saved.penWidth, 1);
+                EXPECT_EQ(s.state.saved.brushColor.red, 255);
                 EXPECT_EQ(s.state.lineAttrDirty, 0u);
                 EXPECT_EQ(s.state.fillAttrDirty, 0u);
                 EXPECT_EQ(s.state.textAttrDirty, 0u);
@@ -290,7 +290,7 @@ TEST(Selection, TheReaderFieldsAreBackAfterASelection) {
     walkThen(writer.finish(), [](const EmfSource& s, const Walk& walk) {
         EXPECT_EQ(walk.failedCalls, 0u);
         EXPECT_EQ(walk.lines(), (std::vector<std::string>{"GO_CLIP", "GO_CLIP", "GO_END"}));
-        EXPECT_EQ(s.state.penWidth, 2);
+        EXPECT_EQ(s.state.saved.penWidth, 2);
     });
 }
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "module/frame/source.h"
+#include "module/instance/emf_source.h"
 #include "tests/support/emf_writer.h"
 #include "tests/support/run_emf.h"
 
@@ -31,10 +31,10 @@ TEST(DrawState, RestoreBringsBackAttributesAndMarksThemDirty) {
     writer.restoreDC();
     withStateAfter(writer.finish(), [](const EmfSource& s, std::size_t failed) {
         EXPECT_EQ(failed, 0u);
-        EXPECT_EQ(s.state.textColor.red, 0);
-        EXPECT_EQ(s.state.bkColor.red, 255);
-        EXPECT_EQ(s.state.bkMode, 2u);
-        EXPECT_EQ(s.state.mixMode, 0u);
+        EXPECT_EQ(s.state.saved.textColor.red, 0);
+        EXPECT_EQ(s.state.saved.bkColor.red, 255);
+        EXPECT_EQ(s.state.saved.bkMode, 2u);
+        EXPECT_EQ(s.state.saved.mixMode, 0u);
         EXPECT_EQ(s.state.textAttrDirty, 1u);
         EXPECT_EQ(s.state.lineAttrDirty, 1u);
         EXPECT_EQ(s.state.fillAttrDirty, 1u);
@@ -60,7 +60,7 @@ TEST(DrawState, Rop2AndOtherSimpleRecords) {
         EmfWriter writer;
         writer.setU32Record(20, 9).setU32Record(20, c.rop2);  // R2_MASKPEN first: mix 4
         withStateAfter(writer.finish(), [&](const EmfSource& s, std::size_t) {
-            EXPECT_EQ(s.state.mixMode, c.mix) << "ROP2 " << c.rop2;
+            EXPECT_EQ(s.state.saved.mixMode, c.mix) << "ROP2 " << c.rop2;
             EXPECT_EQ(s.state.lineAttrDirty, 1u);
             EXPECT_EQ(s.state.fillAttrDirty, 1u);
         });
@@ -69,10 +69,10 @@ TEST(DrawState, Rop2AndOtherSimpleRecords) {
     writer.setU32Record(22, 0x19).setBkColor(9, 8, 7).setU32Record(57, 2);
     withStateAfter(writer.finish(), [](const EmfSource& s, std::size_t failed) {
         EXPECT_EQ(failed, 0u);
-        EXPECT_EQ(s.state.textAlign, 0x19u);
+        EXPECT_EQ(s.state.saved.textAlign, 0x19u);
         EXPECT_EQ(s.state.textUpdateCP, 1u);
-        EXPECT_EQ(s.state.bkColor.red, 9);
-        EXPECT_EQ(s.state.bkColor.blue, 7);
+        EXPECT_EQ(s.state.saved.bkColor.red, 9);
+        EXPECT_EQ(s.state.saved.bkColor.blue, 7);
     });
 }
 
@@ -126,7 +126,7 @@ TEST(DrawState, SetBkColorConsumesThreeBytes) {
     withStateAfter(EmfWriter().setBkColor(10, 20, 30).intersectClip(1, 2, 3, 4).finish(),
                    [](const EmfSource& s, std::size_t failed) {
                        EXPECT_EQ(failed, 0u);
-                       EXPECT_EQ(s.state.bkColor.green, 20);
+                       EXPECT_EQ(s.state.saved.bkColor.green, 20);
                        EXPECT_EQ(s.state.clipRect.left, 1);
                    });
 }

@@ -1,7 +1,7 @@
 // Readers of record fields: byte assembly, floats, and array reads across buffer refills.
 #include <gtest/gtest.h>
 
-#include "module/frame/frame.h"
+#include "module/record/record.h"
 #include "module/state/state.h"
 #include "tests/support/emf_writer.h"
 #include "tests/support/run_emf.h"
@@ -59,7 +59,7 @@ TEST(FieldReaders, PointListStraddlingTheBufferedBlockIsReadWhole) {
         ASSERT_EQ(list->count, points);
         EXPECT_EQ(pointsOf(list)[4999].x, 4999);
         EXPECT_EQ(pointsOf(list)[4999].y, 950 - 9998);  // mapped: y up
-        EXPECT_EQ(source->recordRemaining, 0u);
+        EXPECT_EQ(source->cursor.recordRemaining, 0u);
         hostOf(source)->freePointList(hostOf(source), list);
     });
 }
@@ -80,7 +80,7 @@ TEST(FieldReaders, CountsTheRecordCannotHoldFailBeforeAllocating) {
     for (const Case& c : cases) {
         atRecordBody(writer.finish(), 0, [&](EmfSource* source) {
             EXPECT_EQ(c.read(source, c.n), nullptr) << c.name;
-            EXPECT_EQ(source->recordRemaining, 16u) << c.name;
+            EXPECT_EQ(source->cursor.recordRemaining, 16u) << c.name;
         });
     }
     atRecordBody(writer.finish(), 0, [](EmfSource* source) {
@@ -126,6 +126,32 @@ TEST(FieldReaders, RequireBodyNeverYieldsBytesPastTheRecord) {
         EXPECT_TRUE(requireBody(source, 8));
         EXPECT_FALSE(requireBody(source, 9));
         EXPECT_EQ(bufferedBodyBytes(source), 8u);
+    });
+}
+
+TEST(FieldReaders, AStoredBodyIsReadInPlaceAndTheStreamedRecordComesBack) {
+    EmfWriter writer;
+    writer.record(200, Body().u32(1).u32(2));
+    atRecordBody(writer.finish(), 0, [](EmfSource* source) {
+        const RecordCursor streamed = source->cursor;
+        const u8 stored[] = {9, 0, 0, 0, 8, 0, 0, 0};
+        {
+            StoredBodyScope scope(source, EMR_CREATEPEN, stored, sizeof stored);
+            EXPECT_EQ(source->cursor.recordType, static_cast<u32>(EMR_CREATEPEN));
+            // Past its end the stored body yields nothing, and nothing is refilled.
+            EXPECT_EQ(bodyBytesAtHand(source, 100), 8u);
+            EXPECT_FALSE(requireBody(source, 9));
+            u32* values = readU32Array(source, 2);
+            ASSERT_TRUE(values);
+            EXPECT_EQ(values[0], 9u);
+            EXPECT_EQ(values[1], 8u);
+            hostOf(source)->free(hostOf(source), values);
+            EXPECT_EQ(source->cursor.recordRemaining, 0u);
+        }
+        EXPECT_EQ(source->cursor.readPtr, streamed.readPtr);
+        EXPECT_EQ(source->cursor.readEnd, streamed.readEnd);
+        EXPECT_EQ(source->cursor.recordRemaining, 8u);
+        EXPECT_EQ(readU32(requireBody(source, 8) + 4), 2u);
     });
 }
 

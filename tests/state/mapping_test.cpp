@@ -112,7 +112,7 @@ TEST(Mapping, SaveAndRestoreKeepWorldAndPageTogether) {
 
 TEST(Mapping, ShortMappingRecordsFail) {
     EmfWriter writer;
-    writer.record(17, Body()).record(9, Body().i32(5)).record(35, Body().f32(1).f32(0)).record(36, Body().zeros(24));
+    writer.record(EMR_SETMAPMODE, Body()).record(EMR_SETWINDOWEXTEX, Body().i32(5)).record(EMR_SETWORLDTRANSFORM, Body().f32(1).f32(0)).record(EMR_MODIFYWORLDTRANSFORM, Body().zeros(24));
     StandaloneHost host;
     Outcome out = runEmf(host, writer.finish());
     EXPECT_EQ(out.failedCalls, 4u);

@@ -55,7 +55,7 @@ EmfWriter::EmfWriter(const HeaderFields& h) {
     body.u32(0).u32(0).u32(0);                   // nDescription, offDescription, nPalEntries
     body.i32(h.deviceCx).i32(h.deviceCy);
     body.i32(h.millimetresCx).i32(h.millimetresCy);
-    record(1, body);
+    record(EMR_HEADER, body);
 }
 
 EmfWriter& EmfWriter::rawRecord(std::uint32_t type, std::uint32_t size, const Body& body) {
@@ -77,34 +77,34 @@ EmfWriter& EmfWriter::rawBytes(const std::vector<std::uint8_t>& bytes) {
 }
 
 EmfWriter& EmfWriter::eof() {
-    return record(14, Body().u32(0).u32(16).u32(20));
+    return record(EMR_EOF, Body().u32(0).u32(16).u32(20));
 }
 
 EmfWriter& EmfWriter::comment(std::size_t bodyBytes) {
     Body body;
     body.u32(static_cast<std::uint32_t>(bodyBytes >= 4 ? bodyBytes - 4 : 0));
     body.zeros(bodyBytes >= 4 ? bodyBytes - 4 : 0);
-    return record(70, body);
+    return record(EMR_GDICOMMENT, body);
 }
 
 EmfWriter& EmfWriter::saveDC() {
-    return record(33);
+    return record(EMR_SAVEDC);
 }
 
 EmfWriter& EmfWriter::restoreDC(std::int32_t relative) {
-    return record(34, Body().i32(relative));
+    return record(EMR_RESTOREDC, Body().i32(relative));
 }
 
 EmfWriter& EmfWriter::intersectClip(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) {
-    return record(30, Body().rect(l, t, r, b));
+    return record(EMR_INTERSECTCLIPRECT, Body().rect(l, t, r, b));
 }
 
 EmfWriter& EmfWriter::setBkColor(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    return record(25, Body().colour(r, g, b));
+    return record(EMR_SETBKCOLOR, Body().colour(r, g, b));
 }
 
 EmfWriter& EmfWriter::setTextColor(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    return record(24, Body().colour(r, g, b));
+    return record(EMR_SETTEXTCOLOR, Body().colour(r, g, b));
 }
 
 EmfWriter& EmfWriter::setU32Record(std::uint32_t type, std::uint32_t value) {
@@ -112,12 +112,12 @@ EmfWriter& EmfWriter::setU32Record(std::uint32_t type, std::uint32_t value) {
 }
 
 EmfWriter& EmfWriter::setWorldTransform(float m11, float m12, float m21, float m22, float dx, float dy) {
-    return record(35, Body().f32(m11).f32(m12).f32(m21).f32(m22).f32(dx).f32(dy));
+    return record(EMR_SETWORLDTRANSFORM, Body().f32(m11).f32(m12).f32(m21).f32(m22).f32(dx).f32(dy));
 }
 
 EmfWriter& EmfWriter::modifyWorldTransform(float m11, float m12, float m21, float m22, float dx,
                                            float dy, std::uint32_t mode) {
-    return record(36, Body().f32(m11).f32(m12).f32(m21).f32(m22).f32(dx).f32(dy).u32(mode));
+    return record(EMR_MODIFYWORLDTRANSFORM, Body().f32(m11).f32(m12).f32(m21).f32(m22).f32(dx).f32(dy).u32(mode));
 }
 
 EmfWriter& EmfWriter::pointRecord(std::uint32_t type, std::int32_t x, std::int32_t y) {
@@ -151,12 +151,12 @@ EmfWriter& EmfWriter::boxRecord(std::uint32_t type, std::int32_t l, std::int32_t
 
 EmfWriter& EmfWriter::roundRect(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b,
                                 std::int32_t cx, std::int32_t cy) {
-    return record(44, Body().rect(l, t, r, b).i32(cx).i32(cy));
+    return record(EMR_ROUNDRECT, Body().rect(l, t, r, b).i32(cx).i32(cy));
 }
 
 EmfWriter& EmfWriter::angleArc(std::int32_t x, std::int32_t y, std::uint32_t radius, float start,
                                float sweep) {
-    return record(41, Body().point(x, y).u32(radius).f32(start).f32(sweep));
+    return record(EMR_ANGLEARC, Body().point(x, y).u32(radius).f32(start).f32(sweep));
 }
 
 EmfWriter& EmfWriter::polyPoly(std::uint32_t type, bool wide,
@@ -199,7 +199,7 @@ Body& Body::dibCoreHeader(std::int16_t width, std::int16_t height, std::uint16_t
 
 EmfWriter& EmfWriter::createPen(std::uint32_t ih, std::uint32_t style, std::int32_t width, std::uint8_t r,
                                 std::uint8_t g, std::uint8_t b) {
-    return record(38, Body().u32(ih).u32(style).i32(width).i32(0).colour(r, g, b));
+    return record(EMR_CREATEPEN, Body().u32(ih).u32(style).i32(width).i32(0).colour(r, g, b));
 }
 
 EmfWriter& EmfWriter::extCreatePen(std::uint32_t ih, std::uint32_t style, std::uint32_t width,
@@ -208,12 +208,12 @@ EmfWriter& EmfWriter::extCreatePen(std::uint32_t ih, std::uint32_t style, std::u
     body.u32(ih).u32(0).u32(0).u32(0).u32(0);       // offBmi, cbBmi, offBits, cbBits
     body.u32(style).u32(width).u32(0).colour(r, g, b);  // elpPenStyle, elpWidth, elpBrushStyle, elpColor
     body.u32(0).u32(0);                                 // elpHatch, elpNumEntries
-    return record(95, body);
+    return record(EMR_EXTCREATEPEN, body);
 }
 
 EmfWriter& EmfWriter::createBrush(std::uint32_t ih, std::uint32_t style, std::uint8_t r, std::uint8_t g,
                                   std::uint8_t b, std::uint32_t hatch) {
-    return record(39, Body().u32(ih).u32(style).colour(r, g, b).u32(hatch));
+    return record(EMR_CREATEBRUSHINDIRECT, Body().u32(ih).u32(style).colour(r, g, b).u32(hatch));
 }
 
 EmfWriter& EmfWriter::createFont(std::uint32_t ih, const FontFields& f) {
@@ -223,7 +223,7 @@ EmfWriter& EmfWriter::createFont(std::uint32_t ih, const FontFields& f) {
     body.u8(f.outPrecision).u8(f.clipPrecision).u8(f.quality).u8(f.pitchAndFamily);
     for (std::size_t k = 0; k < 32; ++k) body.u16(k < f.faceName.size() ? f.faceName[k] : 0);
     body.zeros(322 - 96);  // elfFullName, elfStyle and the fields after them
-    return record(82, body);
+    return record(EMR_EXTCREATEFONTINDIRECTW, body);
 }
 
 EmfWriter& EmfWriter::createPatternBrush(std::uint32_t type, std::uint32_t ih, const Body& dib,

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "module/record/record_types.h"
+
 namespace emfsrc::test {
 
 // Little-endian byte sink for one record body.
@@ -73,16 +75,16 @@ public:
     EmfWriter& setBkColor(std::uint8_t r, std::uint8_t g, std::uint8_t b);
     EmfWriter& setTextColor(std::uint8_t r, std::uint8_t g, std::uint8_t b);
     EmfWriter& setU32Record(std::uint32_t type, std::uint32_t value);
-    EmfWriter& setMapMode(std::uint32_t mode) { return setU32Record(17, mode); }
-    EmfWriter& setWindowExt(std::int32_t cx, std::int32_t cy) { return pointRecord(9, cx, cy); }
-    EmfWriter& setWindowOrg(std::int32_t x, std::int32_t y) { return pointRecord(10, x, y); }
-    EmfWriter& setViewportExt(std::int32_t cx, std::int32_t cy) { return pointRecord(11, cx, cy); }
-    EmfWriter& setViewportOrg(std::int32_t x, std::int32_t y) { return pointRecord(12, x, y); }
+    EmfWriter& setMapMode(std::uint32_t mode) { return setU32Record(EMR_SETMAPMODE, mode); }
+    EmfWriter& setWindowExt(std::int32_t cx, std::int32_t cy) { return pointRecord(EMR_SETWINDOWEXTEX, cx, cy); }
+    EmfWriter& setWindowOrg(std::int32_t x, std::int32_t y) { return pointRecord(EMR_SETWINDOWORGEX, x, y); }
+    EmfWriter& setViewportExt(std::int32_t cx, std::int32_t cy) { return pointRecord(EMR_SETVIEWPORTEXTEX, cx, cy); }
+    EmfWriter& setViewportOrg(std::int32_t x, std::int32_t y) { return pointRecord(EMR_SETVIEWPORTORGEX, x, y); }
     EmfWriter& setWorldTransform(float m11, float m12, float m21, float m22, float dx, float dy);
     EmfWriter& modifyWorldTransform(float m11, float m12, float m21, float m22, float dx, float dy,
                                     std::uint32_t mode);
-    EmfWriter& moveTo(std::int32_t x, std::int32_t y) { return pointRecord(27, x, y); }
-    EmfWriter& lineTo(std::int32_t x, std::int32_t y) { return pointRecord(54, x, y); }
+    EmfWriter& moveTo(std::int32_t x, std::int32_t y) { return pointRecord(EMR_MOVETOEX, x, y); }
+    EmfWriter& lineTo(std::int32_t x, std::int32_t y) { return pointRecord(EMR_LINETO, x, y); }
     EmfWriter& pointRecord(std::uint32_t type, std::int32_t x, std::int32_t y);
     // EMR_POLYLINE16-style record: bounds, count, POINTS.
     EmfWriter& poly16(std::uint32_t type, std::initializer_list<std::pair<int, int>> points);
@@ -102,8 +104,8 @@ public:
                         const std::vector<std::vector<std::pair<int, int>>>& polys);
 
     // Object records.
-    EmfWriter& selectObject(std::uint32_t ih) { return setU32Record(37, ih); }
-    EmfWriter& deleteObject(std::uint32_t ih) { return setU32Record(40, ih); }
+    EmfWriter& selectObject(std::uint32_t ih) { return setU32Record(EMR_SELECTOBJECT, ih); }
+    EmfWriter& deleteObject(std::uint32_t ih) { return setU32Record(EMR_DELETEOBJECT, ih); }
     EmfWriter& createPen(std::uint32_t ih, std::uint32_t style, std::int32_t width, std::uint8_t r,
                          std::uint8_t g, std::uint8_t b);
     // EMR_EXTCREATEPEN without a brush bitmap or style entries.
@@ -112,7 +114,7 @@ public:
     EmfWriter& createBrush(std::uint32_t ih, std::uint32_t style, std::uint8_t r, std::uint8_t g,
                            std::uint8_t b, std::uint32_t hatch = 0);
     EmfWriter& createFont(std::uint32_t ih, const FontFields& font);
-    // EMR_CREATEMONOBRUSH (93) or EMR_CREATEDIBPATTERNBRUSHPT (94): the fixed fields, then the
+    // EMR_CREATEMONOBRUSH or EMR_CREATEDIBPATTERNBRUSHPT: the fixed fields, then the
     // DIB (its BITMAPINFO is the first bmiBytes of dib), placed at record offset 32 + gap with
     // the pixels bitsGap bytes after the BITMAPINFO; offBmi and offBits say so.
     EmfWriter& createPatternBrush(std::uint32_t type, std::uint32_t ih, const Body& dib,

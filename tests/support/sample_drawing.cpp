@@ -7,18 +7,6 @@ namespace emfsrc::test {
 
 namespace {
 
-constexpr std::uint32_t EMR_POLYBEZIER16 = 85;
-constexpr std::uint32_t EMR_POLYGON16 = 86;
-constexpr std::uint32_t EMR_POLYLINE16 = 87;
-constexpr std::uint32_t EMR_SELECTOBJECT = 37;
-constexpr std::uint32_t EMR_CREATEPEN = 38;
-constexpr std::uint32_t EMR_CREATEBRUSHINDIRECT = 39;
-constexpr std::uint32_t EMR_DELETEOBJECT = 40;
-constexpr std::uint32_t EMR_ELLIPSE = 42;
-constexpr std::uint32_t EMR_RECTANGLE = 43;
-constexpr std::uint32_t EMR_ROUNDRECT = 44;
-constexpr std::uint32_t EMR_CHORD = 46;
-constexpr std::uint32_t EMR_PIE = 47;
 
 void pen(EmfWriter& w, std::uint32_t slot, std::uint32_t style, int width, std::uint8_t r, std::uint8_t g,
          std::uint8_t b) {

@@ -19,12 +19,6 @@ namespace fs = std::filesystem;
 using test::Body;
 using test::EmfWriter;
 
-constexpr std::uint32_t EMR_POLYBEZIER16 = 85;
-constexpr std::uint32_t EMR_POLYLINE16 = 87;
-constexpr std::uint32_t EMR_ELLIPSE = 42;
-constexpr std::uint32_t EMR_RECTANGLE = 43;
-constexpr std::uint32_t EMR_CHORD = 46;
-constexpr std::uint32_t EMR_PIE = 47;
 constexpr std::uint32_t PS_SOLID = 0, PS_DASH = 1, PS_NULL = 5;
 constexpr std::uint32_t BS_SOLID = 0, BS_HATCHED = 2, HS_CROSS = 4;
 

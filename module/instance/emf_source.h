@@ -1,0 +1,31 @@
+// The reader instance: the host-visible head, the record cursor and every subsystem's data.
+#pragma once
+
+#include "module/bitmaps/dib_scratch.h"
+#include "module/geometry/path_store.h"
+#include "module/host/instance_head.h"
+#include "module/objects/object_table.h"
+#include "module/objects/pattern_table.h"
+#include "module/record/record_cursor.h"
+#include "module/state/draw_state.h"
+
+struct EmfSource {
+    EmfSourceHead head;
+
+    u8* readBuffer;
+    RecordCursor cursor;
+    u32 firstStart;      // 1 until the first successful rewind
+    u32 floatByteOrder;  // 0: floats stored least significant byte first; 1: reversed
+
+    GraphicObject* outputQueue;
+
+    DrawState state;
+    ObjectTable objectTable;
+    PatternTable patterns;
+    PathStore path;
+    DibScratch dib;
+};
+
+inline HostServices* hostOf(const EmfSource* source) {
+    return source->head.host;
+}

@@ -1,0 +1,83 @@
+// What the rest of the module may call of the record layer: the stream of records, the
+// require/consume protocol over the current record's body, and the readers of its fields.
+#pragma once
+
+#include "module/instance/emf_source.h"
+#include "module/record/byte_readers.h"
+#include "module/record/record_types.h"
+
+// The stream of records. readRecordHeader skips what is left of the current record and makes
+// the next one current (on failure the current record becomes an EMR_EOF without a body);
+// skipRecordRest consumes the rest of the current body (a RecordHandler); refillBuffer moves
+// the unconsumed bytes to the start of the read buffer, fills the rest from the stream and
+// returns how many bytes are at hand. rewindRecordStream reads the stream's first block and
+// puts the cursor before the first record; it returns the bytes read, 0 when the stream cannot
+// seek to its start. releaseReadBuffer gives the read buffer back.
+u32 readRecordHeader(EmfSource* source);
+u32 skipRecordRest(EmfSource* source);
+u32 refillBuffer(EmfSource* source);
+u32 rewindRecordStream(EmfSource* source);
+void releaseReadBuffer(EmfSource* source);
+
+// Bytes of the current record's body that lie at hand from readPtr on.
+inline u32 bufferedBodyBytes(const EmfSource* source) {
+    const RecordCursor& c = source->cursor;
+    u32 buffered = c.readPtr < c.readEnd ? static_cast<u32>(c.readEnd - c.readPtr) : 0;
+    return buffered < c.recordRemaining ? buffered : c.recordRemaining;
+}
+
+// The one way to make body bytes available: how many of the next n bytes of the current
+// record (n clamped to what the record holds and to one read chunk) lie contiguous at readPtr,
+// after refilling the buffer once when fewer were at hand. Never counts a byte past the record.
+u32 bodyBytesAtHand(EmfSource* source, u32 n);
+
+// The next n bytes of the current record, contiguous at readPtr, or null when the record's
+// body does not hold them (or n exceeds a read chunk).
+const u8* requireBody(EmfSource* source, u32 n);
+
+// 1 when the whole rest of the current record's body is at hand.
+inline u32 ensureRecordBuffered(EmfSource* source) {
+    const u32 remaining = source->cursor.recordRemaining;
+    return bodyBytesAtHand(source, remaining) == remaining ? 1 : 0;
+}
+
+// Marks n bytes at readPtr as consumed; n must be at most bufferedBodyBytes().
+inline void consumeBody(EmfSource* source, u32 n) {
+    source->cursor.readPtr += n;
+    source->cursor.recordRemaining -= n;
+}
+
+// Presents a stored record body as the current record while the scope lives: the cursor is
+// swapped for one over the body and put back when the scope ends. Handlers read the body
+// through the same protocol as a streamed record; it is never written.
+class StoredBodyScope {
+public:
+    StoredBodyScope(EmfSource* source, u32 type, const u8* body, u32 size)
+        : source_(source), saved_(source->cursor) {
+        source->cursor = RecordCursor{body, body + size, size, type};
+    }
+    StoredBodyScope(const StoredBodyScope&) = delete;
+    StoredBodyScope& operator=(const StoredBodyScope&) = delete;
+    ~StoredBodyScope() { source_->cursor = saved_; }
+
+private:
+    EmfSource* source_;
+    RecordCursor saved_;
+};
+
+// Byte size of one record point: the point width the line builders and readers take.
+constexpr u32 kPointWidth16 = 4;  // POINTS, two i16
+constexpr u32 kPointWidth32 = 8;  // POINTL, two i32
+
+// Readers of the current record's body: they consume what they read and return a host block
+// the caller owns, or null when the record does not hold n items (after consuming the ones it
+// held) or the host has no memory. An n whose byte size does not fit in 32 bits fails at once.
+// Points come as stored (readPointList16/32 in state/ map them).
+u32* readU32Array(EmfSource* source, u32 n);
+PointList* readStoredPointList(EmfSource* source, u32 n, u32 pointWidth);
+// The rest of the current body in a new host block, consumed; null (with nothing left
+// allocated) when the host has no memory or the stream ends first.
+u8* gatherRecordBody(EmfSource* source);
+
+// An IEEE single at p, in the byte order found at start.
+double readFloat(const EmfSource* source, const u8* p);
