@@ -10,14 +10,16 @@ cd "$root"
 # prefixes they must not use, and after "except" the includes allowed all the same (a prefix
 # when it ends in "/", else one file). A file may always include from its own folder.
 rules='
-module/      standalone/ svg/ tools/ dump/
-svg/         tools/
-dump/        svg/ tools/
-standalone/  module/  except module/host/ module/emfsrc.h module/inspect.h
+module/         standalone/ svg/ tools/ dump/
+module/*/       module/frame/
+module/state/   module/objects/ module/geometry/ module/bitmaps/ module/text/
+module/record/  module/state/ module/objects/ module/geometry/ module/bitmaps/ module/text/
+svg/            tools/
+dump/           svg/ tools/
+standalone/     module/  except module/host/ module/emfsrc.h module/inspect.h
 '
-# Disabled until the module subsystems stop including the frame (being done on its own branch);
-# to enable, move this line into the table above:
-# module/*/    module/frame/
+# Within the module the floors are frame -> subsystems -> state -> record -> host; the instance
+# header (module/instance/) gathers the subsystems' plain data and may be included from any floor.
 
 files=$(find module standalone svg tools dump -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
 if [ -z "$files" ]; then
