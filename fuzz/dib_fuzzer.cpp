@@ -24,6 +24,7 @@ constexpr std::size_t kMaxRowCalls = 256;
 // (none, then the next byte, then the next two), bit 3 a record that ends before the bytes do
 // (its length in the next two bytes). The rest is the record from the BITMAPINFO on.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace emfsrc;
     if (size < 1) return 0;
     const uint8_t flags = data[0];
     ++data;

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // Every walk reaches GO_END: each call consumes a record header or hands out an object.
             // Objects are kept to the end, so the reader must leave those it handed out alone.
             auto objects = reader->readAll(emfsrc::walkCallBound(size), nullptr);
-            if (objects.empty() || emfsrc::objectType(objects.back().get()) != GO_END) std::abort();
+            if (objects.empty() || emfsrc::objectType(objects.back().get()) != emfsrc::GO_END) std::abort();
         }
     }
     if (!host.clean()) std::abort();

@@ -10,11 +10,13 @@
 #endif
 
 #ifdef __cplusplus
+namespace emfsrc {
 extern "C" {
 #endif
 EMFSRC_EXPORT EmfSource* startSrcEMF(SourceStream* stream, SourceParams* params);
 EMFSRC_EXPORT GraphicObject* getEMFobject(EmfSource* source);
 EMFSRC_EXPORT void shutDownEMFsrc(EmfSource* source);
 #ifdef __cplusplus
-}
+}  // extern "C"
+}  // namespace emfsrc
 #endif

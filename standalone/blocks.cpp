@@ -56,7 +56,7 @@ namespace detail {
 
 namespace {
 
-constexpr unsigned kPointListKinds = kindBit(BlockKind::PointList) | kindBit(BlockKind::Block);
+constexpr unsigned kPointListKinds = kindBit(BlockKind::Points) | kindBit(BlockKind::Block);
 constexpr u32 kFirstSpanCapacity = 4;
 // Far more than any region record can describe, and small enough that the size fits any size_t.
 constexpr u32 kMaxSpansPerScan = 1u << 26;
@@ -66,7 +66,7 @@ PointList* createPointList(HostServices* host, u32 count) {
     if (callFails(state, HostOp::CreatePointList)) return nullptr;
     if (count > kMaxPointListCount) return nullptr;
     auto* list = static_cast<PointList*>(
-        acquire(state, BlockKind::PointList, 4 + std::size_t{count} * 8, Fill::Any));
+        acquire(state, BlockKind::Points, 4 + std::size_t{count} * 8, Fill::Any));
     if (list) list->count = count;
     return list;
 }
@@ -78,7 +78,7 @@ PointList* copyPointList(HostServices* host, const PointList* list) {
     // A list the reader joined itself is a plain block; its count must fit what it holds.
     if (!entry || entry->size < 4 || list->count > (entry->size - 4) / 8) return nullptr;
     std::size_t size = 4 + std::size_t{list->count} * 8;
-    auto* copy = static_cast<PointList*>(acquire(state, BlockKind::PointList, size, Fill::Any));
+    auto* copy = static_cast<PointList*>(acquire(state, BlockKind::Points, size, Fill::Any));
     if (copy) std::memcpy(copy, list, size);
     return copy;
 }
@@ -92,13 +92,13 @@ BezierList* createBezierList(HostServices* host, u32 count) {
     if (callFails(state, HostOp::CreateBezierList)) return nullptr;
     if (count > (UINT32_MAX - 4) / 32) return nullptr;
     auto* list = static_cast<BezierList*>(
-        acquire(state, BlockKind::BezierList, 4 + std::size_t{count} * 32, Fill::Any));
+        acquire(state, BlockKind::Beziers, 4 + std::size_t{count} * 32, Fill::Any));
     if (list) list->hostWord = count;
     return list;
 }
 
 void freeBezierList(HostServices* host, BezierList* list) {
-    release(stateOf(host), list, kindBit(BlockKind::BezierList));
+    release(stateOf(host), list, kindBit(BlockKind::Beziers));
 }
 
 ColourTable* createColourTable(HostServices* host, i32 count) {
@@ -106,7 +106,7 @@ ColourTable* createColourTable(HostServices* host, i32 count) {
     if (callFails(state, HostOp::CreateColourTable)) return nullptr;
     if (count < 0 || static_cast<u32>(count) > (UINT32_MAX - 4) / 3) return nullptr;
     auto* table = static_cast<ColourTable*>(
-        acquire(state, BlockKind::ColourTable, 4 + std::size_t(count) * 3, Fill::Any));
+        acquire(state, BlockKind::Colours, 4 + std::size_t(count) * 3, Fill::Any));
     if (table) table->hostWord = static_cast<u32>(count);
     return table;
 }

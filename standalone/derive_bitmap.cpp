@@ -21,11 +21,11 @@ i32 rowFromPixels(GoBitmapFields* bitmap, u8* row) {
 }
 
 ColourTable* copyColourTable(HostState& state, const ColourTable* from) {
-    const LiveBlocks::Entry* entry = liveEntry(state, from, kindBit(BlockKind::ColourTable));
+    const LiveBlocks::Entry* entry = liveEntry(state, from, kindBit(BlockKind::Colours));
     if (!entry) return nullptr;
     // Taken before acquiring: a new block may move the live-block table the entry lies in.
     const std::size_t size = entry->size;
-    auto* copy = static_cast<ColourTable*>(acquire(state, BlockKind::ColourTable, size, Fill::Any));
+    auto* copy = static_cast<ColourTable*>(acquire(state, BlockKind::Colours, size, Fill::Any));
     if (copy) std::memcpy(copy, from, size);
     return copy;
 }
@@ -45,7 +45,7 @@ GraphicObject* deriveBitmap(HostServices* host, GraphicObject* bitmap) {
     const std::size_t pixelBytes = rows * rowBytes;
 
     HeldBlock colours(state, from.colours ? copyColourTable(state, from.colours) : nullptr,
-                      kindBit(BlockKind::ColourTable));
+                      kindBit(BlockKind::Colours));
     if (from.colours && !colours.get()) return nullptr;
     HeldBlock pixels(state, pixelBytes > 0 ? acquire(state, BlockKind::Block, pixelBytes, Fill::Zero) : nullptr,
                      kindBit(BlockKind::Block));

@@ -21,7 +21,7 @@ struct Vec {
 
 PointList* newPointList(HostState& state, std::size_t count) {
     auto* list = static_cast<PointList*>(
-        acquire(state, BlockKind::PointList, 4 + count * 8, Fill::Any));
+        acquire(state, BlockKind::Points, 4 + count * 8, Fill::Any));
     if (list) list->count = static_cast<u32>(count);
     return list;
 }
@@ -69,7 +69,7 @@ PointList* flattenBezier(HostServices* host, BezierList* const* bezierField) {
     if (callFails(state, HostOp::FlattenBezier)) return nullptr;
     if (!bezierField) return nullptr;
     const BezierList* list = *bezierField;
-    const LiveBlocks::Entry* entry = liveEntry(state, list, kindBit(BlockKind::BezierList));
+    const LiveBlocks::Entry* entry = liveEntry(state, list, kindBit(BlockKind::Beziers));
     if (!entry) return nullptr;
     u32 count = static_cast<u32>(std::min<std::size_t>(list->hostWord, (entry->size - 4) / 32));
     if (count == 0) return newPointList(state, 0);

@@ -37,7 +37,7 @@ enum class HostOp {
 };
 
 // What a live block was made as; each kind is released only by its own operations.
-enum class BlockKind { Block, Object, PointList, BezierList, Region, ColourTable, Count };
+enum class BlockKind { Block, Object, Points, Beziers, Region, Colours, Count };
 
 // Curve flattening: every chord lies within kFlattenTolerance output units of the true curve
 // before its two ends are rounded to whole output units, unless the curve would need more than

@@ -16,10 +16,10 @@ namespace detail {
 
 namespace {
 
-constexpr unsigned kPointListKinds = kindBit(BlockKind::PointList) | kindBit(BlockKind::Block);
+constexpr unsigned kPointListKinds = kindBit(BlockKind::Points) | kindBit(BlockKind::Block);
 
 void releaseBitmapFields(HostState& state, GoBitmapFields& bitmap, bool pixelsTaken) {
-    release(state, bitmap.colours, kindBit(BlockKind::ColourTable));
+    release(state, bitmap.colours, kindBit(BlockKind::Colours));
     // The descriptor belongs to the reader.
     if (!pixelsTaken) release(state, bitmap.hostPixels, kindBit(BlockKind::Block));
 }
@@ -61,7 +61,7 @@ void destroyObject(HostState& state, GraphicObject* object) {
             release(state, payloadAs<GoPolygon>(object)->points, kPointListKinds);
             break;
         case GO_BEZIER:
-            release(state, payloadAs<GoBezier>(object)->segments, kindBit(BlockKind::BezierList));
+            release(state, payloadAs<GoBezier>(object)->segments, kindBit(BlockKind::Beziers));
             break;
         case GO_CLIP:
             next = reinterpret_cast<GraphicObject*>(payloadAs<GoClip>(object)->rect);

@@ -3,6 +3,8 @@
 
 #include "module/instance/emf_source.h"
 
+namespace emfsrc {
+
 // Where a record's pixel bits start, counted from the start of its BITMAPINFO, for readDib:
 // 0 (the bits follow the colour table or masks) unless offBits lies beyond offBmi.
 inline u32 dibBitsOffset(u32 offBmi, u32 offBits) {
@@ -23,3 +25,5 @@ i32 rowRaw(GoBitmapFields* bitmap, u8* row);
 i32 rowBitfields(GoBitmapFields* bitmap, u8* row);
 i32 rowRle8(GoBitmapFields* bitmap, u8* row);
 i32 rowRle4(GoBitmapFields* bitmap, u8* row);
+
+}  // namespace emfsrc

@@ -4,6 +4,8 @@
 #include "module/bitmaps/bitmaps.h"
 #include "module/bitmaps/dib_input.h"
 
+namespace emfsrc {
+
 namespace {
 
 i32 signed16(const u8* p) {
@@ -196,3 +198,5 @@ u32 readDib(EmfSource* source, GoBitmapFields* bitmap, DibDescriptor* d, u32 bit
                                                                    : rowRaw;
     return 1;
 }
+
+}  // namespace emfsrc

@@ -6,6 +6,8 @@
 #include "module/bitmaps/dib_scratch.h"
 #include "module/record/record.h"
 
+namespace emfsrc {
+
 inline DibDescriptor* descriptorOf(GoBitmapFields* bitmap) {
     return static_cast<DibDescriptor*>(bitmap->descriptor);
 }
@@ -26,3 +28,5 @@ inline i32 beginStoredRow(DibDescriptor* d, u8* row) {
     std::memset(row, 0, d->outRowBytes);
     return result;
 }
+
+}  // namespace emfsrc

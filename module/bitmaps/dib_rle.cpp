@@ -4,6 +4,8 @@
 #include "module/bitmaps/bitmaps.h"
 #include "module/bitmaps/dib_input.h"
 
+namespace emfsrc {
+
 namespace {
 
 // Writes one pixel of a row of packed nibbles, high nibble first.
@@ -90,3 +92,5 @@ i32 rowRle8(GoBitmapFields* bitmap, u8* row) {
 i32 rowRle4(GoBitmapFields* bitmap, u8* row) {
     return decodeRow<true>(bitmap, row);
 }
+
+}  // namespace emfsrc

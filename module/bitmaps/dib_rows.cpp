@@ -4,6 +4,8 @@
 #include "module/bitmaps/bitmaps.h"
 #include "module/bitmaps/dib_input.h"
 
+namespace emfsrc {
+
 namespace {
 
 constexpr u8 kLowBitMasks[8] = {0, 1, 3, 7, 15, 31, 63, 127};
@@ -88,3 +90,5 @@ i32 rowBitfields(GoBitmapFields* bitmap, u8* row) {
     consumeBody(source, n);
     return result;
 }
+
+}  // namespace emfsrc

@@ -3,6 +3,8 @@
 
 #include "module/host/types.h"
 
+namespace emfsrc {
+
 struct EmfSource;
 
 struct DibDescriptor {
@@ -25,3 +27,5 @@ struct DibDescriptor {
 struct DibScratch {
     DibDescriptor bitmapDescriptor;  // reused by every blit: only the latest delivers rows
 };
+
+}  // namespace emfsrc

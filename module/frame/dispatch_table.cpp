@@ -5,6 +5,8 @@
 #include "module/objects/objects.h"
 #include "module/state/state.h"
 
+namespace emfsrc {
+
 u32 acceptRecord(EmfSource*) {
     return 1;
 }
@@ -155,3 +157,5 @@ u32 dispatchRecord(EmfSource* source) {
     if (type < 1 || type >= kRecordTypeCount) return 1;
     return kDispatchTable[type].handler(source);
 }
+
+}  // namespace emfsrc

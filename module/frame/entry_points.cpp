@@ -5,6 +5,8 @@
 #include "module/frame/frame.h"
 #include "module/record/host_owned.h"
 
+namespace emfsrc {
+
 namespace {
 
 void closeStream(SourceStream* stream) {
@@ -86,3 +88,5 @@ extern "C" void shutDownEMFsrc(EmfSource* source) {
     closeStream(source->head.stream);
     host->free(host, source);
 }
+
+}  // namespace emfsrc

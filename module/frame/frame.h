@@ -3,6 +3,8 @@
 
 #include "module/record/record.h"
 
+namespace emfsrc {
+
 using RecordHandler = u32 (*)(EmfSource* source);
 
 // The dispatch table's size: types 1 ... 104 are dispatched.
@@ -18,3 +20,5 @@ void releaseState(EmfSource* source);
 u32 dispatchRecord(EmfSource* source);
 u32 handleEof(EmfSource* source);
 u32 acceptRecord(EmfSource* source);
+
+}  // namespace emfsrc

@@ -7,6 +7,8 @@
 #include "module/objects/objects.h"
 #include "module/state/state.h"
 
+namespace emfsrc {
+
 namespace {
 
 constexpr u32 kHeaderMinimumSize = 88;
@@ -81,3 +83,5 @@ void releaseState(EmfSource* source) {
     if (source->outputQueue) host->destroyQueue(host, &source->outputQueue);
     releasePatternTable(source);
 }
+
+}  // namespace emfsrc

@@ -9,6 +9,8 @@
 #include "module/objects/objects.h"
 #include "module/state/state.h"
 
+namespace emfsrc {
+
 namespace {
 
 using i64 = std::int64_t;
@@ -408,3 +410,5 @@ u32 handleRoundRect(EmfSource* source) {
     shape->cornerHeight = readI32(body + 20);
     return appendToQueue(source, rect);
 }
+
+}  // namespace emfsrc

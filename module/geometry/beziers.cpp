@@ -4,6 +4,8 @@
 #include "module/geometry/geometry.h"
 #include "module/state/state.h"
 
+namespace emfsrc {
+
 namespace {
 
 constexpr u32 kBoundsBytes = 16;
@@ -105,3 +107,5 @@ BezierList* readBezierList(EmfSource* source, u32 segmentCount, u32 pointWidth, 
     if (fromCurrentPosition) source->state.currentPosition = segment[segmentCount - 1].end;
     return list.release();
 }
+
+}  // namespace emfsrc

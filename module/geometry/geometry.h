@@ -3,6 +3,8 @@
 
 #include "module/instance/emf_source.h"
 
+namespace emfsrc {
+
 void discardPath(EmfSource* source);
 
 // Reads the next point of the current record (pointWidth bytes), consumes it and maps it:
@@ -59,3 +61,5 @@ u32 handleChord(EmfSource* source);
 u32 handleEllipse(EmfSource* source);
 u32 handleRectangle(EmfSource* source);
 u32 handleRoundRect(EmfSource* source);
+
+}  // namespace emfsrc

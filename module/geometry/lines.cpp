@@ -5,6 +5,8 @@
 #include "module/objects/objects.h"
 #include "module/state/state.h"
 
+namespace emfsrc {
+
 namespace {
 
 // Minimum bodies: rclBounds and the count (a poly-poly record also has cptl), or one POINTL.
@@ -257,3 +259,5 @@ u32 handlePolyPolygon(EmfSource* source) {
 u32 handlePolyPolygon16(EmfSource* source) {
     return drawPolyPolygon(source, kPointWidth16);
 }
+
+}  // namespace emfsrc

@@ -3,7 +3,11 @@
 
 #include "module/host/types.h"
 
+namespace emfsrc {
+
 struct PathStore {
     u32 inPathBracket;
     void* pathRecords;
 };
+
+}  // namespace emfsrc

@@ -4,6 +4,10 @@
 #include "module/host/objects.h"
 #include "module/host/stream.h"
 
+#ifdef __cplusplus
+namespace emfsrc {
+#endif
+
 typedef struct EmfSource EmfSource;
 
 #ifdef __cplusplus
@@ -21,3 +25,7 @@ typedef struct EmfSourceHead {
     HostServices* host;
     SystemServices* system;
 } EmfSourceHead;
+
+#ifdef __cplusplus
+}  // namespace emfsrc
+#endif

@@ -3,6 +3,8 @@
 
 #include "module/host/instance_head.h"
 
+namespace emfsrc {
+
 #define SLOT_AT(type, member, documented) \
     static_assert(offsetof(type, member) == slotOffset(documented), #type "::" #member)
 
@@ -127,3 +129,5 @@ AT(GoTextAttr, escapement, 40);
 AT(GoTextAttr, font, 44);
 AT(GoTextClip, blockSize, 20);
 AT(GoTextClip, rightTopLeftBottom, 24);
+
+}  // namespace emfsrc

@@ -3,6 +3,10 @@
 
 #include "module/host/services.h"
 
+#ifdef __cplusplus
+namespace emfsrc {
+#endif
+
 // The first 16 bytes of every object belong to the host; payloads follow.
 struct GraphicObject {
     uint8_t hostBytes[16];
@@ -308,4 +312,8 @@ template <typename T>
 const T* payloadAs(const GraphicObject* object) {
     return reinterpret_cast<const T*>(object);
 }
+#endif
+
+#ifdef __cplusplus
+}  // namespace emfsrc
 #endif

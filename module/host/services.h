@@ -3,6 +3,10 @@
 
 #include "module/host/types.h"
 
+#ifdef __cplusplus
+namespace emfsrc {
+#endif
+
 typedef struct GraphicObject GraphicObject;
 typedef struct HostServices HostServices;
 typedef struct SystemServices SystemServices;
@@ -172,3 +176,7 @@ struct SystemServices {
     void (*reserved0[114])();
     void (*defaultFont)(SystemServices* system, LogFontA* font);              // 456
 };
+
+#ifdef __cplusplus
+}  // namespace emfsrc
+#endif

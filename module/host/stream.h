@@ -3,6 +3,10 @@
 
 #include "module/host/types.h"
 
+#ifdef __cplusplus
+namespace emfsrc {
+#endif
+
 typedef struct HostServices HostServices;
 typedef struct SystemServices SystemServices;
 typedef struct SourceStream SourceStream;
@@ -41,3 +45,7 @@ typedef struct SourceParams {
     HostServices* host;       // 120
     SystemServices* system;   // 124
 } SourceParams;
+
+#ifdef __cplusplus
+}  // namespace emfsrc
+#endif

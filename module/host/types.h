@@ -18,6 +18,10 @@
 #define EMFSRC_U32_ENUM(name) enum name
 #endif
 
+#ifdef __cplusplus
+namespace emfsrc {
+#endif
+
 typedef struct Point {
     int32_t x;
     int32_t y;
@@ -50,4 +54,8 @@ constexpr std::size_t slotOffset(std::size_t documentedOffset) {
 
 // On a 32-bit build every documented byte offset holds exactly.
 constexpr bool kDocumentedLayout = sizeof(void*) == 4;
+#endif
+
+#ifdef __cplusplus
+}  // namespace emfsrc
 #endif

@@ -9,6 +9,8 @@
 #include "module/record/record_cursor.h"
 #include "module/state/draw_state.h"
 
+namespace emfsrc {
+
 struct EmfSource {
     EmfSourceHead head;
 
@@ -29,3 +31,5 @@ struct EmfSource {
 inline HostServices* hostOf(const EmfSource* source) {
     return source->head.host;
 }
+
+}  // namespace emfsrc

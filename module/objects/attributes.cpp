@@ -2,6 +2,8 @@
 #include "module/record/host_owned.h"
 #include "module/objects/objects.h"
 
+namespace emfsrc {
+
 namespace {
 
 constexpr u32 kPenStyleMask = 15;  // the PS_ style in the low four bits of the pen style word
@@ -168,3 +170,5 @@ void lendBrush(EmfSource* source, u32 style, Rgb colour, u32 hatch) {
     s.saved.brushHatch = hatch;
     s.fillAttrDirty = 1;
 }
+
+}  // namespace emfsrc

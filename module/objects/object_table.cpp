@@ -4,6 +4,8 @@
 #include "module/record/record.h"
 #include "module/objects/objects.h"
 
+namespace emfsrc {
+
 namespace {
 
 // The ihObject field every creation record starts with.
@@ -92,3 +94,5 @@ void releaseObjectTable(EmfSource* source) {
         host->free(host, entry);
     }
 }
+
+}  // namespace emfsrc

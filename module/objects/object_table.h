@@ -4,6 +4,8 @@
 #include "module/host/types.h"
 #include "module/record/record_types.h"
 
+namespace emfsrc {
+
 // One created object: the creation record's body kept byte for byte, interpreted only when
 // the object is selected.
 struct ObjectEntry {
@@ -25,3 +27,5 @@ struct ObjectTable {
 // An ihObject with this bit set names a stock object: the stock index is the rest.
 constexpr u32 kStockObjectBit = 0x80000000u;
 constexpr u32 kStockObjectCount = 18;
+
+}  // namespace emfsrc

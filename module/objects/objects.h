@@ -3,6 +3,8 @@
 
 #include "module/instance/emf_source.h"
 
+namespace emfsrc {
+
 void releaseObjectTable(EmfSource* source);
 void releasePatternTable(EmfSource* source);
 
@@ -61,3 +63,5 @@ u32 selectBrush(EmfSource* source);
 u32 selectFont(EmfSource* source);
 u32 createPatternBrush(EmfSource* source);
 u32 selectPatternBrush(EmfSource* source, u32 ihBrush);
+
+}  // namespace emfsrc

@@ -3,6 +3,8 @@
 
 #include "module/objects/objects.h"
 
+namespace emfsrc {
+
 u32 reservePatternEntry(EmfSource* source) {
     PatternTable& patterns = source->patterns;
     if (!patterns.table) {
@@ -64,3 +66,5 @@ void releasePatternTable(EmfSource* source) {
     source->patterns.patternCount = 0;
     source->patterns.patternCapacity = 0;
 }
+
+}  // namespace emfsrc

@@ -3,6 +3,8 @@
 
 #include "module/host/types.h"
 
+namespace emfsrc {
+
 // One pattern brush, by the index of its GO_PATTERN.
 struct PatternEntry {
     u32 ihBrush;      // the object index of the brush it came from
@@ -23,3 +25,5 @@ struct PatternTable {
     i32 patternCapacity;
     PatternEntry* table;
 };
+
+}  // namespace emfsrc

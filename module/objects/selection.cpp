@@ -6,6 +6,8 @@
 #include "module/record/host_owned.h"
 #include "module/objects/objects.h"
 
+namespace emfsrc {
+
 namespace {
 
 // Fixed bytes each stored body needs before its interpreter reads it.
@@ -188,3 +190,5 @@ u32 handleSelectObject(EmfSource* source) {
         return 1;
     }
 }
+
+}  // namespace emfsrc

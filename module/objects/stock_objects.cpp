@@ -4,6 +4,8 @@
 #include "module/record/record.h"
 #include "module/objects/objects.h"
 
+namespace emfsrc {
+
 namespace {
 
 constexpr u32 kBrushBodySize = 16;  // ihBrush, LOGBRUSH
@@ -99,3 +101,5 @@ constexpr ObjectEntry kStockObjects[kStockObjectCount] = {
 const ObjectEntry* stockObject(u32 index) {
     return index < kStockObjectCount ? &kStockObjects[index] : nullptr;
 }
+
+}  // namespace emfsrc

@@ -4,6 +4,8 @@
 #include "module/record/host_owned.h"
 #include "module/record/record.h"
 
+namespace emfsrc {
+
 namespace {
 
 // Items of a record larger than the read buffer are gathered into a block that grows with the
@@ -127,3 +129,5 @@ double readFloat(const EmfSource* source, const u8* p) {
     std::memcpy(&value, bytes, 4);
     return value;
 }
+
+}  // namespace emfsrc

@@ -3,6 +3,8 @@
 
 #include "module/host/types.h"
 
+namespace emfsrc {
+
 // These check nothing: the caller makes sure the bytes are part of the current record
 // (requireBody) and consumes them itself.
 inline u32 readU32(const u8* p) {
@@ -37,3 +39,5 @@ inline const u8* readRect32(const u8* p, Rect* rect) {
     rect->bottom = readI32(p + 12);
     return p + 16;
 }
+
+}  // namespace emfsrc

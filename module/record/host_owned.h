@@ -5,6 +5,8 @@
 
 #include "module/instance/emf_source.h"
 
+namespace emfsrc {
+
 // How each kind of host-made thing is given back, and how its contents are seen.
 struct DestroyObject {
     static void release(HostServices* host, GraphicObject* object) { host->destroyObject(host, object); }
@@ -77,3 +79,5 @@ inline u32 appendToQueue(EmfSource* source, OwnedObject& object) {
     object.release();
     return 1;
 }
+
+}  // namespace emfsrc

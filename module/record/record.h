@@ -6,6 +6,8 @@
 #include "module/record/byte_readers.h"
 #include "module/record/record_types.h"
 
+namespace emfsrc {
+
 // The stream of records. readRecordHeader skips what is left of the current record and makes
 // the next one current (on failure the current record becomes an EMR_EOF without a body);
 // skipRecordRest consumes the rest of the current body (a RecordHandler); refillBuffer moves
@@ -81,3 +83,5 @@ u8* gatherRecordBody(EmfSource* source);
 
 // An IEEE single at p, in the byte order found at start.
 double readFloat(const EmfSource* source, const u8* p);
+
+}  // namespace emfsrc

@@ -3,6 +3,8 @@
 
 #include "module/host/types.h"
 
+namespace emfsrc {
+
 // Reads never fill more than this many bytes of the read buffer.
 constexpr u32 kReadChunk = 32767;
 // The read buffer is larger than a read ever fills; nothing relies on the extra bytes.
@@ -18,3 +20,5 @@ struct RecordCursor {
     u32 recordRemaining;  // unconsumed body bytes of the current record
     u32 recordType;       // the record's iType
 };
+
+}  // namespace emfsrc

@@ -3,6 +3,8 @@
 
 #include "module/record/record.h"
 
+namespace emfsrc {
+
 namespace {
 
 u32 streamRead(EmfSource* source, u8* destination, u32 count) {
@@ -101,3 +103,5 @@ const u8* requireBody(EmfSource* source, u32 n) {
     if (source->cursor.recordRemaining < n || n > kReadChunk) return nullptr;
     return bodyBytesAtHand(source, n) == n ? source->cursor.readPtr : nullptr;
 }
+
+}  // namespace emfsrc

@@ -3,6 +3,8 @@
 
 #include "module/host/types.h"
 
+namespace emfsrc {
+
 // 69, 107 and 117 name no record of the format; they keep their place in the numbering.
 enum RecordType : u32 {
     EMR_HEADER                 = 1,
@@ -128,3 +130,5 @@ enum RecordType : u32 {
     EMR_COLORMATCHTOTARGETW    = 121,
     EMR_CREATECOLORSPACEW      = 122,
 };
+
+}  // namespace emfsrc

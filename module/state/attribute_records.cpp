@@ -3,6 +3,8 @@
 #include "module/state/clip_objects.h"
 #include "module/state/state.h"
 
+namespace emfsrc {
+
 namespace {
 
 // Output mix code of each EMR_SETROP2 value 1 ... 16.
@@ -74,3 +76,5 @@ u32 handleIntersectClipRect(EmfSource* source) {
     source->state.clipRect = clip;
     return 1;
 }
+
+}  // namespace emfsrc

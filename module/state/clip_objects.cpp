@@ -3,6 +3,8 @@
 
 #include "module/record/host_owned.h"
 
+namespace emfsrc {
+
 u32 emitClip(EmfSource* source, const Rect* rect) {
     OwnedObject clip(source, GO_CLIP);
     if (!clip) return 0;
@@ -19,3 +21,5 @@ u32 emitClip(EmfSource* source, const Rect* rect) {
     }
     return appendToQueue(source, clip);
 }
+
+}  // namespace emfsrc

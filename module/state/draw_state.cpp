@@ -5,6 +5,8 @@
 #include "module/state/saved_state.h"
 #include "module/state/state.h"
 
+namespace emfsrc {
+
 u32 initDrawState(EmfSource* source) {
     HostServices* host = hostOf(source);
     DrawState& s = source->state;
@@ -65,3 +67,5 @@ void freeSavedStates(EmfSource* source) {
         host->free(host, top);
     }
 }
+
+}  // namespace emfsrc

@@ -3,6 +3,8 @@
 
 #include "module/host/services.h"
 
+namespace emfsrc {
+
 struct SavedState;
 
 // The part of the drawing state that EMR_SAVEDC keeps and EMR_RESTOREDC puts back whole.
@@ -64,3 +66,5 @@ struct DrawState {
     Rgb savedBrushColor;
     u32 savedBrushHatch;
 };
+
+}  // namespace emfsrc

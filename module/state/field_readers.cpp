@@ -2,6 +2,8 @@
 #include "module/record/record.h"
 #include "module/state/state.h"
 
+namespace emfsrc {
+
 namespace {
 
 PointList* mapPointList(EmfSource* source, PointList* list) {
@@ -20,3 +22,5 @@ PointList* readPointList16(EmfSource* source, u32 n) {
 PointList* readPointList32(EmfSource* source, u32 n) {
     return mapPointList(source, readStoredPointList(source, n, kPointWidth32));
 }
+
+}  // namespace emfsrc

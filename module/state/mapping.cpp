@@ -6,6 +6,8 @@
 #include "module/state/mapping_internal.h"
 #include "module/state/state.h"
 
+namespace emfsrc {
+
 namespace {
 
 constexpr u32 MM_TEXT = 1;
@@ -197,3 +199,5 @@ u32 handleSetWindowOrg(EmfSource* source) {
     if (!source->state.saved.worldIsIdentity) recomposeMapping(source);
     return 1;
 }
+
+}  // namespace emfsrc

@@ -5,6 +5,8 @@
 
 #include "module/host/types.h"
 
+namespace emfsrc {
+
 // trunc(value + 0.5), clamped to the i32 range so that no value, however large or
 // non-finite, makes an undefined conversion. NaN gives 0.
 inline i32 roundToWhole(double value) {
@@ -14,3 +16,5 @@ inline i32 roundToWhole(double value) {
     if (shifted <= -2147483648.0) return INT32_MIN;
     return static_cast<i32>(shifted);
 }
+
+}  // namespace emfsrc

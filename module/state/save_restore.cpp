@@ -5,6 +5,8 @@
 #include "module/state/saved_state.h"
 #include "module/state/state.h"
 
+namespace emfsrc {
+
 u32 handleSaveDC(EmfSource* source) {
     HostServices* host = hostOf(source);
     auto* saved = static_cast<SavedState*>(host->allocate(host, sizeof(SavedState)));
@@ -44,3 +46,5 @@ u32 handleRestoreDC(EmfSource* source) {
     host->free(host, saved);
     return ok;
 }
+
+}  // namespace emfsrc

@@ -3,6 +3,8 @@
 
 #include "module/record/record.h"
 
+namespace emfsrc {
+
 // Drawing state and save/restore.
 u32 initDrawState(EmfSource* source);
 void freeSavedStates(EmfSource* source);
@@ -32,3 +34,5 @@ u32 handleModifyWorldTransform(EmfSource* source);
 // mapPoint on every point. Null as readStoredPointList is.
 PointList* readPointList16(EmfSource* source, u32 n);
 PointList* readPointList32(EmfSource* source, u32 n);
+
+}  // namespace emfsrc

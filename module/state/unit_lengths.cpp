@@ -4,6 +4,8 @@
 #include "module/inspect.h"
 #include "module/state/state.h"
 
+namespace emfsrc {
+
 void readerUnitLengths(const EmfSource* source, double* x, double* y, double* line) {
     *x = *y = *line = 1.0;
     if (!source) return;
@@ -13,3 +15,5 @@ void readerUnitLengths(const EmfSource* source, double* x, double* y, double* li
     *y = std::hypot(m[3], m[4]);
     *line = std::sqrt(std::fabs(m[0] * m[4] - m[1] * m[3]));
 }
+
+}  // namespace emfsrc

@@ -5,6 +5,8 @@
 #include "module/state/mapping_internal.h"
 #include "module/state/state.h"
 
+namespace emfsrc {
+
 namespace {
 
 constexpr u32 kXformBytes = 24;
@@ -84,3 +86,5 @@ u32 handleModifyWorldTransform(EmfSource* source) {
         return 1;
     }
 }
+
+}  // namespace emfsrc

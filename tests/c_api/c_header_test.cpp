@@ -5,6 +5,8 @@
 
 #include "module/emfsrc.h"
 
+namespace emfsrc {
+
 extern "C" unsigned long emfsrcCSizeOf(int which);
 extern "C" EmfSource* (*emfsrcCStart())(SourceStream*, SourceParams*);
 
@@ -18,3 +20,5 @@ TEST(CHeader, LayoutsMatchCpp) {
     for (int i = 0; i < static_cast<int>(std::size(cpp)); ++i) EXPECT_EQ(emfsrcCSizeOf(i), cpp[i]) << i;
     EXPECT_EQ(emfsrcCStart(), &startSrcEMF);
 }
+
+}  // namespace emfsrc

@@ -18,8 +18,8 @@ TEST(HostMemory, AccountsEveryKindUntilReleased) {
     BezierList* bezier = h->createBezierList(h, 2);
     RegionBlock* region = h->createRegionBlock(h, 1);
     ColourTable* colours = h->createColourTable(h, 2);
-    for (auto kind : {BlockKind::Block, BlockKind::Object, BlockKind::PointList,
-                      BlockKind::BezierList, BlockKind::Region, BlockKind::ColourTable})
+    for (auto kind : {BlockKind::Block, BlockKind::Object, BlockKind::Points,
+                      BlockKind::Beziers, BlockKind::Region, BlockKind::Colours})
         EXPECT_EQ(host.liveBlocks(kind), 1u) << host.accountingReport();
     EXPECT_EQ(host.liveBlocks(), 6u);
     EXPECT_EQ(host.liveBytes(), 10 + sizeof(GoRect) + (4 + 3 * 8) + (4 + 2 * 32) + (4 + 20) + (4 + 2 * 3));
@@ -31,7 +31,7 @@ TEST(HostMemory, AccountsEveryKindUntilReleased) {
     h->freeBezierList(h, bezier);
     h->freeRegionBlock(h, region);
     h->destroyObject(h, nullptr);
-    EXPECT_EQ(host.liveBlocks(BlockKind::ColourTable), 1u);
+    EXPECT_EQ(host.liveBlocks(BlockKind::Colours), 1u);
     // A colour table goes only with the bitmap that owns it.
     GraphicObject* bitmap = h->createObject(h, GO_BITMAP);
     reinterpret_cast<GoBitmap*>(bitmap)->bitmap.colours = colours;
