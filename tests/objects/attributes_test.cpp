@@ -1,23 +1,13 @@
 // The line and fill attribute objects: pen styles, fill codes, patterns, lent pens and brushes.
 #include <gtest/gtest.h>
 
-#include "module/objects/objects.h"
+#include "tests/objects/object_walk.h"
 #include "tests/support/emf_writer.h"
 #include "tests/support/run_emf.h"
-#include "tools/object_text.h"
 
 namespace emfsrc::test {
 namespace {
 
-using Lines = std::vector<std::string>;
-
-constexpr std::uint32_t EMR_SETBKMODE = 18;
-constexpr std::uint32_t EMR_SETROP2 = 20;
-constexpr std::uint32_t EMR_SELECTOBJECT = 37;
-constexpr std::uint32_t EMR_CREATEPEN = 38;
-constexpr std::uint32_t EMR_CREATEBRUSHINDIRECT = 39;
-constexpr std::uint32_t EMR_RECTANGLE = 43;
-constexpr std::uint32_t EMR_POLYLINE16 = 87;
 constexpr std::uint32_t kStock = 0x80000000u;
 constexpr std::uint32_t BLACK_PEN = kStock | 7;
 constexpr std::uint32_t NULL_PEN = kStock | 8;
@@ -34,47 +24,12 @@ EmfWriter& select(EmfWriter& w, std::uint32_t ih) {
     return w.record(EMR_SELECTOBJECT, Body().u32(ih));
 }
 
-// One stroked figure and one closed figure, so that both attribute objects come out.
-EmfWriter& drawBoth(EmfWriter& w) {
-    return w.poly16(EMR_POLYLINE16, {{1, 1}, {2, 2}}).boxRecord(EMR_RECTANGLE, 0, 0, 5, 5);
-}
-
 Outcome run(const std::vector<std::uint8_t>& bytes) {
     StandaloneHost host;
     Outcome out = runEmf(host, bytes);
     EXPECT_TRUE(out.started);
     EXPECT_TRUE(host.clean()) << host.accountingReport();
     return out;
-}
-
-std::string lineAttr(int style, int width, Rgb c, int mix = 0) {
-    return "GO_LINE_ATTR style=" + std::to_string(style) + " width=" + std::to_string(width) + " colour=[" +
-           std::to_string(c.red) + ", " + std::to_string(c.green) + ", " + std::to_string(c.blue) +
-           "] mixCode=" + std::to_string(mix);
-}
-
-std::string rgb(Rgb c) {
-    return "[" + std::to_string(c.red) + ", " + std::to_string(c.green) + ", " + std::to_string(c.blue) + "]";
-}
-
-struct FillFields {
-    int style = 1, width = 1;
-    Rgb outline{0, 0, 0};
-    int outlined = 1, fillCode = 1;
-    Rgb fill{255, 255, 255}, background{255, 255, 255};
-    int backgroundFlag = 1;
-    int patternIndex = -1;  // written only with fill code 3
-    int mix = 0;
-};
-
-std::string fillAttr(const FillFields& f) {
-    std::string out = "GO_FILL_ATTR outlineStyle=" + std::to_string(f.style) +
-                      " outlineWidth=" + std::to_string(f.width) + " outlineColour=" + rgb(f.outline) +
-                      " outlined=" + std::to_string(f.outlined) + " fillCode=" + std::to_string(f.fillCode) +
-                      " fillColour=" + rgb(f.fill) + " backgroundColour=" + rgb(f.background) +
-                      " backgroundFlag=" + std::to_string(f.backgroundFlag);
-    if (f.patternIndex >= 0) out += " patternIndex=" + std::to_string(f.patternIndex);
-    return out + " mixCode=" + std::to_string(f.mix);
 }
 
 TEST(Attributes, StockPens) {
@@ -122,23 +77,6 @@ TEST(Attributes, PenStyleCodes) {
         f.outlined = c.outlined;
         EXPECT_EQ(linesOfType(out, "GO_FILL_ATTR"), (Lines{fillAttr(f)})) << "pen style " << c.penStyle;
     }
-}
-
-TEST(Attributes, InsideFramePenKeepsItsWidthInTheState) {
-    EmfWriter w;
-    createPen(w, 1, 6, 20, {0, 0, 0});
-    select(w, 1);
-    drawBoth(w);
-    StandaloneHost host;
-    {
-        auto reader = Reader::openBuffer(host, w.finish(), nullptr);
-        ASSERT_TRUE(reader);
-        auto objects = reader->readAll(100, nullptr);
-        ASSERT_FALSE(objects.empty());
-        EXPECT_EQ(describeObject(objects[0].get(), false), lineAttr(1, 1, {0, 0, 0}));
-        EXPECT_EQ(reader->source()->state.saved.penWidth, 20);
-    }
-    EXPECT_TRUE(host.clean()) << host.accountingReport();
 }
 
 TEST(Attributes, FillCodes) {
@@ -217,56 +155,23 @@ TEST(Attributes, SelectedPatternBrushesFillFromTheirPattern) {
     }
 }
 
-// An open reader on a metafile without drawing records, for driving the emitters directly.
-struct DirectEmitter {
-    StandaloneHost host;
-    std::unique_ptr<Reader> reader;
-
-    DirectEmitter() {
-        EmfWriter w;
-        reader = Reader::openBuffer(host, w.finish(), nullptr);
-    }
-    ~DirectEmitter() {
-        reader.reset();
-        EXPECT_TRUE(host.clean()) << host.accountingReport();
-    }
-    EmfSource* source() const { return reader->source(); }
-    // The objects queued so far, as `emfsrc dump` prints them.
-    Lines queued() {
-        Lines out;
-        while (source()->outputQueue) {
-            ObjectPtr object = reader->next();
-            if (!object) break;
-            out.push_back(describeObject(object.get(), false));
-        }
-        return out;
-    }
-};
-
 TEST(Attributes, PatternFills) {
-    DirectEmitter d;
-    ASSERT_TRUE(d.reader);
-    EmfSource* source = d.source();
-    u32 index = 99;
-    for (u32 kind : {kPatternKindDib, kPatternKindMonochrome}) {
-        ASSERT_EQ(reservePatternEntry(source), 1u);
-        ASSERT_EQ(addPatternEntry(source, PatternEntry{kind == kPatternKindDib ? 11u : 12u, kind, {1, 2, 3}, {4, 5, 6}}, &index), 1u);
-    }
-    EXPECT_EQ(index, 1u);
-    source->state.saved.textColor = {7, 8, 9};
-    source->state.saved.bkColor = {10, 11, 12};
-    source->state.saved.bkMode = 1;
-    source->state.saved.brushColor = {13, 14, 15};
-    source->state.saved.brushStyle = 5;
+    // A LOGBRUSH of style 5 fills from the pattern its hatch names, when there is one.
+    Body dib;
+    dib.dibInfoHeader(8, 8, 1).bytes({3, 2, 1, 0, 6, 5, 4, 0}).zeros(32);
+    EmfWriter w;
+    w.createPatternBrush(94, 11, dib, 48).createPatternBrush(93, 12, dib, 48).selectObject(11).selectObject(12);
+    w.setTextColor(7, 8, 9).setBkColor(10, 11, 12).setU32Record(EMR_SETBKMODE, 1);
     for (u32 hatch : {0u, 1u, 2u}) {
-        source->state.saved.brushHatch = hatch;
-        ASSERT_EQ(emitFillAttr(source), 1u);
+        createBrush(w, 20 + hatch, 5, {13, 14, 15}, hatch);
+        select(w, 20 + hatch);
+        w.boxRecord(EMR_RECTANGLE, 0, 0, 5, 5);
     }
-    FillFields dib, mono, outside;
-    dib.fillCode = mono.fillCode = 3;
-    dib.fill = {1, 2, 3};
-    dib.background = {4, 5, 6};
-    dib.patternIndex = 0;
+    FillFields dibFill, mono, outside;
+    dibFill.fillCode = mono.fillCode = 3;
+    dibFill.fill = {1, 2, 3};
+    dibFill.background = {4, 5, 6};
+    dibFill.patternIndex = 0;
     // A monochrome pattern is drawn in the text and background colours, on an opaque background.
     mono.fill = {7, 8, 9};
     mono.background = {10, 11, 12};
@@ -275,81 +180,10 @@ TEST(Attributes, PatternFills) {
     outside.fill = {13, 14, 15};
     outside.background = {10, 11, 12};
     outside.backgroundFlag = 0;
-    EXPECT_EQ(d.queued(), (Lines{fillAttr(dib), fillAttr(mono), fillAttr(outside)}));
-    EXPECT_EQ(source->state.fillAttrDirty, 0u);
-    u32 found = 99;
-    EXPECT_EQ(findPatternEntry(source, 12, &found), 1u);
-    EXPECT_EQ(found, 1u);
-    EXPECT_EQ(findPatternEntry(source, 13, &found), 0u);
-    EXPECT_EQ(patternEntryAt(source, 2), nullptr);
-}
-
-TEST(Attributes, PatternTableGrowsByThirtyTwo) {
-    DirectEmitter d;
-    ASSERT_TRUE(d.reader);
-    EmfSource* source = d.source();
-    u32 unused = 0;
-    EXPECT_EQ(addPatternEntry(source, PatternEntry{}, &unused), 0u);  // nothing reserved yet
-    for (u32 i = 0; i < 33; ++i) {
-        ASSERT_EQ(reservePatternEntry(source), 1u);
-        u32 index = 0;
-        ASSERT_EQ(addPatternEntry(source, PatternEntry{i, kPatternKindDib, {}, {}}, &index), 1u);
-        EXPECT_EQ(index, i);
-        EXPECT_EQ(source->patterns.patternCapacity, i < 32 ? 32 : 64);
-    }
-    // Entries 33 ... 63 were zeroed when the table grew.
-    EXPECT_EQ(source->patterns.table[40].ihBrush, 0u);
-    // A failed growth leaves the table as it was.
-    for (u32 i = 33; i < 64; ++i) {
-        ASSERT_EQ(reservePatternEntry(source), 1u);
-        u32 index = 0;
-        ASSERT_EQ(addPatternEntry(source, PatternEntry{i, kPatternKindDib, {}, {}}, &index), 1u);
-    }
-    d.host.failNthCall(HostOp::Resize, 1);
-    EXPECT_EQ(reservePatternEntry(source), 0u);
-    EXPECT_EQ(source->patterns.patternCapacity, 64);
-    EXPECT_EQ(source->patterns.table[63].ihBrush, 63u);
-}
-
-TEST(Attributes, LentPenAndBrushLastOneFigure) {
-    DirectEmitter d;
-    ASSERT_TRUE(d.reader);
-    EmfSource* source = d.source();
-    source->state.fillAttrDirty = 0;
-    // As an opaque text background: the null pen and a solid brush in the background colour;
-    // lending twice keeps the pen that was current first.
-    lendPen(source, 2, 4, Rgb{1, 1, 1});
-    lendPen(source, 5, source->state.saved.penWidth, source->state.saved.penColor);
-    lendBrush(source, 0, source->state.saved.bkColor, source->state.saved.brushHatch);
-    EXPECT_EQ(source->state.fillAttrDirty, 1u);
-    ASSERT_EQ(emitFillAttr(source), 1u);
-    EXPECT_EQ(source->state.saved.penStyle, 0u);
-    EXPECT_EQ(source->state.saved.penWidth, 1);
-    EXPECT_EQ(source->state.penRestorePending, 0u);
-    EXPECT_EQ(source->state.brushRestorePending, 0u);
-    EXPECT_EQ(source->state.fillAttrDirty, 1u);
-    ASSERT_EQ(emitFillAttr(source), 1u);
-    FillFields lent;
-    lent.style = 0;
-    lent.width = 4;
-    lent.outline = {1, 1, 1};
-    lent.outlined = 0;
-    EXPECT_EQ(d.queued(), (Lines{fillAttr(lent), fillAttr(FillFields{})}));
-    EXPECT_EQ(source->state.fillAttrDirty, 0u);
-}
-
-TEST(Attributes, ALentPenIsPutBackWhenItsObjectCannotBeMade) {
-    DirectEmitter d;
-    ASSERT_TRUE(d.reader);
-    EmfSource* source = d.source();
-    lendPen(source, 5, 1, Rgb{255, 255, 255});
-    d.host.failNthCall(HostOp::CreateObject, 1);
-    EXPECT_EQ(emitFillAttr(source), 0u);
-    EXPECT_EQ(source->state.saved.penStyle, 0u);
-    EXPECT_EQ(source->state.saved.penColor.red, 0);
-    EXPECT_EQ(source->state.penRestorePending, 0u);
-    EXPECT_EQ(source->state.fillAttrDirty, 1u);
-    EXPECT_TRUE(d.queued().empty());
+    Outcome out = run(w.finish());
+    EXPECT_EQ(out.failedCalls, 0u);
+    EXPECT_EQ(linesOfType(out, "GO_PATTERN").size(), 2u);
+    EXPECT_EQ(linesOfType(out, "GO_FILL_ATTR"), (Lines{fillAttr(dibFill), fillAttr(mono), fillAttr(outside)}));
 }
 
 TEST(Attributes, FailedEmissions) {

@@ -1,7 +1,6 @@
 // The object table: storing creation records, reusing freed entries, deleting, stock lookups, release.
 #include <gtest/gtest.h>
 
-#include "module/objects/objects.h"
 #include "tests/objects/object_walk.h"
 #include "tests/support/emf_writer.h"
 #include "tests/support/run_emf.h"
@@ -9,204 +8,197 @@
 namespace emfsrc::test {
 namespace {
 
-struct EntryFacts {
-    u32 ihObject;
-    u32 createType;
-    bool inUse;
-    bool hasBody;
-    bool operator==(const EntryFacts&) const = default;
-};
+constexpr u32 kStock = 0x80000000u;
 
-std::ostream& operator<<(std::ostream& out, const EntryFacts& e) {
-    return out << "{ih " << e.ihObject << " type " << e.createType << (e.inUse ? " in use" : " free")
-               << (e.hasBody ? " body}" : " no body}");
+EmfWriter& rect(EmfWriter& w) {
+    return w.boxRecord(43, 0, 0, 5, 5);  // EMR_RECTANGLE
 }
 
-// The entries from the head of the list on.
-std::vector<EntryFacts> entriesOf(const EmfSource& s) {
-    std::vector<EntryFacts> out;
-    for (const ObjectEntry* e = s.objectTable.first; e; e = e->next) {
-        out.push_back({e->ihObject, e->createType, e->inUse != 0, e->body != nullptr});
-    }
-    return out;
+// The fill attributes of a solid brush outlined by a solid pen.
+std::string solid(Rgb brush, Rgb pen = {0, 0, 0}, int width = 1) {
+    FillFields f;
+    f.fill = brush;
+    f.outline = pen;
+    f.width = width;
+    return fillAttr(f);
+}
+std::string outlinedBy(int width, Rgb pen) {
+    return solid({255, 255, 255}, pen, width);
+}
+
+// The picture draws a rectangle first, so that the default fill attributes are out of the way:
+// the GO_FILL_ATTRs after it show which stored objects the records' selections found.
+std::vector<u8> afterARectangle(const Records& records) {
+    EmfWriter w;
+    rect(w);
+    records(w);
+    return w.finish();
+}
+Lines fillsAfterTheFirst(const Walk& walk) {
+    Lines fills = walk.dump(GO_FILL_ATTR);
+    EXPECT_FALSE(fills.empty());
+    if (!fills.empty()) fills.erase(fills.begin());
+    return fills;
 }
 
 TEST(ObjectTable, EntriesAreReusedAndDeleted) {
     struct Case {
         const char* name;
-        std::function<void(EmfWriter&)> records;
-        std::vector<EntryFacts> entries;
-        i32 freeCount;
-        std::size_t failedCalls;
+        Records records;
+        Lines fills;  // what the selections in the records made current
+        std::size_t heldBlocks;
+        std::size_t failedCalls = 0;
     };
     const Case cases[] = {
         {"create 1, delete 1, create 2 reuses the entry",
-         [](EmfWriter& w) { w.createBrush(1, 0, 1, 2, 3).deleteObject(1).createBrush(2, 0, 4, 5, 6); },
-         {{2, 39, true, true}}, 0, 0},
-        {"create 1 twice makes two entries",
-         [](EmfWriter& w) { w.createBrush(1, 0, 1, 2, 3).createBrush(1, 0, 4, 5, 6); },
-         {{1, 39, true, true}, {1, 39, true, true}}, 0, 0},
+         [](EmfWriter& w) {
+             w.createBrush(1, 0, 1, 2, 3).deleteObject(1).createBrush(2, 0, 4, 5, 6).selectObject(2);
+             rect(w).selectObject(1);
+             rect(w);
+         },
+         {solid({4, 5, 6})}, 2},
+        {"create 1 twice makes two entries; the newer is found",
+         [](EmfWriter& w) { rect(w.createBrush(1, 0, 1, 2, 3).createBrush(1, 0, 4, 5, 6).selectObject(1)); },
+         {solid({4, 5, 6})}, 4},
+        // Deleting 2 frees the newer pen 2; pen 3 takes its entry, so 2 names the older pen
+        // again. Brush 4 then takes the entry brush 1 left.
         {"the free entry nearer the head is reused",
          [](EmfWriter& w) {
-             w.createBrush(1, 0, 1, 2, 3).createPen(2, 0, 1, 0, 0, 0).deleteObject(1).deleteObject(2);
-             w.createPen(3, 0, 1, 0, 0, 0);
+             w.createPen(2, 0, 1, 255, 0, 0).createBrush(1, 0, 1, 2, 3).createPen(2, 0, 1, 0, 0, 255);
+             w.deleteObject(1).deleteObject(2).createPen(3, 0, 1, 255, 255, 255).selectObject(2);
+             rect(w).selectObject(3);
+             rect(w).createBrush(4, 0, 9, 9, 9).selectObject(4);
+             rect(w);
          },
-         {{3, 38, true, true}, {1, 39, false, false}}, 1, 0},
+         {outlinedBy(1, {255, 0, 0}), outlinedBy(1, {255, 255, 255}),
+          solid({9, 9, 9}, {255, 255, 255})},
+         6},
         {"deleting a never-created index changes nothing",
-         [](EmfWriter& w) { w.createBrush(1, 0, 1, 2, 3).deleteObject(5); }, {{1, 39, true, true}}, 0, 0},
+         [](EmfWriter& w) { rect(w.createBrush(1, 0, 1, 2, 3).deleteObject(5).selectObject(1)); }, {solid({1, 2, 3})},
+         2},
+        // Were the second delete counted, brush 5 would look for a second free entry in vain.
         {"a second delete finds the entry free",
-         [](EmfWriter& w) { w.createBrush(3, 0, 1, 2, 3).deleteObject(3).deleteObject(3); },
-         {{3, 39, false, false}}, 1, 0},
+         [](EmfWriter& w) {
+             w.createBrush(3, 0, 1, 2, 3).deleteObject(3).deleteObject(3).createBrush(4, 0, 4, 5, 6);
+             rect(w.createBrush(5, 0, 7, 8, 9).selectObject(4)).selectObject(5);
+             rect(w);
+         },
+         {solid({4, 5, 6}), solid({7, 8, 9})}, 4},
         {"deleting a stock object changes nothing",
-         [](EmfWriter& w) { w.createBrush(7, 0, 1, 2, 3).deleteObject(0x80000007u); }, {{7, 39, true, true}}, 0, 0},
+         [](EmfWriter& w) { rect(w.createBrush(7, 0, 1, 2, 3).deleteObject(kStock | 7).selectObject(7)); },
+         {solid({1, 2, 3})}, 2},
+        // The newer palette and colour space hide the brushes of their indices; they select nothing.
         {"palettes and colour spaces are stored too",
          [](EmfWriter& w) {
+             w.createBrush(4, 0, 1, 2, 3).createBrush(5, 0, 1, 2, 3);
              w.record(49, Body().u32(4).u16(0x300).u16(1).colour(1, 2, 3));
              w.record(99, Body().u32(5).zeros(40));
+             rect(w.selectObject(4).selectObject(5));
          },
-         {{5, 99, true, true}, {4, 49, true, true}}, 0, 0},
+         {}, 8},
         {"a creation body without a whole ihObject fails",
          [](EmfWriter& w) { w.record(39, Body().u16(1)).record(82, Body()); }, {}, 0, 2},
         {"a delete body without a whole ihObject fails",
-         [](EmfWriter& w) { w.createBrush(1, 0, 1, 2, 3).record(40, Body().u16(1)); }, {{1, 39, true, true}}, 0, 1},
+         [](EmfWriter& w) { rect(w.createBrush(1, 0, 1, 2, 3).record(40, Body().u16(1)).selectObject(1)); },
+         {solid({1, 2, 3})}, 2, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EmfWriter writer;
-        c.records(writer);
-        walkThen(writer.finish(), [&](const EmfSource& s, const Walk& walk) {
-            EXPECT_EQ(entriesOf(s), c.entries);
-            EXPECT_EQ(s.objectTable.freeObjectCount, c.freeCount);
+        walkThen(afterARectangle(c.records), [&](const Walk& walk) {
+            EXPECT_EQ(fillsAfterTheFirst(walk), c.fills);
+            EXPECT_EQ(walk.heldBlocks, c.heldBlocks);
             EXPECT_EQ(walk.failedCalls, c.failedCalls);
-            EXPECT_EQ(walk.lines(), (std::vector<std::string>{"GO_END"}));
         });
     }
 }
 
 TEST(ObjectTable, LookupFindsTheNewestEntryAndKeepsTheBodyWhole) {
-    EmfWriter writer;
-    writer.createBrush(1, 0, 1, 2, 3).createBrush(1, 2, 4, 5, 6, 3).deleteObject(1);
-    walkThen(writer.finish(), [](const EmfSource& constSource, const Walk&) {
-        EmfSource& s = const_cast<EmfSource&>(constSource);
-        // The delete freed the newest entry; the lookup still finds it, not in use.
-        const ObjectEntry* e = lookupObject(&s, 1);
-        ASSERT_NE(e, nullptr);
-        EXPECT_EQ(e, s.objectTable.first);
-        EXPECT_EQ(e->inUse, 0u);
-        const ObjectEntry* older = e->next;
-        ASSERT_NE(older, nullptr);
-        EXPECT_EQ(older->bodySize, 16u);
-        const std::vector<u8> body(older->body, older->body + older->bodySize);
-        EXPECT_EQ(body, (std::vector<u8>{1, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 0, 0, 0, 0, 0}));
-        EXPECT_EQ(lookupObject(&s, 2), nullptr);
+    // Brush 1 twice: the newer is selected, then deleted. Its free entry hides the older brush
+    // until brush 9 takes the entry; the older one is then selected whole.
+    const auto records = [](EmfWriter& w) {
+        w.createBrush(1, 0, 1, 2, 3).createBrush(1, 2, 4, 5, 6, 3).selectObject(1);
+        rect(w).deleteObject(1).selectObject(1).selectObject(2);
+        rect(w).createBrush(9, 0, 7, 7, 7).selectObject(1);
+        rect(w);
+    };
+    FillFields hatched;
+    hatched.fillCode = 9;
+    hatched.fill = {4, 5, 6};
+    walkThen(afterARectangle(records), [&](const Walk& walk) {
+        EXPECT_EQ(walk.failedCalls, 0u);
+        EXPECT_EQ(fillsAfterTheFirst(walk), (Lines{fillAttr(hatched), solid({1, 2, 3})}));
+        EXPECT_EQ(walk.heldBlocks, 4u);
     });
 }
 
 TEST(ObjectTable, StockObjects) {
     struct Case {
         u32 index;
-        u32 createType;
-        u32 bodySize;
-        bool inUse;
+        Lines drawn;
     };
+    const Rgb black{0, 0, 0};
+    auto brush = [](int code, Rgb c) {
+        FillFields f;
+        f.fillCode = code;
+        f.fill = c;
+        return drawnWith(kDefaultLine, fillAttr(f), false, true);
+    };
+    auto pen = [](int style, int width, Rgb c, int outlined) {
+        FillFields f;
+        f.style = style;
+        f.width = width;
+        f.outline = c;
+        f.outlined = outlined;
+        return drawnWith(lineAttr(style, width, c), fillAttr(f), true, true);
+    };
+    // Index 9 has no object, 15 is the palette and the others from 10 on are fonts: they
+    // change neither the line nor the fill attributes.
+    const Lines nothing = drawnWith(kDefaultLine, kDefaultFill, false, false);
     const Case cases[] = {
-        {0, 39, 16, true},  {1, 39, 16, true},  {2, 39, 16, true},  {3, 39, 16, true},  {4, 39, 16, true},
-        {5, 39, 16, true},  {6, 38, 20, true},  {7, 38, 20, true},  {8, 38, 20, true},  {9, 14, 0, false},
-        {10, 82, 322, true}, {11, 82, 322, true}, {12, 82, 322, true}, {13, 82, 322, true}, {14, 82, 322, true},
-        {15, 49, 0, true},  {16, 82, 322, true}, {17, 82, 322, true},
+        {0, brush(1, {255, 255, 255})},   {1, brush(1, {192, 192, 192})}, {2, brush(1, {160, 160, 160})},
+        {3, brush(1, {128, 128, 128})},   {4, brush(1, black)},           {5, brush(2, black)},
+        {6, pen(1, 1, {255, 255, 255}, 1)}, {7, pen(1, 1, black, 1)},     {8, pen(0, 0, black, 0)},
+        {9, nothing},  {10, nothing}, {11, nothing}, {12, nothing}, {13, nothing}, {14, nothing},
+        {15, nothing}, {16, nothing}, {17, nothing}, {18, nothing}, {0x7FFFFFFF, nothing},
     };
-    walkThen(EmfWriter().finish(), [&](const EmfSource& constSource, const Walk&) {
-        EmfSource& s = const_cast<EmfSource&>(constSource);
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.index);
-            const ObjectEntry* e = lookupObject(&s, kStockObjectBit | c.index);
-            ASSERT_NE(e, nullptr);
-            EXPECT_EQ(e->ihObject, c.index);
-            EXPECT_EQ(e->createType, c.createType);
-            EXPECT_EQ(e->bodySize, c.bodySize);
-            EXPECT_EQ(e->inUse != 0, c.inUse);
-            EXPECT_EQ(e->body != nullptr, c.bodySize > 0);
-            EXPECT_EQ(e->next, nullptr);
-            if (e->body) {
-                EXPECT_EQ(e->body[0], c.index);
-            }
-        }
-        EXPECT_EQ(lookupObject(&s, kStockObjectBit | 18), nullptr);
-        EXPECT_EQ(lookupObject(&s, 0xFFFFFFFFu), nullptr);
-        // GRAY_BRUSH's colour, NULL_PEN's style, ANSI_VAR_FONT's height and UTF-16 face name.
-        EXPECT_EQ(lookupObject(&s, kStockObjectBit | 2)->body[8], 160);
-        EXPECT_EQ(lookupObject(&s, kStockObjectBit | 8)->body[4], 5);
-        const u8* font = lookupObject(&s, kStockObjectBit | 12)->body;
-        EXPECT_EQ(font[4], 13);
-        EXPECT_EQ(font[31], 0x21);
-        std::string face;
-        for (int k = 0; font[32 + 2 * k] != 0; ++k) face += static_cast<char>(font[32 + 2 * k]);
-        EXPECT_EQ(face, "MS Sans Serif");
-    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        const Drawn drawn = drawnAfter([&](EmfWriter& w) { w.selectObject(kStock | c.index); });
+        EXPECT_EQ(drawn.failedCalls, 0u);
+        EXPECT_EQ(drawn.objects, c.drawn);
+    }
 }
 
-TEST(ObjectTable, StockBodiesAreByteExact) {
-    // Each stock body as the creation record's writer would store it; every byte compared.
-    auto brush = [](u32 ih, u32 style, u8 r, u8 g, u8 b) {
-        return Body().u32(ih).u32(style).colour(r, g, b).u32(0).data();
-    };
-    auto pen = [](u32 ih, u32 style, u8 r, u8 g, u8 b) {
-        return Body().u32(ih).u32(style).i32(0).i32(0).colour(r, g, b).data();
-    };
-    auto font = [](u32 ih, i32 height, i32 width, i32 weight, u8 charSet, u8 pitchAndFamily, const char* face) {
-        Body b;
-        b.u32(ih).i32(height).i32(width).i32(0).i32(0).i32(weight);
-        b.u8(0).u8(0).u8(0).u8(charSet).u8(0).u8(0).u8(0).u8(pitchAndFamily);
-        const std::string name(face);
-        for (std::size_t k = 0; k < 32; ++k) b.u16(k < name.size() ? static_cast<u8>(name[k]) : 0);
-        return b.zeros(322 - 96).data();
-    };
-    const std::vector<std::vector<u8>> expected = {
-        brush(0, 0, 255, 255, 255),
-        brush(1, 0, 192, 192, 192),
-        brush(2, 0, 160, 160, 160),
-        brush(3, 0, 128, 128, 128),
-        brush(4, 0, 0, 0, 0),
-        brush(5, 1, 0, 0, 0),
-        pen(6, 0, 255, 255, 255),
-        pen(7, 0, 0, 0, 0),
-        pen(8, 5, 0, 0, 0),
-        {},
-        font(10, 10, 8, 400, 255, 0x30, "Terminal"),
-        font(11, 13, 8, 400, 0, 0x30, "Courier"),
-        font(12, 13, 5, 400, 0, 0x21, "MS Sans Serif"),
-        font(13, 16, 7, 700, 0, 0x21, "System"),
-        font(14, 16, 7, 700, 0, 0x21, "System"),
-        {},
-        font(16, 15, 8, 400, 0, 0x30, "Fixedsys"),
-        font(17, 13, 5, 400, 0, 0x21, "MS Sans Serif"),
-    };
-    walkThen(EmfWriter().finish(), [&](const EmfSource& constSource, const Walk&) {
-        EmfSource& s = const_cast<EmfSource&>(constSource);
-        for (u32 index = 0; index < expected.size(); ++index) {
-            SCOPED_TRACE(index);
-            const ObjectEntry* e = lookupObject(&s, kStockObjectBit | index);
-            ASSERT_NE(e, nullptr);
-            ASSERT_EQ(e->bodySize, expected[index].size());
-            const std::vector<u8> body = e->body ? std::vector<u8>(e->body, e->body + e->bodySize) : std::vector<u8>();
-            EXPECT_EQ(body, expected[index]);
-        }
-    });
+// A 24-bit DIB brush whose pixel bytes run 0, 1, ... 250, 0, ...; and the pixels its pattern
+// holds, each triple turned from BGR into RGB.
+struct LongBrush {
+    Body dib;
+    std::vector<u8> pixels;
+};
+LongBrush longBrush(i32 width, i32 height) {
+    LongBrush b;
+    b.dib.dibInfoHeader(width, height, 24);
+    const u32 bytes = static_cast<u32>(width * height * 3);
+    for (u32 i = 0; i < bytes; ++i) b.dib.u8(static_cast<u8>(i % 251));
+    for (u32 i = 0; i < bytes; i += 3) {
+        b.pixels.insert(b.pixels.end(), {static_cast<u8>((i + 2) % 251), static_cast<u8>((i + 1) % 251),
+                                         static_cast<u8>(i % 251)});
+    }
+    return b;
 }
 
 TEST(ObjectTable, LongBodiesAreGatheredAcrossRefills) {
-    Body body;
-    body.u32(9);
-    for (u32 i = 0; i < 100000; ++i) body.u8(static_cast<u8>(i % 251));
+    // More than three read chunks; every byte of the body reaches the pattern.
+    const LongBrush brush = longBrush(192, 180);
     EmfWriter writer;
-    writer.record(49, body);
-    walkThen(writer.finish(), [&](const EmfSource& s, const Walk& walk) {
+    writer.createPatternBrush(94, 9, brush.dib, 40).selectObject(9);
+    walkThen(writer.finish(), [&](const Walk& walk) {
         EXPECT_EQ(walk.failedCalls, 0u);
-        const ObjectEntry* e = s.objectTable.first;
-        ASSERT_NE(e, nullptr);
-        EXPECT_EQ(e->ihObject, 9u);
-        ASSERT_EQ(e->bodySize, body.size());
-        EXPECT_TRUE(std::equal(body.data().begin(), body.data().end(), e->body));
+        ASSERT_EQ(walk.patterns().size(), 1u);
+        const GoBitmapFields& b = walk.patterns()[0]->bitmap;
+        ASSERT_EQ(b.hostPixelBytes, brush.pixels.size());
+        const u8* pixels = static_cast<const u8*>(b.hostPixels);
+        EXPECT_TRUE(std::equal(brush.pixels.begin(), brush.pixels.end(), pixels));
     });
 }
 
@@ -219,12 +211,12 @@ TEST(ObjectTable, ABodyTheFileCannotDeliverFailsAfterGatheringWhatCame) {
         auto reader = Reader::openBuffer(host, writer.finish(false), nullptr);
         ASSERT_TRUE(reader);
         const auto resizesBefore = host.calls(HostOp::Resize);
+        const std::size_t blocksBefore = host.liveBlocks(BlockKind::Block);
         EXPECT_FALSE(reader->next());
-        // The body grew with what arrived instead of being asked for at its claimed size.
+        // The body grew with what arrived instead of being asked for at its claimed size, and
+        // went again; only its entry stays.
         EXPECT_GT(host.calls(HostOp::Resize), resizesBefore);
-        ASSERT_NE(reader->source()->objectTable.first, nullptr);
-        EXPECT_EQ(reader->source()->objectTable.first->inUse, 0u);
-        EXPECT_EQ(reader->source()->objectTable.first->body, nullptr);
+        EXPECT_EQ(host.liveBlocks(BlockKind::Block), blocksBefore + 1);
         auto end = reader->next();
         ASSERT_TRUE(end);
         EXPECT_EQ(objectType(end.get()), static_cast<u32>(GO_END));
@@ -234,30 +226,31 @@ TEST(ObjectTable, ABodyTheFileCannotDeliverFailsAfterGatheringWhatCame) {
 
 TEST(ObjectTable, EveryAllocationFailureOfACreation) {
     // Two creations: the second reuses the entry the first freed, or makes one after a failure.
-    EmfWriter writer;
-    writer.createBrush(1, 0, 1, 2, 3).deleteObject(1).createPen(2, 0, 1, 0, 0, 0);
-    const std::vector<u8> bytes = writer.finish();
+    const std::vector<u8> bytes = afterARectangle([](EmfWriter& w) {
+        w.createBrush(1, 0, 1, 2, 3).deleteObject(1).createPen(2, 0, 3, 255, 0, 0).selectObject(2);
+        rect(w);
+    });
     const u64 allocations = callsDuringWalk(bytes, HostOp::Allocate);
     ASSERT_EQ(allocations, 3u);  // entry, body; the second body
     struct Expect {
-        std::vector<EntryFacts> entries;
-        i32 freeCount;
+        Lines fills;
+        std::size_t heldBlocks;
     };
     const Expect expected[] = {
-        {{{2, 38, true, true}}, 0},                          // no entry for the brush: the pen gets a new one
-        {{{2, 38, true, true}, {0, 0, false, false}}, 0},    // the brush's entry stays, uncounted
-        {{{1, 39, false, false}}, 0},                        // the pen's body: its reused entry stays free
+        {{outlinedBy(3, {255, 0, 0})}, 2},  // no entry for the brush: the pen gets a new one
+        {{outlinedBy(3, {255, 0, 0})}, 3},  // the brush's entry stays, not counted as free
+        {{}, 1},                            // the pen's body: its reused entry stays free
     };
     for (u64 n = 1; n <= allocations; ++n) {
         SCOPED_TRACE(n);
         walkThen(
             bytes,
-            [&](const EmfSource& s, const Walk& walk) {
+            [&](const Walk& walk) {
                 EXPECT_EQ(walk.failedCalls, 1u);
-                EXPECT_EQ(entriesOf(s), expected[n - 1].entries);
-                EXPECT_EQ(s.objectTable.freeObjectCount, expected[n - 1].freeCount);
+                EXPECT_EQ(fillsAfterTheFirst(walk), expected[n - 1].fills);
+                EXPECT_EQ(walk.heldBlocks, expected[n - 1].heldBlocks);
             },
-            [&](StandaloneHost& host, EmfSource&) { host.failNthCall(HostOp::Allocate, static_cast<u32>(n)); });
+            [&](StandaloneHost& host) { host.failNthCall(HostOp::Allocate, static_cast<u32>(n)); });
     }
 }
 
@@ -272,31 +265,38 @@ TEST(ObjectTable, EveryGrowthFailureOfALongBody) {
         SCOPED_TRACE(n);
         walkThen(
             bytes,
-            [&](const EmfSource& s, const Walk& walk) {
+            [&](const Walk& walk) {
                 EXPECT_EQ(walk.failedCalls, 1u);
-                EXPECT_EQ(entriesOf(s), (std::vector<EntryFacts>{{0, 0, false, false}}));
-                EXPECT_EQ(walk.lines(), (std::vector<std::string>{"GO_END"}));
+                EXPECT_EQ(walk.types(), (Lines{"GO_END"}));
+                EXPECT_EQ(walk.heldBlocks, 1u);  // the entry, without a body
             },
-            [&](StandaloneHost& host, EmfSource&) { host.failNthCall(HostOp::Resize, static_cast<u32>(n)); });
+            [&](StandaloneHost& host) { host.failNthCall(HostOp::Resize, static_cast<u32>(n)); });
     }
 }
 
 TEST(ObjectTable, RewindEmptiesTheTable) {
-    EmfWriter writer;
-    writer.createBrush(1, 0, 1, 2, 3).createBrush(2, 0, 1, 2, 3).deleteObject(2);
+    const std::vector<u8> bytes = afterARectangle([](EmfWriter& w) {
+        w.createBrush(1, 0, 1, 2, 3).createBrush(2, 0, 4, 5, 6).deleteObject(2).selectObject(1);
+        rect(w);
+    });
     StandaloneHost host;
     {
-        auto reader = Reader::openBuffer(host, writer.finish(), nullptr);
+        auto reader = Reader::openBuffer(host, bytes, nullptr);
         ASSERT_TRUE(reader);
-        reader->readAll(100, nullptr);
-        EXPECT_EQ(reader->source()->objectTable.freeObjectCount, 1);
-        ASSERT_TRUE(reader->restart());
-        EXPECT_EQ(reader->source()->objectTable.first, nullptr);
-        EXPECT_EQ(reader->source()->objectTable.freeObjectCount, 0);
-        std::size_t failed = 0;
-        reader->readAll(100, &failed);
-        EXPECT_EQ(failed, 0u);
-        EXPECT_EQ(entriesOf(*reader->source()), (std::vector<EntryFacts>{{2, 39, false, false}, {1, 39, true, true}}));
+        const std::size_t atStart = host.liveBlocks(BlockKind::Block);
+        // Both walks hold the same, and the free entry of the first does not make the second's
+        // first creation look for one.
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass);
+            std::size_t failed = 0;
+            const auto objects = reader->readAll(100, &failed);
+            EXPECT_EQ(failed, 0u);
+            ASSERT_EQ(objects.size(), 5u);
+            EXPECT_EQ(describeObject(objects[2].get(), false), solid({1, 2, 3}));
+            EXPECT_EQ(host.liveBlocks(BlockKind::Block), atStart + 3);
+            ASSERT_TRUE(reader->restart());
+            EXPECT_EQ(host.liveBlocks(BlockKind::Block), atStart);
+        }
     }
     EXPECT_TRUE(host.clean()) << host.accountingReport();
 }

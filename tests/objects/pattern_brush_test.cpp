@@ -1,10 +1,10 @@
 // Pattern brushes: conversion at the first selection into a GO_PATTERN and a pattern-table entry.
 #include <gtest/gtest.h>
 
-#include "module/objects/objects.h"
 #include "tests/bitmaps/dib_harness.h"
 #include "tests/objects/object_walk.h"
 #include "tests/support/emf_writer.h"
+#include "tests/support/run_emf.h"
 
 namespace emfsrc::test {
 namespace {
@@ -23,6 +23,20 @@ Body monoDib(Rgb first = {0, 0, 0}, Rgb second = {255, 255, 255}) {
 }
 constexpr u32 kMonoBmi = 40 + 8;
 
+EmfWriter& rect(EmfWriter& w) {
+    return w.boxRecord(43, 0, 0, 5, 5);  // EMR_RECTANGLE
+}
+
+// The fill attributes of pattern `index` drawn in `fill` on `background`.
+std::string patternFill(int index, Rgb fill = {0, 0, 0}, Rgb background = {255, 255, 255}) {
+    FillFields f;
+    f.fillCode = 3;
+    f.patternIndex = index;
+    f.fill = fill;
+    f.background = background;
+    return fillAttr(f);
+}
+
 Bytes pixelsOf(const GoPattern* p) {
     const u8* pixels = static_cast<const u8*>(p->bitmap.hostPixels);
     return pixels ? Bytes(pixels, pixels + p->bitmap.hostPixelBytes) : Bytes();
@@ -31,10 +45,13 @@ Bytes pixelsOf(const GoPattern* p) {
 TEST(PatternBrush, AMonochromeBrushSelectedTwiceMakesOnePattern) {
     EmfWriter writer;
     writer.createPatternBrush(kMonoBrush, 1, monoDib({10, 20, 30}, {40, 50, 60}), kMonoBmi);
-    writer.selectObject(1).selectObject(1);
-    walkThen(writer.finish(), [](const EmfSource& s, const Walk& walk) {
+    rect(writer.selectObject(1).selectObject(1));
+    walkThen(writer.finish(), [](const Walk& walk) {
         EXPECT_EQ(walk.failedCalls, 0u);
-        EXPECT_EQ(walk.lines(), (std::vector<std::string>{"GO_PATTERN", "GO_END"}));
+        // The second selection finds the pattern the first made; a monochrome pattern is drawn
+        // in the text and background colours.
+        EXPECT_EQ(walk.types(), (Lines{"GO_PATTERN", "GO_FILL_ATTR", "GO_RECT", "GO_END"}));
+        EXPECT_EQ(walk.dump(GO_FILL_ATTR), (Lines{patternFill(0)}));
         const GoPattern* p = walk.patterns().at(0);
         EXPECT_EQ(p->one, 1u);
         EXPECT_EQ(p->patternIndex, 0u);
@@ -55,55 +72,27 @@ TEST(PatternBrush, AMonochromeBrushSelectedTwiceMakesOnePattern) {
         EXPECT_EQ(rows.rowFunction(&rows, &row), -1);
         ASSERT_NE(p->bitmap.colours, nullptr);
         EXPECT_EQ(entriesOf(p->bitmap.colours)[1].green, 50);
-        EXPECT_EQ(s.state.saved.brushStyle, 5u);
-        EXPECT_EQ(s.state.saved.brushHatch, 0u);
-        ASSERT_EQ(s.patterns.patternCount, 1);
-        const PatternEntry& e = s.patterns.table[0];
-        EXPECT_EQ(e.ihBrush, 1u);
-        EXPECT_EQ(e.patternKind, kPatternKindMonochrome);
-        EXPECT_EQ(e.foreColor.red, 10);
-        EXPECT_EQ(e.backColor.blue, 60);
-        // The stored body went with the first selection; the entry stays in use.
-        ASSERT_NE(s.objectTable.first, nullptr);
-        EXPECT_EQ(s.objectTable.first->body, nullptr);
-        EXPECT_EQ(s.objectTable.first->inUse, 1u);
     });
 }
 
 TEST(PatternBrush, EverySelectionMakesThePatternCurrentAndOnlyTheFillDue) {
     struct Case {
         const char* name;
-        std::function<void(EmfWriter&)> records;
-        std::size_t patterns;
-        u8 brushRed;  // the brush colour stays what the last plain brush made it
+        Records records;
     };
     const Case cases[] = {
-        {"first selection", [](EmfWriter& w) { w.selectObject(1); }, 1, 255},
+        {"first selection", [](EmfWriter& w) { w.selectObject(1); }},
         {"again after another brush",
-         [](EmfWriter& w) { w.selectObject(1).createBrush(2, 2, 9, 9, 9, 4).selectObject(2).selectObject(1); }, 1, 9},
+         [](EmfWriter& w) { w.selectObject(1).createBrush(2, 2, 9, 9, 9, 4).selectObject(2).selectObject(1); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EmfWriter writer;
-        writer.createPatternBrush(kMonoBrush, 1, monoDib(), kMonoBmi);
-        c.records(writer);
-        walkThen(
-            writer.finish(),
-            [&](const EmfSource& s, const Walk& walk) {
-                EXPECT_EQ(walk.failedCalls, 0u);
-                EXPECT_EQ(walk.patterns().size(), c.patterns);
-                EXPECT_EQ(s.state.saved.brushStyle, 5u);
-                EXPECT_EQ(s.state.saved.brushHatch, 0u);
-                EXPECT_EQ(s.state.saved.brushColor.red, c.brushRed);
-                EXPECT_EQ(s.state.fillAttrDirty, 1u);
-                EXPECT_EQ(s.state.lineAttrDirty, 0u);
-                EXPECT_EQ(s.state.textAttrDirty, 0u);
-            },
-            [](StandaloneHost&, EmfSource& s) {
-                s.state.lineAttrDirty = 0;
-                s.state.fillAttrDirty = 0;
-                s.state.textAttrDirty = 0;
-            });
+        const Drawn drawn = drawnAfter([&](EmfWriter& w) {
+            w.createPatternBrush(kMonoBrush, 1, monoDib(), kMonoBmi);
+            c.records(w);
+        });
+        EXPECT_EQ(drawn.failedCalls, 0u);
+        EXPECT_EQ(drawn.objects, drawnWith(kDefaultLine, patternFill(0), false, true, {"GO_PATTERN"}));
     }
 }
 
@@ -116,6 +105,7 @@ TEST(PatternBrush, DibBrushesOfSeveralKinds) {
         u32 bitsPerPixel;
         Bytes pixels;
         bool colours;
+        Rgb fore{0, 0, 0}, back{0, 0, 0};  // colour-table entries 0 and 1, zero without a table
     };
     Body rgb;
     rgb.dibInfoHeader(2, 2, 24).bytes({1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0});
@@ -128,83 +118,91 @@ TEST(PatternBrush, DibBrushesOfSeveralKinds) {
     const Case cases[] = {
         {"24 bits", rgb, 40, 0, 24, {3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10}, false},
         {"24 bits after a gap", rgb, 40, 12, 24, {3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10}, false},
-        {"8 bits", indexed, 48, 0, 8, {1, 0}, true},
+        {"8 bits", indexed, 48, 0, 8, {1, 0}, true, {1, 2, 3}, {4, 5, 6}},
         {"16-bit BI_RGB", plain16, 40, 0, 24, {255, 0, 0}, false},
         {"RLE8", rle8, 48, 0, 8, {1, 1, 0, 0, 1, 1, 1, 1}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EmfWriter writer;
-        writer.createPatternBrush(kDibBrush, 7, c.dib, c.bmiBytes, c.bitsGap).selectObject(7);
-        walkThen(writer.finish(), [&](const EmfSource& s, const Walk& walk) {
+        rect(writer.createPatternBrush(kDibBrush, 7, c.dib, c.bmiBytes, c.bitsGap).selectObject(7));
+        walkThen(writer.finish(), [&](const Walk& walk) {
             EXPECT_EQ(walk.failedCalls, 0u);
             ASSERT_EQ(walk.patterns().size(), 1u);
             const GoPattern* p = walk.patterns()[0];
             EXPECT_EQ(p->bitmap.bitsPerPixel, c.bitsPerPixel);
             EXPECT_EQ(pixelsOf(p), c.pixels);
             EXPECT_EQ(p->bitmap.colours != nullptr, c.colours);
-            const PatternEntry& e = s.patterns.table[0];
-            EXPECT_EQ(e.patternKind, kPatternKindDib);
-            if (c.colours) {
-                EXPECT_EQ(e.foreColor.red, entriesOf(p->bitmap.colours)[0].red);
-                EXPECT_EQ(e.backColor.red, entriesOf(p->bitmap.colours)[1].red);
-            } else {
-                EXPECT_EQ(e.foreColor.red, 0);
-                EXPECT_EQ(e.backColor.red, 0);
-            }
+            // A DIB pattern is drawn in its own first two colours.
+            EXPECT_EQ(walk.dump(GO_FILL_ATTR), (Lines{patternFill(0, c.fore, c.back)}));
         });
     }
-    // The 8-bit table: entry 0 is (1, 2, 3), entry 1 (4, 5, 6).
-    EmfWriter writer;
-    writer.createPatternBrush(kDibBrush, 7, cases[2].dib, 48).selectObject(7);
-    walkThen(writer.finish(), [](const EmfSource& s, const Walk&) {
-        EXPECT_EQ(s.patterns.table[0].foreColor.red, 1);
-        EXPECT_EQ(s.patterns.table[0].foreColor.blue, 3);
-        EXPECT_EQ(s.patterns.table[0].backColor.green, 5);
-    });
 }
 
 TEST(PatternBrush, TheTableGrowsByThirtyTwo) {
     struct Case {
         u32 brushes;
-        i32 capacity;
+        u64 growths;
     };
-    for (Case c : {Case{1, 32}, Case{32, 32}, Case{33, 64}}) {
+    for (Case c : {Case{1, 1}, Case{32, 1}, Case{33, 2}}) {
         SCOPED_TRACE(c.brushes);
         EmfWriter writer;
         for (u32 i = 1; i <= c.brushes; ++i) {
             writer.createPatternBrush(kMonoBrush, i, monoDib(), kMonoBmi).selectObject(i);
         }
-        walkThen(writer.finish(), [&](const EmfSource& s, const Walk& walk) {
+        rect(writer);
+        const Bytes bytes = writer.finish();
+        EXPECT_EQ(callsDuringWalk(bytes, HostOp::Resize), c.growths);
+        walkThen(bytes, [&](const Walk& walk) {
             EXPECT_EQ(walk.failedCalls, 0u);
-            EXPECT_EQ(s.patterns.patternCount, static_cast<i32>(c.brushes));
-            EXPECT_EQ(s.patterns.patternCapacity, c.capacity);
             ASSERT_EQ(walk.patterns().size(), c.brushes);
             for (u32 i = 0; i < c.brushes; ++i) EXPECT_EQ(walk.patterns()[i]->patternIndex, i);
-            EXPECT_EQ(s.state.saved.brushHatch, c.brushes - 1);
+            EXPECT_EQ(walk.dump(GO_FILL_ATTR), (Lines{patternFill(static_cast<int>(c.brushes) - 1)}));
         });
     }
+    // A failed growth leaves the table as it was: pattern 63 is still there, and a later
+    // selection of the brush that failed converts it.
+    Body coloured;
+    coloured.dibInfoHeader(8, 8, 1).bytes({3, 2, 1, 0, 6, 5, 4, 0}).zeros(32);
+    EmfWriter writer;
+    for (u32 i = 1; i <= 64; ++i) {
+        writer.createPatternBrush(i == 64 ? kDibBrush : kMonoBrush, i, coloured, kMonoBmi).selectObject(i);
+    }
+    writer.createPatternBrush(kMonoBrush, 65, monoDib(), kMonoBmi).selectObject(65).selectObject(64);
+    rect(writer).selectObject(65);
+    rect(writer);
+    walkThen(
+        writer.finish(),
+        [](const Walk& walk) {
+            EXPECT_EQ(walk.failedCalls, 1u);
+            ASSERT_EQ(walk.patterns().size(), 65u);
+            EXPECT_EQ(walk.patterns()[64]->patternIndex, 64u);
+            EXPECT_EQ(walk.dump(GO_FILL_ATTR), (Lines{patternFill(63, {1, 2, 3}, {4, 5, 6}), patternFill(64)}));
+        },
+        [](StandaloneHost& host) { host.failNthCall(HostOp::Resize, 3); });
 }
 
 TEST(PatternBrush, ARecreatedIndexSelectsTheNewestPattern) {
+    // The text and background colours tell a monochrome pattern from a DIB one.
     EmfWriter writer;
+    writer.setTextColor(7, 8, 9).setBkColor(1, 1, 1);
     writer.createPatternBrush(kMonoBrush, 1, monoDib(), kMonoBmi).selectObject(1).deleteObject(1);
     writer.createPatternBrush(kMonoBrush, 2, monoDib(), kMonoBmi).selectObject(2);
     writer.createPatternBrush(kDibBrush, 1, monoDib(), kMonoBmi).selectObject(1);
-    walkThen(writer.finish(), [](const EmfSource& s, const Walk& walk) {
+    rect(writer);
+    walkThen(writer.finish(), [](const Walk& walk) {
         EXPECT_EQ(walk.failedCalls, 0u);
         ASSERT_EQ(walk.patterns().size(), 3u);
-        EXPECT_EQ(s.state.saved.brushHatch, 2u);
-        EXPECT_EQ(s.patterns.table[2].patternKind, kPatternKindDib);
+        EXPECT_EQ(walk.dump(GO_FILL_ATTR), (Lines{patternFill(2)}));
     });
     // Deleting a converted brush leaves its pattern; selecting the deleted index does nothing.
     EmfWriter deleted;
     deleted.createPatternBrush(kMonoBrush, 1, monoDib(), kMonoBmi).selectObject(1).selectObject(0x80000000u);
-    deleted.deleteObject(1).selectObject(1);
-    walkThen(deleted.finish(), [](const EmfSource& s, const Walk& walk) {
+    rect(deleted.deleteObject(1).selectObject(1));
+    walkThen(deleted.finish(), [](const Walk& walk) {
         EXPECT_EQ(walk.failedCalls, 0u);
-        EXPECT_EQ(s.patterns.patternCount, 1);
-        EXPECT_EQ(s.state.saved.brushStyle, 0u);  // WHITE_BRUSH stays selected
+        EXPECT_EQ(walk.patterns().size(), 1u);
+        EXPECT_EQ(walk.dump(GO_FILL_ATTR), (Lines{kDefaultFill}));  // WHITE_BRUSH stays selected
     });
 }
 
@@ -228,16 +226,20 @@ TEST(PatternBrush, BadBrushRecordsFail) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EmfWriter writer;
-        writer.record(kMonoBrush, c.body).selectObject(1);
-        walkThen(writer.finish(), [&](const EmfSource& s, const Walk& walk) {
-            EXPECT_EQ(walk.failedCalls, 1u);
-            EXPECT_TRUE(walk.patterns().empty());
-            EXPECT_EQ(s.state.saved.brushStyle, 0u);
-            // The body stays for a later attempt.
-            ASSERT_NE(s.objectTable.first, nullptr);
-            EXPECT_NE(s.objectTable.first->body, nullptr);
-        });
+        // The body stays for a later attempt: deleting the brush afterwards releases it.
+        std::size_t held[2] = {};
+        for (bool deleteAfter : {false, true}) {
+            EmfWriter writer;
+            rect(writer.record(kMonoBrush, c.body).selectObject(1));
+            if (deleteAfter) writer.deleteObject(1);
+            walkThen(writer.finish(), [&](const Walk& walk) {
+                EXPECT_EQ(walk.failedCalls, 1u);
+                EXPECT_TRUE(walk.patterns().empty());
+                EXPECT_EQ(walk.dump(GO_FILL_ATTR), (Lines{kDefaultFill}));
+                held[deleteAfter] = walk.heldBlocks;
+            });
+        }
+        EXPECT_EQ(held[0], held[1] + 1);
     }
 }
 
@@ -254,7 +256,7 @@ TEST(PatternBrush, ALongBrushBodyIsConverted) {
     }
     EmfWriter writer;
     writer.createPatternBrush(kDibBrush, 3, dib, 40).selectObject(3);
-    walkThen(writer.finish(), [&](const EmfSource&, const Walk& walk) {
+    walkThen(writer.finish(), [&](const Walk& walk) {
         EXPECT_EQ(walk.failedCalls, 0u);
         ASSERT_EQ(walk.patterns().size(), 1u);
         EXPECT_EQ(pixelsOf(walk.patterns()[0]), expected);
@@ -267,17 +269,21 @@ TEST(PatternBrush, AHostThatRefusesTheDerivationFailsTheSelection) {
     dib.dibInfoHeader(8, 0x7FFFFFFF, 1).bytes({0, 0, 0, 0, 255, 255, 255, 0}).zeros(16);
     EmfWriter writer;
     writer.createPatternBrush(kMonoBrush, 1, dib, kMonoBmi).selectObject(1);
-    walkThen(writer.finish(), [](const EmfSource& s, const Walk& walk) {
+    // The refused brush took no entry: the next pattern is number 0.
+    writer.createPatternBrush(kMonoBrush, 2, monoDib(), kMonoBmi).selectObject(2);
+    walkThen(writer.finish(), [](const Walk& walk) {
         EXPECT_EQ(walk.failedCalls, 1u);
-        EXPECT_TRUE(walk.patterns().empty());
-        EXPECT_EQ(s.patterns.patternCount, 0);
+        ASSERT_EQ(walk.patterns().size(), 1u);
+        EXPECT_EQ(walk.patterns()[0]->patternIndex, 0u);
     });
 }
 
 TEST(PatternBrush, EveryFailurePointOfAConversion) {
-    // A brush, a selection that converts it, a second selection that retries after a failure.
+    // A brush, a selection that converts it, a second selection that retries after a failure,
+    // a third that finds the pattern made, and a rectangle filled from it.
     EmfWriter writer;
-    writer.createPatternBrush(kMonoBrush, 1, monoDib(), kMonoBmi).selectObject(1).selectObject(1);
+    writer.createPatternBrush(kMonoBrush, 1, monoDib(), kMonoBmi).selectObject(1).selectObject(1).selectObject(1);
+    rect(writer);
     const Bytes bytes = writer.finish();
     const HostOp ops[] = {HostOp::Allocate, HostOp::CreateObject, HostOp::Resize, HostOp::CreateColourTable,
                           HostOp::DeriveBitmap, HostOp::AppendObject};
@@ -296,21 +302,21 @@ TEST(PatternBrush, EveryFailurePointOfAConversion) {
             SCOPED_TRACE(testing::Message() << "op " << static_cast<int>(op) << " call " << n);
             walkThen(
                 bytes,
-                [&](const EmfSource& s, const Walk& walk) {
+                [&](const Walk& walk) {
                     EXPECT_EQ(walk.failedCalls, 1u);
-                    EXPECT_EQ(walk.lines().back(), "GO_END");
+                    EXPECT_EQ(walk.types().back(), "GO_END");
                     if (op == HostOp::Allocate) {
-                        // The brush was never stored: neither selection finds it.
+                        // The brush was never stored: no selection finds it.
                         EXPECT_TRUE(walk.patterns().empty());
+                        EXPECT_EQ(walk.dump(GO_FILL_ATTR), (Lines{kDefaultFill}));
                         return;
                     }
                     // The second selection converted the brush the first could not.
                     ASSERT_EQ(walk.patterns().size(), 1u);
-                    EXPECT_EQ(s.state.saved.brushStyle, 5u);
-                    EXPECT_EQ(s.state.saved.brushHatch, walk.patterns()[0]->patternIndex);
-                    EXPECT_EQ(s.objectTable.first->body, nullptr);
+                    EXPECT_EQ(walk.dump(GO_FILL_ATTR),
+                              (Lines{patternFill(static_cast<int>(walk.patterns()[0]->patternIndex))}));
                 },
-                [&](StandaloneHost& host, EmfSource&) { host.failNthCall(op, static_cast<u32>(n)); });
+                [&](StandaloneHost& host) { host.failNthCall(op, static_cast<u32>(n)); });
         }
     }
 }
@@ -328,14 +334,14 @@ TEST(PatternBrush, EveryMemoryLimitLeavesNothingBehind) {
         SCOPED_TRACE(extra);
         walkThen(
             bytes,
-            [&](const EmfSource&, const Walk& walk) {
+            [&](const Walk& walk) {
                 // Under the tightest limits not even GO_END can be made.
                 if (!walk.objects.empty()) {
-                    EXPECT_EQ(walk.lines().back(), "GO_END");
+                    EXPECT_EQ(walk.types().back(), "GO_END");
                 }
                 patterns += walk.patterns().size();
             },
-            [&](StandaloneHost& host, EmfSource&) { host.setMemoryLimit(host.liveBytes() + extra); });
+            [&](StandaloneHost& host) { host.setMemoryLimit(host.liveBytes() + extra); });
     }
     EXPECT_GT(patterns, 0u);
 }
@@ -351,10 +357,13 @@ TEST(PatternBrush, RandomBitmapsAsBrushesLeaveNothingBehind) {
         EmfWriter writer;
         writer.createPatternBrush(seed % 2 ? kMonoBrush : kDibBrush, 1, dib, 0, options.bitsOffset % 64);
         writer.selectObject(1).selectObject(1);
-        walkThen(writer.finish(), [&](const EmfSource& s, const Walk& walk) {
-            converted += static_cast<u32>(walk.patterns().size());
-            EXPECT_LE(walk.patterns().size(), 1u);
-            EXPECT_EQ(s.patterns.patternCount, static_cast<i32>(walk.patterns().size()));
+        // A known brush after it: its pattern's number says how many entries the first took.
+        writer.createPatternBrush(kMonoBrush, 2, monoDib(), kMonoBmi).selectObject(2);
+        walkThen(writer.finish(), [&](const Walk& walk) {
+            ASSERT_FALSE(walk.patterns().empty());
+            EXPECT_LE(walk.patterns().size(), 2u);
+            converted += static_cast<u32>(walk.patterns().size() - 1);
+            EXPECT_EQ(walk.patterns().back()->patternIndex, walk.patterns().size() - 1);
             for (const GoPattern* p : walk.patterns()) {
                 EXPECT_EQ(p->bitmap.hostPixelBytes, static_cast<u32>(p->bitmap.height) * p->bitmap.bytesPerRow);
             }

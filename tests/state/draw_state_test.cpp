@@ -1,9 +1,8 @@
 // Attribute records, save and restore, and the clip objects they emit.
-#include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include "module/instance/emf_source.h"
 #include "tests/support/emf_writer.h"
 #include "tests/support/run_emf.h"
 
@@ -12,34 +11,55 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Reads up to the first GO_END and hands the instance to `check` before shutting down.
-void withStateAfter(const std::vector<std::uint8_t>& bytes, const std::function<void(const EmfSource&, std::size_t)>& check) {
+// Runs the metafile, checks the host's accounting and gives what came out.
+Outcome run(const std::vector<std::uint8_t>& bytes) {
     StandaloneHost host;
-    {
-        auto reader = Reader::openBuffer(host, bytes, nullptr);
-        ASSERT_TRUE(reader);
-        std::size_t failed = 0;
-        reader->readAll(1000, &failed);
-        check(*reader->source(), failed);
-    }
+    Outcome out = runEmf(host, bytes);
+    EXPECT_TRUE(out.started);
     EXPECT_TRUE(host.clean()) << host.accountingReport();
+    return out;
 }
 
+// A stroked and a closed figure: the line and fill attributes that are due come out before them.
+EmfWriter& drawBoth(EmfWriter& w) {
+    return w.poly16(87, {{1, 1}, {2, 2}}).boxRecord(43, 0, 0, 5, 5);  // EMR_POLYLINE16, EMR_RECTANGLE
+}
+
+std::string lineAttr(int mix) {
+    return "GO_LINE_ATTR style=1 width=1 colour=[0, 0, 0] mixCode=" + std::to_string(mix);
+}
+
+// The fill attributes under the default pen: the fill code and colours as written, the
+// background flag and pattern index only where given.
+std::string fillAttr(int code, const char* fill, const char* background, int flag, int mix, int pattern = -1) {
+    return std::string("GO_FILL_ATTR outlineStyle=1 outlineWidth=1 outlineColour=[0, 0, 0] outlined=1 fillCode=") +
+           std::to_string(code) + " fillColour=" + fill + " backgroundColour=" + background +
+           " backgroundFlag=" + std::to_string(flag) +
+           (pattern >= 0 ? " patternIndex=" + std::to_string(pattern) : std::string()) +
+           " mixCode=" + std::to_string(mix);
+}
+
+constexpr const char* kWhite = "[255, 255, 255]";
+constexpr const char* kBlack = "[0, 0, 0]";
+
 TEST(DrawState, RestoreBringsBackAttributesAndMarksThemDirty) {
-    EmfWriter writer;
-    writer.saveDC().setTextColor(255, 0, 0).setBkColor(1, 2, 3).setU32Record(18, 1).setU32Record(20, 7);
-    writer.restoreDC();
-    withStateAfter(writer.finish(), [](const EmfSource& s, std::size_t failed) {
-        EXPECT_EQ(failed, 0u);
-        EXPECT_EQ(s.state.saved.textColor.red, 0);
-        EXPECT_EQ(s.state.saved.bkColor.red, 255);
-        EXPECT_EQ(s.state.saved.bkMode, 2u);
-        EXPECT_EQ(s.state.saved.mixMode, 0u);
-        EXPECT_EQ(s.state.textAttrDirty, 1u);
-        EXPECT_EQ(s.state.lineAttrDirty, 1u);
-        EXPECT_EQ(s.state.fillAttrDirty, 1u);
-        EXPECT_EQ(s.state.savedStates, nullptr);
-    });
+    // A monochrome pattern brush shows the text colour in the fill attributes.
+    Body dib;
+    dib.dibInfoHeader(8, 8, 1).bytes({0, 0, 0, 0, 255, 255, 255, 0}).zeros(32);
+    EmfWriter w;
+    w.createPatternBrush(93, 1, dib, 48).selectObject(1);
+    drawBoth(w).saveDC().setTextColor(255, 0, 0).setBkColor(1, 2, 3).setU32Record(18, 1).setU32Record(20, 7);
+    drawBoth(w).restoreDC();
+    // Due again after the restore, with what was saved; the background mode too.
+    drawBoth(w).selectObject(0x80000000u);  // WHITE_BRUSH
+    drawBoth(w).restoreDC();                // nothing left to restore
+    Outcome out = run(w.finish());
+    EXPECT_EQ(out.failedCalls, 1u);
+    EXPECT_EQ(out.trace.end()[-2], "null");
+    EXPECT_EQ(linesOfType(out, "GO_LINE_ATTR"), (Lines{lineAttr(0), lineAttr(6), lineAttr(0)}));
+    EXPECT_EQ(linesOfType(out, "GO_FILL_ATTR"),
+              (Lines{fillAttr(3, kBlack, kWhite, 1, 0, 0), fillAttr(3, "[255, 0, 0]", "[1, 2, 3]", 1, 6, 0),
+                     fillAttr(3, kBlack, kWhite, 1, 0, 0), fillAttr(1, kWhite, kWhite, 1, 0)}));
 }
 
 TEST(DrawState, RestorePopsOneLevelWhateverItsRelativeField) {
@@ -54,26 +74,25 @@ TEST(DrawState, RestorePopsOneLevelWhateverItsRelativeField) {
 TEST(DrawState, Rop2AndOtherSimpleRecords) {
     struct Case {
         std::uint32_t rop2;
-        std::uint32_t mix;
+        int mix;
     };
     for (Case c : {Case{7, 6}, Case{0, 4}, Case{17, 4}, Case{10, 7}, Case{15, 2}}) {
-        EmfWriter writer;
-        writer.setU32Record(20, 9).setU32Record(20, c.rop2);  // R2_MASKPEN first: mix 4
-        withStateAfter(writer.finish(), [&](const EmfSource& s, std::size_t) {
-            EXPECT_EQ(s.state.saved.mixMode, c.mix) << "ROP2 " << c.rop2;
-            EXPECT_EQ(s.state.lineAttrDirty, 1u);
-            EXPECT_EQ(s.state.fillAttrDirty, 1u);
-        });
+        SCOPED_TRACE(c.rop2);
+        // R2_MASKPEN first: mix 4. The second record makes both attributes due, whether or not
+        // it changes the mix.
+        EmfWriter w;
+        drawBoth(w.setU32Record(20, 9)).setU32Record(20, c.rop2);
+        drawBoth(w);
+        Outcome out = run(w.finish());
+        EXPECT_EQ(linesOfType(out, "GO_LINE_ATTR"), (Lines{lineAttr(4), lineAttr(c.mix)}));
+        EXPECT_EQ(linesOfType(out, "GO_FILL_ATTR"),
+                  (Lines{fillAttr(1, kWhite, kWhite, 1, 4), fillAttr(1, kWhite, kWhite, 1, c.mix)}));
     }
-    EmfWriter writer;
-    writer.setU32Record(22, 0x19).setBkColor(9, 8, 7).setU32Record(57, 2);
-    withStateAfter(writer.finish(), [](const EmfSource& s, std::size_t failed) {
-        EXPECT_EQ(failed, 0u);
-        EXPECT_EQ(s.state.saved.textAlign, 0x19u);
-        EXPECT_EQ(s.state.textUpdateCP, 1u);
-        EXPECT_EQ(s.state.saved.bkColor.red, 9);
-        EXPECT_EQ(s.state.saved.bkColor.blue, 7);
-    });
+    EmfWriter w;
+    w.setU32Record(22, 0x19).setBkColor(9, 8, 7).setU32Record(57, 2).boxRecord(43, 0, 0, 5, 5);
+    Outcome out = run(w.finish());
+    EXPECT_EQ(out.failedCalls, 0u);
+    EXPECT_EQ(linesOfType(out, "GO_FILL_ATTR"), (Lines{fillAttr(1, kWhite, "[9, 8, 7]", 1, 0)}));
 }
 
 TEST(DrawState, AttributeRecordsShorterThanTheirFieldsFail) {
@@ -123,12 +142,10 @@ TEST(DrawState, ClipObjects) {
 
 TEST(DrawState, SetBkColorConsumesThreeBytes) {
     // A 4-byte body leaves one byte for the next header read to skip; a following record reads normally.
-    withStateAfter(EmfWriter().setBkColor(10, 20, 30).intersectClip(1, 2, 3, 4).finish(),
-                   [](const EmfSource& s, std::size_t failed) {
-                       EXPECT_EQ(failed, 0u);
-                       EXPECT_EQ(s.state.saved.bkColor.green, 20);
-                       EXPECT_EQ(s.state.clipRect.left, 1);
-                   });
+    Outcome out = run(EmfWriter().setBkColor(10, 20, 30).intersectClip(1, 2, 3, 4).boxRecord(43, 0, 0, 5, 5).finish());
+    EXPECT_EQ(out.failedCalls, 0u);
+    EXPECT_EQ(linesOfType(out, "GO_FILL_ATTR"), (Lines{fillAttr(1, kWhite, "[10, 20, 30]", 1, 0)}));
+    EXPECT_EQ(linesOfType(out, "GO_CLIP").at(0), "GO_CLIP clipOn=1 rect={left=1 top=948 right=3 bottom=946}");
 }
 
 // Every failure of every allocating host call of these records: the call returns null, what
