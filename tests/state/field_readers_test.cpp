@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "module/record/record.h"
+#include "module/record/region_data.h"
 #include "module/state/state.h"
 #include "tests/support/emf_writer.h"
 #include "tests/support/run_emf.h"
@@ -44,6 +45,53 @@ void atRecordBody(const std::vector<std::uint8_t>& bytes, std::size_t recordsToS
         read(source);
     }
     EXPECT_TRUE(host.clean()) << host.accountingReport();
+}
+
+// Region data as region records carry it: the header, then nCount rectangles.
+Body regionData(std::uint32_t nCount, std::uint32_t rectsWritten) {
+    Body b;
+    b.u32(32).u32(1).u32(nCount).u32(16 * nCount).i32(-5).i32(-6).i32(70).i32(80);
+    for (std::uint32_t i = 0; i < rectsWritten; ++i) {
+        const int v = static_cast<int>(i);
+        b.i32(v).i32(-v).i32(v + 10).i32(20000 - v);
+    }
+    return b;
+}
+
+TEST(FieldReaders, RegionDataIsReadWithinItsSizeAndTheRecord) {
+    struct Case {
+        const char* name;
+        std::uint32_t nCount, rectsWritten, cbRgnData;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"three rectangles", 3, 3, 32 + 48, true},
+        {"no rectangles", 0, 0, 32, true},
+        {"spare bytes after the rectangles", 2, 3, 32 + 48, true},
+        {"rectangles beyond cbRgnData", 3, 3, 32 + 47, false},
+        {"shorter than its header", 0, 0, 31, false},
+        {"cbRgnData beyond the record", 3, 3, 32 + 64, false},
+        {"a count whose bytes overflow", 0x10000001u, 3, 32 + 48, false},
+        {"rectangles across buffer refills", 5000, 5000, 32 + 16 * 5000, true},
+    };
+    for (const Case& c : cases) {
+        EmfWriter writer;
+        writer.record(200, regionData(c.nCount, c.rectsWritten));
+        atRecordBody(writer.finish(), 0, [&](EmfSource* source) {
+            RegionData region{};
+            ASSERT_EQ(readRegionData(source, c.cbRgnData, &region), c.accepted ? 1u : 0u) << c.name;
+            if (!c.accepted) return;
+            EXPECT_EQ(region.nCount, c.nCount) << c.name;
+            EXPECT_EQ(region.rcBound.left, -5) << c.name;
+            EXPECT_EQ(region.rcBound.bottom, 80) << c.name;
+            for (std::uint32_t i = 0; i < c.nCount; ++i) {
+                Rect r{};
+                ASSERT_EQ(readRegionRect(source, &r), 1u) << c.name << " " << i;
+                const int v = static_cast<int>(i);
+                ASSERT_TRUE(r.left == v && r.top == -v && r.right == v + 10 && r.bottom == 20000 - v) << c.name << " " << i;
+            }
+        });
+    }
 }
 
 TEST(FieldReaders, PointListStraddlingTheBufferedBlockIsReadWhole) {
