@@ -11,10 +11,10 @@ namespace {
 const char kUsage[] =
     "usage: emfsrc [--help] [--version] COMMAND [options] FILE...\n"
     "commands:\n"
-    "  info [--json] FILE       page frame, page size, objects per type, records not drawn\n"
-    "  dump [--json] FILE       every graphic object with its fields, one per line\n"
-    "  svg [-o OUT] FILE        convert to SVG (standard output without -o)\n"
-    "  svg --out-dir DIR FILE...  convert several files, -j N at a time\n"
+    "  info [--json] FILE          page frame, page size, objects per type, records not drawn\n"
+    "  dump [--json] FILE          every graphic object with its fields, one per line\n"
+    "  svg [-o OUT] FILE           convert to SVG (standard output without -o)\n"
+    "  svg -d DIR [-j N] FILE...   convert several files into DIR, N at a time\n"
     "FILE '-' reads standard input; -o - writes standard output; -- ends the options.\n"
     "Run `emfsrc COMMAND --help` for a command's options.\n"
     "Exit status: 0 success, 1 a file failed, 2 a usage error.\n";
