@@ -19,6 +19,8 @@ const char kUsage[] =
     "Run `emfsrc COMMAND --help` for a command's options.\n"
     "Exit status: 0 success, 1 a file failed, 2 a usage error.\n";
 
+const char kUsageLine[] = "usage: emfsrc [--help] [--version] COMMAND [options] FILE...\n";
+
 const option kOptions[] = {
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -35,7 +37,7 @@ int main(int argc, char** argv) {
     for (int c; (c = getopt_long(argc, argv, "+hV", kOptions, nullptr)) != -1;) {
         if (c == 'h') return emfsrc::writeStandardOutput(kUsage) ? 0 : 1;
         if (c == 'V') return emfsrc::writeStandardOutput("emfsrc " EMFSRC_VERSION "\n") ? 0 : 1;
-        std::cerr << "emfsrc: unknown option " << argv[optind - 1] << "\n" << kUsage;
+        std::cerr << "emfsrc: unknown option " << argv[optind - 1] << "\n" << kUsageLine;
         return 2;
     }
     if (optind >= argc) {
@@ -49,6 +51,6 @@ int main(int argc, char** argv) {
     if (command == "dump") return emfsrc::runDump(subArgc, subArgv);
     if (command == "svg") return emfsrc::runSvg(subArgc, subArgv);
     if (command == "help") return emfsrc::writeStandardOutput(kUsage) ? 0 : 1;
-    std::cerr << "emfsrc: unknown command " << command << "\n" << kUsage;
+    std::cerr << "emfsrc: unknown command " << command << "\n" << kUsageLine;
     return 2;
 }
