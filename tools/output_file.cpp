@@ -161,6 +161,12 @@ bool OutputFile::open(const std::string& path, bool gzip, std::string* error) {
                 return false;
             }
         } else {
+            // A file the user may not write is refused as writing to it in place would be,
+            // though renaming over it would succeed.
+            if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) {
+                *error = failure(path, errno);
+                return false;
+            }
             std::string name = target.substr(target.rfind('/') + 1);
             std::string pattern = folderOf(target) + "/." + name + ".XXXXXX";
             std::vector<char> buf(pattern.begin(), pattern.end());

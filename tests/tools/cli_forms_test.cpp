@@ -178,6 +178,10 @@ TEST_F(CliForms, StatusMessageAndFiles) {
         ::mkdir(path("ro").c_str(), 0555);
         cases.push_back({"svg locked.emf -o l.svg", 1, 1, "emfsrc: cannot open locked.emf: Permission denied\n", "", {}, {"l.svg"}});
         cases.push_back({"svg a.emf -o ro/x.svg", 1, 1, "emfsrc: cannot write ro/x.svg: Permission denied\n", "", {}, {}});
+        writeFile(path("readonly.svg"), std::string("kept"));
+        ::chmod(path("readonly.svg").c_str(), 0444);
+        cases.push_back({"svg a.emf -o readonly.svg", 1, 1, "emfsrc: cannot write readonly.svg: Permission denied\n", "",
+                         {"readonly.svg"}, {}});
     }
     for (const Case& c : cases) {
         CliRun r = run(c.args);
@@ -192,6 +196,9 @@ TEST_F(CliForms, StatusMessageAndFiles) {
     }
     EXPECT_EQ(readFile(path("a.emf")), std::string(sample_.begin(), sample_.end()));
     EXPECT_EQ(readFile(path("r.svg")), std::string(sample_.begin(), sample_.end()));
+    if (!root) {
+        EXPECT_EQ(readFile(path("readonly.svg")), "kept");
+    }
 }
 
 TEST_F(CliForms, SymlinkedOutputIsWrittenThrough) {
