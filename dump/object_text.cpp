@@ -203,6 +203,12 @@ FieldWriter fontFields(const FontDescription* f, bool json) {
     return w;
 }
 
+// A closed arc's closure: a number in JSON, like every other code there; a name in text.
+FieldWriter& closure(FieldWriter& w, u32 code) {
+    if (w.json()) return w.number("closure", code);
+    return w.text("closure", code == kClosureChord ? "chord" : "pie");
+}
+
 }  // namespace
 
 const char* objectTypeName(u32 type) {
@@ -273,13 +279,13 @@ std::string describeObject(const GraphicObject* object, bool json) {
     }
     case GO_CIRCLE_CLOSED_ARC: {
         const auto* c = payloadAs<GoCircleClosedArc>(object);
-        w.text("closure", c->closure == kClosureChord ? "chord" : "pie").point("centre", c->centre);
+        closure(w, c->closure).point("centre", c->centre);
         w.point("start", c->start).point("end", c->end).number("radius", c->radius);
         break;
     }
     case GO_ELLIPSE_CLOSED_ARC: {
         const auto* e = payloadAs<GoEllipseClosedArc>(object);
-        w.text("closure", e->closure == kClosureChord ? "chord" : "pie").point("centre", e->centre);
+        closure(w, e->closure).point("centre", e->centre);
         w.point("horizontalAxisEnd", e->horizontalAxisEnd).point("verticalAxisEnd", e->verticalAxisEnd);
         w.point("start", e->start).point("end", e->end);
         break;

@@ -9,4 +9,11 @@ namespace emfsrc {
 // for lines (the square root of the mapping's area scale). All 1.0 for a null reader.
 void readerUnitLengths(const EmfSource* source, double* x, double* y, double* line);
 
+// Records the reader read and passed over without drawing, since the last start or rewind.
+// Types 1 ... kCountedRecordTypes - 1 are counted by type; a record of any other type (0, or a
+// number the format does not use) is counted under type 0. 0 for a null reader or a type at or
+// above kCountedRecordTypes.
+constexpr u32 kCountedRecordTypes = 123;
+u32 readerUndrawnRecords(const EmfSource* source, u32 type);
+
 }  // namespace emfsrc

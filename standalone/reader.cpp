@@ -85,6 +85,15 @@ void Reader::logicalUnitLengths(double* x, double* y, double* line) const {
     readerUnitLengths(source_ && readable_ ? source_ : nullptr, x, y, line);
 }
 
+std::vector<std::pair<u32, u32>> Reader::undrawnRecords() const {
+    std::vector<std::pair<u32, u32>> counts;
+    for (u32 type = 0; type < kCountedRecordTypes; ++type) {
+        const u32 n = readerUndrawnRecords(source_, type);
+        if (n > 0) counts.emplace_back(type, n);
+    }
+    return counts;
+}
+
 std::vector<ObjectPtr> Reader::readAll(std::size_t maxCalls, std::size_t* failedCalls) {
     std::vector<ObjectPtr> objects;
     WalkCounts counts =

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "module/emfsrc.h"
@@ -46,6 +47,10 @@ public:
     // just handed out were made under this mapping, so tools use it to turn the logical pen
     // widths and corner sizes of attribute and rounded-rectangle objects into output units.
     void logicalUnitLengths(double* x, double* y, double* line) const;
+    // Records read since the start (or the last restart) that the reader did not draw, as
+    // (record type, count) pairs in type order; type 0 stands for every type the format does
+    // not define. Empty when everything read was drawn or ignored as drawing nothing.
+    std::vector<std::pair<u32, u32>> undrawnRecords() const;
     // Objects up to and including the first GO_END, in at most maxCalls calls; the calls that
     // returned null are counted in *failedCalls when given. The walk of standalone/walk.h,
     // keeping every object.

@@ -1,11 +1,16 @@
 // `emfsrc info` and `emfsrc dump`.
 #include <cstdio>
+#include <iostream>
 #include <map>
-#include <ostream>
+#include <string>
+#include <vector>
 
+#include "dump/object_text.h"
+#include "dump/record_names.h"
 #include "standalone/host.h"
 #include "tools/commands.h"
-#include "dump/object_text.h"
+#include "tools/options.h"
+#include "tools/output_file.h"
 #include "tools/walk.h"
 
 namespace emfsrc {
@@ -13,20 +18,49 @@ namespace emfsrc {
 namespace {
 
 const char kInfoHelp[] =
-    "usage: emfsrc info FILE\n"
-    "Prints the page frame, the page size in inches and millimetres and the number of\n"
-    "graphic objects of each type.\n";
+    "usage: emfsrc info [--json] FILE\n"
+    "Prints the page frame, the page size in inches and millimetres, the number of graphic\n"
+    "objects of each type, the records that could not be read and the records that were read\n"
+    "but not drawn, by type. FILE '-' reads standard input.\n"
+    "  -J, --json   one JSON object instead of lines of text\n"
+    "  -h, --help   this text\n"
+    "Exit status: 0 success, 1 the file could not be read to its end, 2 a usage error.\n";
 
 const char kDumpHelp[] =
-    "usage: emfsrc dump FILE [--json]\n"
-    "Prints every graphic object with its fields, one per line. With --json each line is\n"
-    "one JSON object whose \"type\" is the object's GO_ name.\n";
+    "usage: emfsrc dump [--json] FILE\n"
+    "Prints every graphic object with its fields, one per line. FILE '-' reads standard input.\n"
+    "  -J, --json   each line is one JSON object whose \"type\" is the object's GO_ name\n"
+    "  -h, --help   this text\n"
+    "Exit status: 0 success, 1 the file could not be read to its end, 2 a usage error.\n";
 
-bool wantsHelp(const std::vector<std::string>& args) {
-    for (auto& a : args) {
-        if (a == "--help" || a == "-h") return true;
+const option kOptions[] = {
+    {"json", no_argument, nullptr, 'J'},
+    {"help", no_argument, nullptr, 'h'},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The options and the one file of info and dump; 0 when they were read, else the exit status.
+struct Arguments {
+    bool json = false;
+    std::string file;
+};
+int readArguments(const char* command, const char* help, int argc, char** argv, Arguments* args, bool* helped) {
+    resetOptionScan();
+    for (int c; (c = getopt_long(argc, argv, ":Jh", kOptions, nullptr)) != -1;) {
+        if (c == 'J') {
+            args->json = true;
+        } else if (c == 'h') {
+            *helped = true;
+            return writeStandardOutput(help) ? 0 : 1;
+        } else {
+            return optionError(command, c, argv, help, std::cerr);
+        }
     }
-    return false;
+    if (argc - optind != 1) {
+        return usageError(command, argc - optind > 1 ? "one FILE at a time" : nullptr, help, std::cerr);
+    }
+    args->file = argv[optind];
+    return 0;
 }
 
 std::string formatDouble(double v) {
@@ -35,62 +69,120 @@ std::string formatDouble(double v) {
     return buf;
 }
 
-}  // namespace
-
-int runInfo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (wantsHelp(args)) {
-        out << kInfoHelp;
-        return 0;
-    }
-    if (args.size() != 1) {
-        err << kInfoHelp;
-        return 2;
-    }
-    std::map<std::string, std::size_t> counts;
-    WalkResult result = walkFile(
-        args[0], err,
-        [&](const SourceParams& p) {
-            out << "file: " << args[0] << "\n";
-            out << "page frame: " << p.pageFrame.left << " " << p.pageFrame.top << " "
-                << p.pageFrame.right << " " << p.pageFrame.bottom << "\n";
-            out << "page size: " << formatDouble(p.pageWidthInches) << " x "
-                << formatDouble(p.pageHeightInches) << " in, " << formatDouble(p.pageWidthInches * 25.4)
-                << " x " << formatDouble(p.pageHeightInches * 25.4) << " mm\n";
-        },
-        [&](const GraphicObject* o) { ++counts[objectTypeName(objectType(o))]; });
-    if (!result.opened) return 1;
-    out << "objects:\n";
-    for (auto& [name, n] : counts) out << "  " << name << " " << n << "\n";
-    out << "failed records: " << result.failedRecords << "\n";
-    return result.reachedEnd ? 0 : 1;
-}
-
-int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (wantsHelp(args)) {
-        out << kDumpHelp;
-        return 0;
-    }
-    bool json = false;
-    std::vector<std::string> files;
-    for (auto& a : args) {
-        if (a == "--json") {
-            json = true;
-        } else if (!a.empty() && a[0] == '-') {
-            err << "emfsrc dump: unknown option " << a << "\n" << kDumpHelp;
-            return 2;
+std::string jsonQuoted(const std::string& s) {
+    std::string out = "\"";
+    for (char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
         } else {
-            files.push_back(a);
+            out += ch;
         }
     }
-    if (files.size() != 1) {
-        err << kDumpHelp;
-        return 2;
+    return out + "\"";
+}
+
+// Writes a finished stdout file; the status a command ends with.
+int finishOutput(OutputFile& out, int status) {
+    std::string error;
+    if (!out.commit(&error)) {
+        std::cerr << "emfsrc: " << error << "\n";
+        return 1;
+    }
+    return status;
+}
+
+}  // namespace
+
+bool writeStandardOutput(const char* text) {
+    OutputFile out;
+    std::string error;
+    if (out.open("-", false, &error)) {
+        out.stream() << text;
+        if (out.commit(&error)) return true;
+    }
+    std::cerr << "emfsrc: " << error << "\n";
+    return false;
+}
+
+int runInfo(int argc, char** argv) {
+    Arguments args;
+    bool helped = false;
+    if (int status = readArguments("info", kInfoHelp, argc, argv, &args, &helped); status != 0 || helped) {
+        return status;
+    }
+    OutputFile file;
+    std::string error;
+    if (!file.open("-", false, &error)) {
+        std::cerr << "emfsrc: " << error << "\n";
+        return 1;
+    }
+    std::ostream& out = file.stream();
+    SourceParams page{};
+    std::map<std::string, std::size_t> counts;
+    std::vector<std::pair<u32, u32>> undrawn;
+    WalkResult result = walkFile(
+        args.file, std::cerr, [&](const SourceParams& p) { page = p; },
+        [&](const GraphicObject* o) { ++counts[objectTypeName(objectType(o))]; },
+        [&](const Reader& reader) { undrawn = reader.undrawnRecords(); });
+    if (!result.opened) return 1;
+    const Rect& f = page.pageFrame;
+    if (args.json) {
+        out << "{\"file\": " << jsonQuoted(inputName(args.file)) << ", \"pageFrame\": {\"left\": " << f.left
+            << ", \"top\": " << f.top << ", \"right\": " << f.right << ", \"bottom\": " << f.bottom << "}"
+            << ", \"pageSize\": {\"widthInches\": " << formatDouble(page.pageWidthInches)
+            << ", \"heightInches\": " << formatDouble(page.pageHeightInches)
+            << ", \"widthMillimetres\": " << formatDouble(page.pageWidthInches * 25.4)
+            << ", \"heightMillimetres\": " << formatDouble(page.pageHeightInches * 25.4) << "}, \"objects\": {";
+        const char* sep = "";
+        for (auto& [name, n] : counts) {
+            out << sep << "\"" << name << "\": " << n;
+            sep = ", ";
+        }
+        out << "}, \"failedRecords\": " << result.failedRecords << ", \"notDrawn\": {";
+        sep = "";
+        for (auto [type, n] : undrawn) {
+            out << sep << "\"" << recordTypeName(type) << "\": " << n;
+            sep = ", ";
+        }
+        out << "}, \"reachedEnd\": " << (result.reachedEnd ? "true" : "false") << "}\n";
+    } else {
+        out << "file: " << inputName(args.file) << "\n";
+        out << "page frame: " << f.left << " " << f.top << " " << f.right << " " << f.bottom << "\n";
+        out << "page size: " << formatDouble(page.pageWidthInches) << " x " << formatDouble(page.pageHeightInches)
+            << " in, " << formatDouble(page.pageWidthInches * 25.4) << " x "
+            << formatDouble(page.pageHeightInches * 25.4) << " mm\n";
+        out << "objects:\n";
+        for (auto& [name, n] : counts) out << "  " << name << " " << n << "\n";
+        out << "failed records: " << result.failedRecords << "\n";
+        out << "records not drawn:" << (undrawn.empty() ? " none" : "") << "\n";
+        for (auto [type, n] : undrawn) out << "  " << recordTypeName(type) << " " << n << "\n";
+    }
+    return finishOutput(file, result.reachedEnd ? 0 : 1);
+}
+
+int runDump(int argc, char** argv) {
+    Arguments args;
+    bool helped = false;
+    if (int status = readArguments("dump", kDumpHelp, argc, argv, &args, &helped); status != 0 || helped) {
+        return status;
+    }
+    OutputFile file;
+    std::string error;
+    if (!file.open("-", false, &error)) {
+        std::cerr << "emfsrc: " << error << "\n";
+        return 1;
     }
     WalkResult result = walkFile(
-        files[0], err, [](const SourceParams&) {},
-        [&](const GraphicObject* o) { out << describeObject(o, json) << "\n"; });
+        args.file, std::cerr, [](const SourceParams&) {},
+        [&](const GraphicObject* o) { file.stream() << describeObject(o, args.json) << "\n"; });
     if (!result.opened) return 1;
-    return result.reachedEnd ? 0 : 1;
+    return finishOutput(file, result.reachedEnd ? 0 : 1);
 }
 
 }  // namespace emfsrc

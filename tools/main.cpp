@@ -1,44 +1,56 @@
 // The emfsrc command: info, dump and svg.
+#include <getopt.h>
 #include <iostream>
 #include <string>
-#include <vector>
 
 #include "tools/commands.h"
+#include "tools/output_file.h"
 
 namespace {
 
 const char kUsage[] =
-    "usage: emfsrc COMMAND FILE [options]\n"
+    "usage: emfsrc [--help] [--version] COMMAND [options] FILE...\n"
     "commands:\n"
-    "  info FILE              page frame, page size and objects per type\n"
-    "  dump FILE [--json]     every graphic object with its fields, one per line\n"
-    "  svg FILE [-o OUT.svg]  convert to SVG (standard output without -o)\n"
-    "Run `emfsrc COMMAND --help` for a command's options.\n";
+    "  info [--json] FILE          page frame, page size, objects per type, records not drawn\n"
+    "  dump [--json] FILE          every graphic object with its fields, one per line\n"
+    "  svg [-o OUT] FILE           convert to SVG (standard output without -o)\n"
+    "  svg -d DIR [-j N] FILE...   convert several files into DIR, N at a time\n"
+    "FILE '-' reads standard input; -o - writes standard output; -- ends the options.\n"
+    "Run `emfsrc COMMAND --help` for a command's options.\n"
+    "Exit status: 0 success, 1 a file failed, 2 a usage error.\n";
+
+const char kUsageLine[] = "usage: emfsrc [--help] [--version] COMMAND [options] FILE...\n";
+
+const option kOptions[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
-    if (argc < 2) {
+    emfsrc::OutputFile::captureUmask();
+    opterr = 0;
+    // "+": the options of the command itself end at the first word, the subcommand's name.
+    for (int c; (c = getopt_long(argc, argv, "+hV", kOptions, nullptr)) != -1;) {
+        if (c == 'h') return emfsrc::writeStandardOutput(kUsage) ? 0 : 1;
+        if (c == 'V') return emfsrc::writeStandardOutput("emfsrc " EMFSRC_VERSION "\n") ? 0 : 1;
+        std::cerr << "emfsrc: unknown option " << argv[optind - 1] << "\n" << kUsageLine;
+        return 2;
+    }
+    if (optind >= argc) {
         std::cerr << kUsage;
         return 2;
     }
-    std::string command = argv[1];
-    std::vector<std::string> args(argv + 2, argv + argc);
-    if (command == "--help" || command == "-h" || command == "help") {
-        std::cout << kUsage;
-        return 0;
-    }
-    int status = 2;
-    if (command == "info") {
-        status = emfsrc::runInfo(args, std::cout, std::cerr);
-    } else if (command == "dump") {
-        status = emfsrc::runDump(args, std::cout, std::cerr);
-    } else if (command == "svg") {
-        status = emfsrc::runSvg(args, std::cout, std::cerr);
-    } else {
-        std::cerr << "emfsrc: unknown command " << command << "\n" << kUsage;
-    }
-    std::cout.flush();
-    return status;
+    const std::string command = argv[optind];
+    int subArgc = argc - optind;
+    char** subArgv = argv + optind;
+    if (command == "info") return emfsrc::runInfo(subArgc, subArgv);
+    if (command == "dump") return emfsrc::runDump(subArgc, subArgv);
+    if (command == "svg") return emfsrc::runSvg(subArgc, subArgv);
+    if (command == "help") return emfsrc::writeStandardOutput(kUsage) ? 0 : 1;
+    std::cerr << "emfsrc: unknown command " << command << "\n" << kUsageLine;
+    return 2;
 }

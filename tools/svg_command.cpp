@@ -1,10 +1,20 @@
-// `emfsrc svg`: converts a metafile to SVG, to a file or to standard output.
+// `emfsrc svg`: converts metafiles to SVG, one to a file or standard output, several into a folder.
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <map>
 #include <memory>
-#include <ostream>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
 
 #include "svg/reader_svg.h"
 #include "tools/commands.h"
-#include "tools/pending_file.h"
+#include "tools/options.h"
+#include "tools/output_file.h"
+#include "tools/svg_batch.h"
 #include "tools/walk.h"
 
 namespace emfsrc {
@@ -12,73 +22,159 @@ namespace emfsrc {
 namespace {
 
 const char kSvgHelp[] =
-    "usage: emfsrc svg FILE [-o OUT.svg]\n"
-    "Converts the metafile to an SVG 1.1 document. Without -o the document goes to standard\n"
-    "output. With -o it is written beside OUT.svg first and moved into place only when the\n"
-    "conversion succeeded, so a failed run never leaves a partial file behind.\n";
+    "usage: emfsrc svg [options] FILE... (FILE '-' reads standard input)\n"
+    "Converts each metafile to an SVG 1.1 document.\n"
+    "  -o, --output=FILE    write to FILE; '-' or no -o writes standard output (one FILE only)\n"
+    "  -d, --out-dir=DIR    write each FILE's document into DIR as NAME.svg, NAME being FILE's\n"
+    "                       name without .emf (needed for several FILEs)\n"
+    "  -j, --jobs=N         convert N files at a time (default: the number of processors)\n"
+    "  -z, --gzip           write gzip-compressed SVG (NAME.svgz); an output FILE ending in\n"
+    "                       .svgz is compressed too\n"
+    "  -q, --quiet          do not report records that were read but not drawn, nor progress\n"
+    "  -h, --help           this text\n"
+    "A regular output file is written beside its destination and moved into place only when\n"
+    "the conversion succeeded; a device or FIFO is written directly, a symbolic link through.\n"
+    "Exit status: 0 success, 1 a file failed, 2 a usage error.\n";
+
+const option kOptions[] = {
+    {"output", required_argument, nullptr, 'o'},
+    {"out-dir", required_argument, nullptr, 'd'},
+    {"jobs", required_argument, nullptr, 'j'},
+    {"gzip", no_argument, nullptr, 'z'},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"help", no_argument, nullptr, 'h'},
+    {nullptr, 0, nullptr, 0},
+};
+
+struct Settings {
+    bool gzip = false;
+    bool quiet = false;
+};
+
+bool endsWith(const std::string& s, const std::string& tail, bool ignoreCase) {
+    if (s.size() < tail.size()) return false;
+    return ignoreCase ? strcasecmp(s.c_str() + s.size() - tail.size(), tail.c_str()) == 0
+                      : s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// DIR/NAME.svg for an input: its file name less a .emf ending.
+std::string outputInFolder(const std::string& folder, const std::string& input, bool gzip) {
+    std::string name = input == "-" ? "stdin" : input.substr(input.rfind('/') + 1);
+    if (endsWith(name, ".emf", true) && name.size() > 4) name.resize(name.size() - 4);
+    std::string path = folder;
+    if (path.empty() || path.back() != '/') path += '/';
+    return path + name + (gzip ? ".svgz" : ".svg");
+}
+
+// Whether two paths name one existing file.
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat x {}, y {};
+    return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
+// Converts input to output ("-": standard output); messages go to err, one line each.
+bool convertFile(const std::string& input, const std::string& output, const Settings& settings, std::ostream& err) {
+    if (input != "-" && output != "-" && sameFile(input, output)) {
+        err << "emfsrc: " << input << ": the output " << output << " is the input file\n";
+        return false;
+    }
+    StandaloneHost host;
+    std::size_t bound = 0;
+    std::unique_ptr<Reader> reader = openForCommand(host, input, err, &bound);
+    if (!reader) return false;
+    OutputFile file;
+    std::string error;
+    if (!file.open(output, settings.gzip || endsWith(output, ".svgz", false), &error)) {
+        err << "emfsrc: " << error << "\n";
+        return false;
+    }
+    WalkCounts counts = writeSvg(*reader, file.stream(), bound);
+    reportWalk(input, counts, err);
+    if (!settings.quiet) {
+        const std::string undrawn = undrawnSummary(*reader);
+        if (!undrawn.empty()) err << "emfsrc: " << inputName(input) << ": " << undrawn << "\n";
+    }
+    // A walk that fell short leaves no file: the temporary one goes with `file`.
+    if (!counts.reachedEnd) return false;
+    if (!file.commit(&error)) {
+        err << "emfsrc: " << error << "\n";
+        return false;
+    }
+    return true;
+}
+
+unsigned defaultWorkers() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return n > 0 ? n : 1;
+}
 
 }  // namespace
 
-int runSvg(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::string input, output;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--help" || args[i] == "-h") {
-            out << kSvgHelp;
-            return 0;
-        }
-        if (args[i] == "-o") {
-            if (i + 1 >= args.size()) {
-                err << "emfsrc svg: -o needs a file name\n" << kSvgHelp;
-                return 2;
+int runSvg(int argc, char** argv) {
+    Settings settings;
+    std::string output, folder;
+    bool haveOutput = false, haveFolder = false;
+    unsigned workers = defaultWorkers();
+    resetOptionScan();
+    for (int c; (c = getopt_long(argc, argv, ":o:d:j:zqh", kOptions, nullptr)) != -1;) {
+        switch (c) {
+        case 'o': output = optarg; haveOutput = true; break;
+        case 'd': folder = optarg; haveFolder = true; break;
+        case 'j': {
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long n = std::strtoul(optarg, &end, 10);
+            if (errno || !*optarg || *end || optarg[0] == '-' || n < 1 || n > 1024) {
+                return usageError("svg", "-j needs a number from 1 to 1024", kSvgHelp, std::cerr);
             }
-            output = args[++i];
-        } else if (!args[i].empty() && args[i][0] == '-') {
-            err << "emfsrc svg: unknown option " << args[i] << "\n" << kSvgHelp;
-            return 2;
-        } else if (input.empty()) {
-            input = args[i];
-        } else {
-            err << kSvgHelp;
-            return 2;
+            workers = static_cast<unsigned>(n);
+            break;
+        }
+        case 'z': settings.gzip = true; break;
+        case 'q': settings.quiet = true; break;
+        case 'h': return writeStandardOutput(kSvgHelp) ? 0 : 1;
+        default: return optionError("svg", c, argv, kSvgHelp, std::cerr);
         }
     }
-    if (input.empty()) {
-        err << kSvgHelp;
-        return 2;
+    std::vector<std::string> inputs(argv + optind, argv + argc);
+    if (inputs.empty()) return usageError("svg", nullptr, kSvgHelp, std::cerr);
+    if (haveOutput && haveFolder) return usageError("svg", "-o and --out-dir exclude each other", kSvgHelp, std::cerr);
+    if (haveOutput && output.empty()) return usageError("svg", "-o needs a file name", kSvgHelp, std::cerr);
+    if (haveFolder && folder.empty()) return usageError("svg", "--out-dir needs a folder", kSvgHelp, std::cerr);
+    std::size_t fromStdin = 0;
+    for (auto& in : inputs) fromStdin += in == "-";
+    if (fromStdin > 1) return usageError("svg", "standard input can be read only once", kSvgHelp, std::cerr);
+
+    if (!haveFolder) {
+        if (inputs.size() > 1) return usageError("svg", "several FILEs need --out-dir", kSvgHelp, std::cerr);
+        if (!haveOutput) output = "-";
+        const bool ok = convertFile(inputs[0], output, settings, std::cerr);
+        return ok ? 0 : 1;
     }
 
-    std::unique_ptr<PendingFile> pending;
-    std::ostream* target = &out;
-    if (!output.empty()) {
-        pending = std::make_unique<PendingFile>(output);
-        if (!pending->opened()) {
-            err << "emfsrc: cannot write " << output << "\n";
-            return 1;
-        }
-        target = &pending->stream();
+    // Each output name is given to one input only, and never names an input.
+    std::vector<std::string> outputs;
+    std::map<std::string, std::size_t> firstWith;
+    std::vector<std::string> clash(inputs.size());
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        outputs.push_back(outputInFolder(folder, inputs[i], settings.gzip));
+        auto [at, fresh] = firstWith.emplace(outputs[i], i);
+        if (!fresh) clash[i] = "the output of " + inputName(inputs[at->second]);
     }
-
-    bool opened = false, ok = false;
-    {
-        StandaloneHost host;
-        std::unique_ptr<Reader> reader = openForCommand(host, input, err);
-        opened = reader != nullptr;
-        if (reader) {
-            WalkCounts counts = writeSvg(*reader, *target, commandCallBound(input));
-            reportWalk(input, counts, err);
-            ok = counts.reachedEnd;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        for (std::size_t k = 0; k < inputs.size() && clash[i].empty(); ++k) {
+            if (inputs[k] != "-" && sameFile(inputs[k], outputs[i])) clash[i] = "the input " + inputs[k];
         }
     }
-    if (pending) {
-        // A failed write is reported even when the conversion failed too; a file that was not
-        // moved into place is removed when pending goes.
-        bool written = pending->close();
-        if ((opened && !written) || (ok && !pending->moveIntoPlace())) {
-            err << "emfsrc: cannot write " << output << "\n";
-            ok = false;
+    const std::size_t failures = runBatch(inputs, workers, !settings.quiet, [&](std::size_t i, std::ostream& err) {
+        if (!clash[i].empty()) {
+            err << "emfsrc: " << inputName(inputs[i]) << ": the output " << outputs[i] << " would overwrite "
+                << clash[i] << "\n";
+            return false;
         }
-    }
-    return ok ? 0 : 1;
+        return convertFile(inputs[i], outputs[i], settings, err);
+    });
+    return failures == 0 ? 0 : 1;
 }
 
 }  // namespace emfsrc

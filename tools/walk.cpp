@@ -1,47 +1,107 @@
 // Opens, walks and reports a metafile for the subcommands, on the standalone host.
 #include "tools/walk.h"
 
+#include <cerrno>
+#include <cstring>
 #include <ostream>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "dump/record_names.h"
 
 namespace emfsrc {
 
-std::unique_ptr<Reader> openForCommand(StandaloneHost& host, const std::string& path, std::ostream& err) {
+namespace {
+
+// Reads standard input to its end; false with errno's value in *error on a failed read.
+bool readStandardInput(std::vector<u8>* bytes, int* error) {
+    u8 chunk[64 * 1024];
+    for (;;) {
+        ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            *error = errno;
+            return false;
+        }
+        if (n == 0) return true;
+        if (bytes->size() + static_cast<std::size_t>(n) > kMaxStandardInputBytes) {
+            *error = EFBIG;
+            return false;
+        }
+        bytes->insert(bytes->end(), chunk, chunk + n);
+    }
+}
+
+}  // namespace
+
+std::string inputName(const std::string& path) {
+    return path == "-" ? "standard input" : path;
+}
+
+std::unique_ptr<Reader> openForCommand(StandaloneHost& host, const std::string& path, std::ostream& err,
+                                       std::size_t* callBound) {
     std::string error;
-    std::unique_ptr<Reader> reader = Reader::openFile(host, path, &error);
+    std::unique_ptr<Reader> reader;
+    if (path == "-") {
+        std::vector<u8> bytes;
+        int reason = 0;
+        if (!readStandardInput(&bytes, &reason)) {
+            err << "emfsrc: cannot read standard input: " << std::strerror(reason) << "\n";
+            return nullptr;
+        }
+        *callBound = walkCallBound(bytes.size());
+        reader = Reader::openBuffer(host, std::move(bytes), &error);
+        if (!reader) error = "standard input: not an EMF file";
+    } else {
+        // A folder opens as a file does on this system, but holds no bytes to read.
+        struct stat info {};
+        if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            err << "emfsrc: cannot open " << path << ": " << std::strerror(EISDIR) << "\n";
+            return nullptr;
+        }
+        *callBound = walkCallBound(static_cast<std::size_t>(info.st_size));
+        reader = Reader::openFile(host, path, &error);
+    }
     if (!reader) err << "emfsrc: " << error << "\n";
     return reader;
 }
 
-std::size_t commandCallBound(const std::string& path) {
-    // The file's size bounds the walk (see walkCallBound), with room to spare for a file that
-    // cannot be measured.
-    struct stat info {};
-    std::size_t bound = 1u << 20;
-    if (::stat(path.c_str(), &info) == 0) bound += static_cast<std::size_t>(info.st_size) * 4;
-    return bound;
-}
-
 void reportWalk(const std::string& path, const WalkCounts& counts, std::ostream& err) {
     if (counts.failedCalls > 0) {
-        err << "emfsrc: " << path << ": " << counts.failedCalls
+        err << "emfsrc: " << inputName(path) << ": " << counts.failedCalls
             << (counts.failedCalls == 1 ? " record" : " records") << " could not be read\n";
     }
-    if (!counts.reachedEnd) err << "emfsrc: " << path << ": the walk did not reach the end\n";
+    if (!counts.reachedEnd) err << "emfsrc: " << inputName(path) << ": the walk did not reach the end\n";
+}
+
+std::string undrawnSummary(const Reader& reader) {
+    std::string list;
+    unsigned long long total = 0;
+    for (auto [type, n] : reader.undrawnRecords()) {
+        total += n;
+        if (!list.empty()) list += ", ";
+        list += recordTypeName(type);
+        list += " \u00d7" + std::to_string(n);
+    }
+    if (total == 0) return {};
+    return std::to_string(total) + (total == 1 ? " record" : " records") + " not drawn: " + list;
 }
 
 WalkResult walkFile(const std::string& path, std::ostream& err,
                     const std::function<void(const SourceParams&)>& opened,
-                    const std::function<void(const GraphicObject*)>& visit) {
+                    const std::function<void(const GraphicObject*)>& visit,
+                    const std::function<void(const Reader&)>& done) {
     WalkResult result;
     StandaloneHost host;
-    std::unique_ptr<Reader> reader = openForCommand(host, path, err);
+    std::size_t bound = 0;
+    std::unique_ptr<Reader> reader = openForCommand(host, path, err, &bound);
     if (!reader) return result;
     result.opened = true;
     opened(reader->params());
-    WalkCounts counts = walkObjects(*reader, commandCallBound(path),
-                                    [&](ObjectPtr object) { visit(object.get()); });
+    WalkCounts counts = walkObjects(*reader, bound, [&](ObjectPtr object) { visit(object.get()); });
     reportWalk(path, counts, err);
+    if (done) done(*reader);
     result.failedRecords = counts.failedCalls;
     result.reachedEnd = counts.reachedEnd;
     return result;

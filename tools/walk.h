@@ -11,23 +11,33 @@
 
 namespace emfsrc {
 
+// Standard input is read whole into memory up to this size.
+constexpr std::size_t kMaxStandardInputBytes = std::size_t{1} << 30;
+
+// The name messages give an input: the path, or "standard input" for "-".
+std::string inputName(const std::string& path);
+
+// Opens `path` ("-": standard input) on host with the call bound of a walk over it. When it
+// cannot, writes one line "emfsrc: <reason>" to `err` and returns null.
+std::unique_ptr<Reader> openForCommand(StandaloneHost& host, const std::string& path, std::ostream& err,
+                                       std::size_t* callBound);
+// Writes to `err` how many records could not be read, and whether the walk fell short of the end.
+void reportWalk(const std::string& path, const WalkCounts& counts, std::ostream& err);
+// "3 records not drawn: EMR_ALPHABLEND ×2, EMR_GRADIENTFILL ×1", or "" when all was drawn.
+std::string undrawnSummary(const Reader& reader);
+
 struct WalkResult {
     bool opened = false;
     std::size_t failedRecords = 0;  // calls that returned no object
     bool reachedEnd = false;        // a GO_END came out
 };
 
-// Opens `path` on host; when it cannot, writes "emfsrc: <reason>" to `err` and returns null.
-std::unique_ptr<Reader> openForCommand(StandaloneHost& host, const std::string& path, std::ostream& err);
-// The call bound of a walk over the file at `path`.
-std::size_t commandCallBound(const std::string& path);
-// Writes to `err` how many records could not be read, and whether the walk fell short of the end.
-void reportWalk(const std::string& path, const WalkCounts& counts, std::ostream& err);
-
-// Opens `path` and hands every object up to and including GO_END to `visit`. Errors go to
-// `err` as "emfsrc: ..." lines; a failed record count is reported there at the end.
+// Opens `path` and hands every object up to and including GO_END to `visit`, then the reader
+// to `done`. Errors go to `err` as "emfsrc: ..." lines; a failed record count is reported
+// there at the end.
 WalkResult walkFile(const std::string& path, std::ostream& err,
                     const std::function<void(const SourceParams&)>& opened,
-                    const std::function<void(const GraphicObject*)>& visit);
+                    const std::function<void(const GraphicObject*)>& visit,
+                    const std::function<void(const Reader&)>& done = nullptr);
 
 }  // namespace emfsrc

@@ -25,15 +25,15 @@ u32 handleEof(EmfSource* source) {
 
 namespace {
 
-// Records whose handlers have not been built yet are skipped as ignored records are.
-constexpr RecordHandler kPending = skipRecordRest;
+// Records whose handlers have not been built yet are counted as not drawn and skipped.
+constexpr RecordHandler kPending = skipUndrawnRecord;
 
 struct DispatchEntry {
     u32 type;
     RecordHandler handler;
 };
 
-// Type 0 is never dispatched; types from kRecordTypeCount on are passed over unread.
+// Type 0 is never dispatched; types from kRecordTypeCount on are counted as not drawn.
 constexpr DispatchEntry kDispatchTable[kRecordTypeCount] = {
     {0, nullptr},
     {EMR_HEADER,                   skipRecordRest},
@@ -154,7 +154,7 @@ static_assert(entriesInTypeOrder(), "dispatch table entry i must be the entry of
 
 u32 dispatchRecord(EmfSource* source) {
     const u32 type = source->cursor.recordType;
-    if (type < 1 || type >= kRecordTypeCount) return 1;
+    if (type < 1 || type >= kRecordTypeCount) return skipUndrawnRecord(source);
     return kDispatchTable[type].handler(source);
 }
 

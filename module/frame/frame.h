@@ -16,9 +16,11 @@ u32 openMetafile(EmfSource* source);
 void releaseState(EmfSource* source);
 
 // Dispatch. dispatchRecord calls the handler of the current record's type; a type the table
-// has no entry for is passed over (1), its body left to the next header read.
+// has no entry for is counted as not drawn and skipped.
 u32 dispatchRecord(EmfSource* source);
 u32 handleEof(EmfSource* source);
 u32 acceptRecord(EmfSource* source);
+// Counts the current record as read but not drawn, then skips its body.
+u32 skipUndrawnRecord(EmfSource* source);
 
 }  // namespace emfsrc

@@ -71,6 +71,7 @@ u32 restartSource(EmfSource* source, u32 mode) {
     reportPage(source);
     if (source->firstStart == 0) releaseState(source);
     initDrawState(source);
+    source->undrawn = UndrawnRecords{};
     source->firstStart = 0;
     return 1;
 }

@@ -7,6 +7,7 @@
 #include "module/objects/object_table.h"
 #include "module/objects/pattern_table.h"
 #include "module/record/record_cursor.h"
+#include "module/record/undrawn_records.h"
 #include "module/state/draw_state.h"
 
 namespace emfsrc {
@@ -26,6 +27,9 @@ struct EmfSource {
     PatternTable patterns;
     PathStore path;
     DibScratch dib;
+
+    // Records passed over without drawing, by type; zeroed at every start and rewind.
+    UndrawnRecords undrawn;
 };
 
 inline HostServices* hostOf(const EmfSource* source) {

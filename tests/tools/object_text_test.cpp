@@ -57,5 +57,23 @@ TEST(ObjectText, TextRunsDecodeToUtf8AndEscape) {
     EXPECT_TRUE(host.clean()) << host.accountingReport();
 }
 
+// JSON gives every code as a number, a closed arc's closure too; text names the closure.
+TEST(ObjectText, ClosureIsANumberInJson) {
+    StandaloneHost host;
+    HostServices* h = host.services();
+    GraphicObject* object = h->createObject(h, GO_CIRCLE_CLOSED_ARC);
+    ASSERT_TRUE(object);
+    auto* arc = payloadAs<GoCircleClosedArc>(object);
+    arc->closure = kClosureChord;
+    arc->radius = 5;
+    EXPECT_EQ(describeObject(object, true),
+              "{\"type\": \"GO_CIRCLE_CLOSED_ARC\", \"closure\": 1, \"centre\": [0, 0], \"start\": [0, 0], "
+              "\"end\": [0, 0], \"radius\": 5}");
+    EXPECT_EQ(describeObject(object, false),
+              "GO_CIRCLE_CLOSED_ARC closure=\"chord\" centre=[0, 0] start=[0, 0] end=[0, 0] radius=5");
+    h->destroyObject(h, object);
+    EXPECT_TRUE(host.clean()) << host.accountingReport();
+}
+
 }  // namespace
 }  // namespace emfsrc::test

@@ -1,0 +1,37 @@
+# What `cmake --install` puts in place: the command, the module's shared library, the standalone
+# host, their headers under include/emfsrc/, a CMake package and pkg-config files.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(EMFSRC_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/emfsrc)
+
+install(TARGETS emfsrc emfsrc-host EXPORT emfsrcTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(EMFSRC_WITH_TOOLS)
+  install(TARGETS emfsrc-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
+# The headers keep their folders, so their includes of one another hold; consumers put
+# include/emfsrc on their include path (both the package and the pkg-config files do).
+install(FILES module/emfsrc.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/emfsrc/module)
+install(DIRECTORY module/host/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/emfsrc/module/host
+  FILES_MATCHING PATTERN "*.h")
+install(FILES standalone/emfsrc_host.h standalone/host.h standalone/reader.h standalone/streams.h
+  standalone/walk.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/emfsrc/standalone)
+
+install(EXPORT emfsrcTargets NAMESPACE emfsrc:: DESTINATION ${EMFSRC_CMAKE_DIR})
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/emfsrcConfig.cmake.in
+  ${CMAKE_CURRENT_BINARY_DIR}/emfsrcConfig.cmake INSTALL_DESTINATION ${EMFSRC_CMAKE_DIR})
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/emfsrcConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/emfsrcConfig.cmake
+  ${CMAKE_CURRENT_BINARY_DIR}/emfsrcConfigVersion.cmake DESTINATION ${EMFSRC_CMAKE_DIR})
+
+# The pkg-config files find the prefix from where they lie, so a staged or moved install works.
+file(RELATIVE_PATH EMFSRC_PC_UP /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+foreach(pc emfsrc emfsrc-host)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/${pc}.pc.in ${CMAKE_CURRENT_BINARY_DIR}/${pc}.pc @ONLY)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endforeach()

@@ -1,0 +1,12 @@
+// The counts of records read but not drawn, by record type.
+#pragma once
+
+#include "module/inspect.h"
+
+namespace emfsrc {
+
+struct UndrawnRecords {
+    u32 byType[kCountedRecordTypes];  // [0]: records of types outside 1 ... kCountedRecordTypes - 1
+};
+
+}  // namespace emfsrc

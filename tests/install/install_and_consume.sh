@@ -1,0 +1,55 @@
+#!/bin/sh
+# Builds emfsrc as a user would (a plain configure), installs it into a temporary prefix and
+# builds small programs against the installed files: with find_package and with pkg-config, in
+# C++ (the standalone host) and in C (the module's header).
+# usage: install_and_consume.sh [ROOT]   (ROOT defaults to the checkout holding this script)
+set -eu
+
+root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+jobs=${JOBS:-4}
+
+step() { echo "-- $*"; }
+
+step "plain configure, build and install into $prefix"
+cmake -S "$root" -B "$work/build" -DCMAKE_INSTALL_PREFIX="$prefix" >"$work/configure.log"
+grep -q "^CMAKE_BUILD_TYPE:STRING=Release" "$work/build/CMakeCache.txt"
+grep -q "^EMFSRC_WITH_TESTS:BOOL=OFF" "$work/build/CMakeCache.txt"
+cmake --build "$work/build" -j"$jobs" >"$work/build.log"
+cmake --install "$work/build" >"$work/install.log"
+
+step "installed files"
+libdir=$(dirname "$(find "$prefix" -name 'libemfsrc.so.*.*.*' | head -n 1)")
+test -x "$prefix/bin/emfsrc"
+test -L "$libdir/libemfsrc.so"
+test -f "$libdir/libemfsrc-host.a"
+readelf -d "$libdir/libemfsrc.so" | grep -q 'SONAME.*\[libemfsrc\.so\.1\]'
+test -f "$prefix/include/emfsrc/module/emfsrc.h"
+test -f "$prefix/include/emfsrc/module/host/objects.h"
+test -f "$prefix/include/emfsrc/standalone/emfsrc_host.h"
+test -f "$libdir/cmake/emfsrc/emfsrcConfig.cmake"
+test -f "$libdir/pkgconfig/emfsrc.pc"
+test -f "$libdir/pkgconfig/emfsrc-host.pc"
+"$prefix/bin/emfsrc" --version
+"$prefix/bin/emfsrc" svg "$root/examples/sample.emf" -o "$work/sample.svg"
+grep -q '</svg>' "$work/sample.svg"
+
+step "find_package consumers (C++ host, C module)"
+cmake -S "$root/tests/install/consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DEMFSRC_EXAMPLE="$root/examples/read_objects.cpp" >"$work/consumer-configure.log"
+cmake --build "$work/consumer" -j"$jobs" >"$work/consumer-build.log"
+"$work/consumer/read_objects" "$root/examples/sample.emf"
+"$work/consumer/module_consumer"
+
+step "pkg-config consumers (C++ host, C module)"
+export PKG_CONFIG_PATH="$libdir/pkgconfig"
+# shellcheck disable=SC2046
+c++ -o "$work/read_objects_pc" "$root/examples/read_objects.cpp" $(pkg-config --cflags --libs emfsrc-host)
+# shellcheck disable=SC2046
+cc -std=c11 -pedantic -Wall -Wextra -Werror -o "$work/module_consumer_pc" \
+    "$root/tests/install/consumer/module_consumer.c" $(pkg-config --cflags --libs emfsrc)
+"$work/read_objects_pc" "$root/examples/sample.emf"
+LD_LIBRARY_PATH="$libdir" "$work/module_consumer_pc"
+echo "install and consume: ok"

@@ -1,0 +1,255 @@
+// The command line as people use it: option forms, standard input and output, batches, and
+// every way a file can fail, each with its exit status, its one-line message and no file left.
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+#include <zlib.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/emf_writer.h"
+#include "tests/support/sample_drawing.h"
+
+namespace emfsrc::test {
+namespace {
+
+struct CliRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    writeFile(path, std::string(bytes.begin(), bytes.end()));
+}
+
+bool exists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// Names in a folder that start with a dot: what a temporary output file would be called.
+std::vector<std::string> hiddenEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+            std::string name = e->d_name;
+            if (name[0] == '.' && name != "." && name != "..") names.push_back(name);
+        }
+        ::closedir(d);
+    }
+    return names;
+}
+
+std::size_t lineCount(const std::string& s) {
+    std::size_t n = 0;
+    for (char c : s) n += c == '\n';
+    return n;
+}
+
+// A folder of inputs for one test process; the command runs inside it.
+class CliForms : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = testing::TempDir() + "emfsrc_forms_" + std::to_string(::getpid()) + "_" +
+               testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::system(("rm -rf '" + dir_ + "'").c_str());
+        ASSERT_EQ(::mkdir(dir_.c_str(), 0755), 0);
+        for (const char* sub : {"/out", "/sub", "/other"}) ::mkdir((dir_ + sub).c_str(), 0755);
+        sample_ = sampleDrawing();
+        writeFile(path("a.emf"), sample_);
+        writeFile(path("b.emf"), sample_);
+        writeFile(path("other/a.emf"), sample_);
+        writeFile(path("r.emf"), sample_);
+        writeFile(path("r.svg"), sample_);  // an EMF named as r.emf's output would be
+        writeFile(path("not.emf"), std::string(200, '\7'));
+        writeFile(path("file"), std::string("a file, not a folder"));
+        writeFile(path("target.svg"), std::string("old"));
+        ASSERT_EQ(::symlink("target.svg", path("link.svg").c_str()), 0);
+        writeFile(path("undrawn.emf"), EmfWriter()
+                                           .record(EMR_ALPHABLEND, Body().zeros(100))
+                                           .record(EMR_GRADIENTFILL, Body().zeros(8))
+                                           .record(EMR_ALPHABLEND, Body().zeros(4))
+                                           .finish());
+        ASSERT_TRUE(isCharacterDevice("/dev/full"));
+    }
+    void TearDown() override {
+        EXPECT_TRUE(isCharacterDevice("/dev/full")) << "a test replaced /dev/full";
+        std::system(("chmod -R u+rwx '" + dir_ + "'; rm -rf '" + dir_ + "'").c_str());
+    }
+
+    static bool isCharacterDevice(const char* p) {
+        struct stat info {};
+        return ::stat(p, &info) == 0 && S_ISCHR(info.st_mode);
+    }
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+    // Runs `emfsrc ARGS` in the folder; ARGS may redirect standard input or output itself.
+    CliRun run(const std::string& args) const {
+        const std::string out = dir_ + ".stdout", err = dir_ + ".stderr";
+        const std::string command = "cd '" + dir_ + "' && " + EMFSRC_CLI + " " + args;
+        const std::string redirected = args.find('>') == std::string::npos
+                                           ? command + " >'" + out + "' 2>'" + err + "'"
+                                           : command + " 2>'" + err + "'";
+        std::remove(out.c_str());
+        const int raw = std::system(redirected.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(out), readFile(err)};
+    }
+
+    std::string dir_;
+    std::vector<std::uint8_t> sample_;
+};
+
+TEST_F(CliForms, StatusMessageAndFiles) {
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        std::string args;
+        int status;
+        std::size_t errLines;
+        std::string inErr;   // a part of standard error
+        std::string outHas;  // a part of standard output
+        std::vector<std::string> made;     // files that must exist afterwards
+        std::vector<std::string> notMade;  // files that must not
+    };
+    std::vector<Case> cases = {
+        {"svg a.emf -o o1.svg", 0, 0, "", "", {"o1.svg"}, {}},
+        {"svg a.emf -oo2.svg", 0, 0, "", "", {"o2.svg"}, {}},
+        {"svg a.emf --output=o3.svg", 0, 0, "", "", {"o3.svg"}, {}},
+        {"svg --output o4.svg a.emf", 0, 0, "", "", {"o4.svg"}, {}},
+        {"svg -- a.emf", 0, 0, "", "</svg>", {}, {}},
+        {"svg - < a.emf", 0, 0, "", "</svg>", {}, {}},
+        {"svg -o - - < a.emf", 0, 0, "", "</svg>", {}, {}},
+        {"info - < a.emf", 0, 0, "", "file: standard input", {}, {}},
+        {"svg -q undrawn.emf -o u1.svg", 0, 0, "", "", {"u1.svg"}, {}},
+        {"svg undrawn.emf -o u2.svg", 0, 1,
+         "emfsrc: undrawn.emf: 3 records not drawn: EMR_ALPHABLEND \u00d72, EMR_GRADIENTFILL \u00d71\n", "",
+         {"u2.svg"}, {}},
+        {"svg a.emf b.emf --out-dir out -j 2", 0, 0, "", "", {"out/a.svg", "out/b.svg"}, {}},
+        {"svg -j1 -dout a.emf b.emf", 0, 0, "", "", {"out/a.svg", "out/b.svg"}, {}},
+        {"svg --jobs=3 --out-dir=out --gzip a.emf", 0, 0, "", "", {"out/a.svgz"}, {}},
+        {"svg a.emf b.emf", 2, 2, "several FILEs need --out-dir", "", {}, {}},
+        {"svg a.emf -o", 2, 2, "-o needs a file name", "", {}, {}},
+        {"svg --bogus a.emf", 2, 2, "unknown option --bogus", "", {}, {}},
+        {"svg -j 0 a.emf -d out", 2, 2, "-j needs a number", "", {}, {}},
+        {"svg", 2, 1, "usage: emfsrc svg", "", {}, {}},
+        {"--version", 0, 0, "", "emfsrc ", {}, {}},
+        {"svg --help", 0, 0, "", "--out-dir", {}, {}},
+        {"svg missing.emf -o m.svg", 1, 1, "emfsrc: cannot open missing.emf: No such file or directory\n", "", {},
+         {"m.svg"}},
+        {"svg sub -o d.svg", 1, 1, "emfsrc: cannot open sub: Is a directory\n", "", {}, {"d.svg"}},
+        {"svg not.emf -o n.svg", 1, 1, "emfsrc: not.emf: not an EMF file\n", "", {}, {"n.svg"}},
+        {"svg a.emf -o file/x.svg", 1, 1, "emfsrc: cannot write file/x.svg: Not a directory\n", "", {}, {}},
+        {"svg a.emf -o nowhere/x.svg", 1, 1, "emfsrc: cannot write nowhere/x.svg: No such file or directory\n",
+         "", {}, {}},
+        {"svg a.emf > /dev/full", 1, 1, "emfsrc: cannot write standard output: No space left on device\n", "", {},
+         {}},
+        {"info a.emf > /dev/full", 1, 1, "emfsrc: cannot write standard output: No space left on device\n", "",
+         {}, {}},
+        {"svg a.emf -o /dev/full", 1, 1, "emfsrc: cannot write /dev/full: No space left on device\n", "", {}, {}},
+        {"svg a.emf -o a.emf", 1, 1, "emfsrc: a.emf: the output a.emf is the input file\n", "", {}, {}},
+        {"svg --out-dir out a.emf not.emf missing.emf", 1, 3, "emfsrc: 2 of 3 files failed: not.emf, missing.emf\n",
+         "", {"out/a.svg"}, {"out/not.svg", "out/missing.svg"}},
+        {"svg -d out -j1 a.emf other/a.emf", 1, 2,
+         "emfsrc: other/a.emf: the output out/a.svg would overwrite the output of a.emf\n", "", {"out/a.svg"}, {}},
+        {"svg -d . r.emf r.svg", 1, 2, "emfsrc: r.emf: the output ./r.svg would overwrite the input r.svg\n", "",
+         {"r.svg.svg"}, {}},
+    };
+    if (!root) {
+        // The superuser reads and writes through any permission bits.
+        writeFile(path("locked.emf"), sample_);
+        ::chmod(path("locked.emf").c_str(), 0);
+        ::mkdir(path("ro").c_str(), 0555);
+        cases.push_back({"svg locked.emf -o l.svg", 1, 1, "emfsrc: cannot open locked.emf: Permission denied\n", "", {}, {"l.svg"}});
+        cases.push_back({"svg a.emf -o ro/x.svg", 1, 1, "emfsrc: cannot write ro/x.svg: Permission denied\n", "", {}, {}});
+        writeFile(path("readonly.svg"), std::string("kept"));
+        ::chmod(path("readonly.svg").c_str(), 0444);
+        cases.push_back({"svg a.emf -o readonly.svg", 1, 1, "emfsrc: cannot write readonly.svg: Permission denied\n", "",
+                         {"readonly.svg"}, {}});
+    }
+    for (const Case& c : cases) {
+        CliRun r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+        EXPECT_EQ(lineCount(r.err), c.errLines) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.inErr), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_NE(r.out.find(c.outHas), std::string::npos) << c.args << "\n" << r.out.substr(0, 200);
+        for (auto& f : c.made) EXPECT_TRUE(exists(path(f))) << c.args << ": " << f;
+        for (auto& f : c.notMade) EXPECT_FALSE(exists(path(f))) << c.args << ": " << f;
+        EXPECT_EQ(hiddenEntries(dir_), std::vector<std::string>()) << c.args;
+        EXPECT_EQ(hiddenEntries(path("out")), std::vector<std::string>()) << c.args;
+    }
+    EXPECT_EQ(readFile(path("a.emf")), std::string(sample_.begin(), sample_.end()));
+    EXPECT_EQ(readFile(path("r.svg")), std::string(sample_.begin(), sample_.end()));
+    if (!root) {
+        EXPECT_EQ(readFile(path("readonly.svg")), "kept");
+    }
+}
+
+TEST_F(CliForms, SymlinkedOutputIsWrittenThrough) {
+    CliRun failed = run("svg not.emf -o link.svg");
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(readFile(path("target.svg")), "old") << "a failed conversion left its target alone";
+
+    CliRun r = run("svg a.emf -o link.svg");
+    EXPECT_EQ(r.status, 0) << r.err;
+    struct stat info {};
+    ASSERT_EQ(::lstat(path("link.svg").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link stays a link";
+    EXPECT_EQ(readFile(path("target.svg")), run("svg a.emf").out);
+    EXPECT_EQ(hiddenEntries(dir_), std::vector<std::string>());
+}
+
+TEST_F(CliForms, GzipOutputHoldsTheSameDocument) {
+    const std::string plain = run("svg a.emf").out;
+    ASSERT_EQ(run("svg a.emf -o g.svgz").status, 0);
+    ASSERT_EQ(run("svg --gzip a.emf -o g2").status, 0);
+    const std::string packed = readFile(path("g.svgz"));
+    EXPECT_EQ(packed, readFile(path("g2"))) << "the same input gives the same bytes";
+    ASSERT_GE(packed.size(), 2u);
+    EXPECT_EQ(static_cast<unsigned char>(packed[0]), 0x1f);
+    EXPECT_EQ(static_cast<unsigned char>(packed[1]), 0x8b);
+
+    std::string unpacked(plain.size() + 16, '\0');
+    z_stream z{};
+    ASSERT_EQ(inflateInit2(&z, 15 + 16), Z_OK);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    z.avail_in = static_cast<uInt>(packed.size());
+    z.next_out = reinterpret_cast<Bytef*>(unpacked.data());
+    z.avail_out = static_cast<uInt>(unpacked.size());
+    EXPECT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);
+    unpacked.resize(z.total_out);
+    inflateEnd(&z);
+    EXPECT_EQ(unpacked, plain);
+}
+
+TEST_F(CliForms, InfoJsonGivesPageCountsAndRecordsNotDrawn) {
+    CliRun r = run("info --json undrawn.emf");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "{\"file\": \"undrawn.emf\", \"pageFrame\": {\"left\": 0, \"top\": 0, \"right\": 672, \"bottom\": 950}, "
+              "\"pageSize\": {\"widthInches\": 8.2677, \"heightInches\": 11.6929, \"widthMillimetres\": 210.0000, "
+              "\"heightMillimetres\": 297.0000}, \"objects\": {\"GO_END\": 1}, \"failedRecords\": 0, "
+              "\"notDrawn\": {\"EMR_ALPHABLEND\": 2, \"EMR_GRADIENTFILL\": 1}, \"reachedEnd\": true}\n");
+    CliRun text = run("info undrawn.emf");
+    EXPECT_NE(text.out.find("records not drawn:\n  EMR_ALPHABLEND 2\n  EMR_GRADIENTFILL 1\n"), std::string::npos)
+        << text.out;
+}
+
+}  // namespace
+}  // namespace emfsrc::test

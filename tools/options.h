@@ -1,0 +1,19 @@
+// What the subcommands share in reading their options with getopt_long.
+#pragma once
+
+#include <getopt.h>
+#include <iosfwd>
+
+namespace emfsrc {
+
+// Starts a fresh getopt_long scan over argv (argv[0] is the subcommand's name).
+void resetOptionScan();
+
+// Writes one line for the getopt_long result `result` ('?' an unknown option, ':' a missing
+// value), then the usage line of help, and returns the usage status 2.
+int optionError(const char* command, int result, char** argv, const char* help, std::ostream& err);
+
+// Writes the usage line of help (its first line) after an optional reason; returns 2.
+int usageError(const char* command, const char* reason, const char* help, std::ostream& err);
+
+}  // namespace emfsrc

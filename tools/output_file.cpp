@@ -1,0 +1,214 @@
+// Output files: checked writes through a buffer (optionally gzip), atomic replacement of regular files.
+#include "tools/output_file.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <streambuf>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+#include <zlib.h>
+
+namespace emfsrc {
+
+namespace {
+
+mode_t gNewFileMode = 0644;
+
+bool writeAll(int fd, const char* data, std::size_t n, int* error) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, data, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            *error = errno;
+            return false;
+        }
+        data += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+bool isSpecialPlace(const std::string& path) {
+    return path.rfind("/dev/", 0) == 0 || path.rfind("/proc/", 0) == 0;
+}
+
+std::string folderOf(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string failure(const std::string& path, int error) {
+    return "cannot write " + path + ": " + std::strerror(error);
+}
+
+}  // namespace
+
+// Collects the stream's bytes and hands them to the descriptor in large writes, deflating them
+// first when asked. The first failed write is kept; later bytes are dropped.
+class OutputBuffer : public std::streambuf {
+public:
+    OutputBuffer(int fd, bool gzip) : fd_(fd), gzip_(gzip), buffer_(kSize), deflated_(kSize) {
+        setp(buffer_.data(), buffer_.data() + buffer_.size());
+        if (gzip_) {
+            // windowBits 15 + 16 writes a gzip wrapper; its header carries no time or name, so
+            // the same input gives the same bytes.
+            if (deflateInit2(&z_, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) error_ = ENOMEM;
+            else zlibOpen_ = true;
+        }
+    }
+    ~OutputBuffer() override {
+        if (zlibOpen_) deflateEnd(&z_);
+    }
+
+    // Passes every buffered byte on and ends the compressed stream; the error of the first
+    // failure, or 0.
+    int finish() {
+        drain(Z_FINISH);
+        return error_;
+    }
+
+protected:
+    int overflow(int ch) override {
+        if (!drain(Z_NO_FLUSH)) return traits_type::eof();
+        if (ch != traits_type::eof()) {
+            *pptr() = static_cast<char>(ch);
+            pbump(1);
+        }
+        return traits_type::not_eof(ch);
+    }
+    int sync() override { return drain(Z_NO_FLUSH) ? 0 : -1; }
+
+private:
+    static constexpr std::size_t kSize = 64 * 1024;
+
+    bool drain(int flush) {
+        const std::size_t n = static_cast<std::size_t>(pptr() - pbase());
+        setp(buffer_.data(), buffer_.data() + buffer_.size());
+        if (error_) return false;
+        if (!gzip_) return writeAll(fd_, buffer_.data(), n, &error_);
+        z_.next_in = reinterpret_cast<Bytef*>(buffer_.data());
+        z_.avail_in = static_cast<uInt>(n);
+        for (;;) {
+            z_.next_out = reinterpret_cast<Bytef*>(deflated_.data());
+            z_.avail_out = static_cast<uInt>(deflated_.size());
+            const int status = deflate(&z_, flush);
+            if (status == Z_STREAM_ERROR) {
+                error_ = EIO;
+                return false;
+            }
+            const std::size_t out = deflated_.size() - z_.avail_out;
+            if (out > 0 && !writeAll(fd_, deflated_.data(), out, &error_)) return false;
+            if (flush == Z_FINISH ? status == Z_STREAM_END : z_.avail_out != 0) return true;
+        }
+    }
+
+    int fd_;
+    bool gzip_;
+    bool zlibOpen_ = false;
+    int error_ = 0;
+    std::vector<char> buffer_;
+    std::vector<char> deflated_;
+    z_stream z_{};
+};
+
+void OutputFile::captureUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    gNewFileMode = static_cast<mode_t>(0666 & ~mask);
+}
+
+OutputFile::OutputFile() : stream_(nullptr) {}
+
+OutputFile::~OutputFile() {
+    stream_.rdbuf(nullptr);
+    if (fd_ >= 0 && fd_ != STDOUT_FILENO) ::close(fd_);
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+bool OutputFile::open(const std::string& path, bool gzip, std::string* error) {
+    path_ = path;
+    if (path == "-") {
+        path_ = "standard output";
+        fd_ = STDOUT_FILENO;
+    } else {
+        std::string target = path;
+        struct stat info {};
+        bool direct = isSpecialPlace(path);
+        if (!direct && ::lstat(path.c_str(), &info) == 0) {
+            if (S_ISLNK(info.st_mode)) {
+                // Write through the link: the file it points to is what gets replaced.
+                char resolved[PATH_MAX];
+                if (::stat(path.c_str(), &info) == 0 && ::realpath(path.c_str(), resolved)) {
+                    target = resolved;
+                    direct = !S_ISREG(info.st_mode) || isSpecialPlace(target);
+                } else {
+                    direct = true;  // a dangling link: opening it creates the file it names
+                }
+            } else {
+                direct = !S_ISREG(info.st_mode);
+            }
+        }
+        if (direct) {
+            fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+            if (fd_ < 0) {
+                *error = failure(path, errno);
+                return false;
+            }
+        } else {
+            // A file the user may not write is refused as writing to it in place would be,
+            // though renaming over it would succeed.
+            if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) {
+                *error = failure(path, errno);
+                return false;
+            }
+            std::string name = target.substr(target.rfind('/') + 1);
+            std::string pattern = folderOf(target) + "/." + name + ".XXXXXX";
+            std::vector<char> buf(pattern.begin(), pattern.end());
+            buf.push_back('\0');
+            fd_ = ::mkstemp(buf.data());
+            if (fd_ < 0) {
+                *error = failure(path, errno);
+                return false;
+            }
+            temporary_ = buf.data();
+            // Keep a replaced file's permissions; a new file gets what open() would give it.
+            struct stat old {};
+            const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : gNewFileMode;
+            if (::fchmod(fd_, mode) != 0) {
+                *error = failure(path, errno);
+                return false;
+            }
+            path_ = path;
+            destination_ = target;
+        }
+    }
+    buffer_ = std::make_unique<OutputBuffer>(fd_, gzip);
+    stream_.rdbuf(buffer_.get());
+    return true;
+}
+
+bool OutputFile::commit(std::string* error) {
+    int reason = buffer_ ? buffer_->finish() : EBADF;
+    stream_.rdbuf(nullptr);
+    if (fd_ >= 0) {
+        if (::close(fd_) != 0 && reason == 0) reason = errno;
+        fd_ = -1;
+    }
+    if (reason == 0 && !temporary_.empty()) {
+        if (::rename(temporary_.c_str(), destination_.c_str()) != 0) reason = errno;
+        else temporary_.clear();
+    }
+    if (reason != 0) {
+        *error = failure(path_, reason);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace emfsrc

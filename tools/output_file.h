@@ -1,0 +1,46 @@
+// Where a command's output goes: standard output, a device or FIFO written directly, or a
+// regular file written beside its destination and renamed into place only when complete.
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace emfsrc {
+
+class OutputBuffer;
+
+class OutputFile {
+public:
+    OutputFile();
+    // Removes the temporary file unless commit() moved it into place.
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // "-" is standard output. A path that names a device, a FIFO or a special file under
+    // /dev or /proc is opened and written directly. Anything else is a regular file, new or
+    // to be replaced: the output goes to a temporary file made with mkstemp in the same folder
+    // and is renamed over it by commit(); a symbolic link is followed, so the file it points
+    // to is replaced and the link stays. With gzip the bytes are gzip-compressed on the way.
+    // On failure *error is "cannot write PATH: <reason>".
+    bool open(const std::string& path, bool gzip, std::string* error);
+    std::ostream& stream() { return stream_; }
+    // Finishes the compressed stream, writes what is buffered and closes the file, then moves
+    // a temporary file into place. Every write and the close are checked: on failure *error
+    // says why and nothing is left in place of the destination.
+    bool commit(std::string* error);
+
+    // The permission bits a new file gets: 0666 less the process's umask, read once.
+    static void captureUmask();
+
+private:
+    std::string path_;
+    std::string temporary_;    // the mkstemp file, until it is renamed
+    std::string destination_;  // what the temporary file replaces
+    std::unique_ptr<OutputBuffer> buffer_;
+    std::ostream stream_;
+    int fd_ = -1;
+};
+
+}  // namespace emfsrc

@@ -1,0 +1,81 @@
+// Runs conversions of several files on worker threads, with a progress line and a summary.
+#include "tools/svg_batch.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace emfsrc {
+
+namespace {
+
+// Everything the workers share; the lock guards standard error and the tallies.
+struct BatchState {
+    std::mutex lock;
+    std::atomic<std::size_t> next{0};
+    std::size_t done = 0;
+    std::vector<bool> failed;
+    bool progressShown = false;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+};
+
+void clearProgress(BatchState& s) {
+    if (!s.progressShown) return;
+    std::fputs("\r\033[K", stderr);
+    s.progressShown = false;
+}
+
+}  // namespace
+
+std::size_t runBatch(const std::vector<std::string>& names, unsigned workers, bool progress,
+                     const Conversion& convert) {
+    BatchState s;
+    s.failed.assign(names.size(), false);
+    const bool terminal = progress && ::isatty(STDERR_FILENO) == 1;
+    auto work = [&] {
+        for (;;) {
+            const std::size_t i = s.next.fetch_add(1);
+            if (i >= names.size()) return;
+            std::ostringstream messages;
+            const bool ok = convert(i, messages);
+            std::lock_guard<std::mutex> guard(s.lock);
+            ++s.done;
+            s.failed[i] = !ok;
+            const std::string text = messages.str();
+            if (!text.empty()) {
+                clearProgress(s);
+                std::fputs(text.c_str(), stderr);
+            }
+            if (terminal && std::chrono::steady_clock::now() - s.start > std::chrono::seconds(1)) {
+                std::fprintf(stderr, "\r\033[Kemfsrc: %zu of %zu files converted", s.done, names.size());
+                s.progressShown = true;
+            }
+            std::fflush(stderr);
+        }
+    };
+    if (workers < 1) workers = 1;
+    if (workers > names.size()) workers = static_cast<unsigned>(names.size());
+    std::vector<std::thread> threads;
+    for (unsigned k = 1; k < workers; ++k) threads.emplace_back(work);
+    work();
+    for (auto& t : threads) t.join();
+
+    clearProgress(s);
+    std::size_t failures = 0;
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!s.failed[i]) continue;
+        ++failures;
+        list += (list.empty() ? "" : ", ") + names[i];
+    }
+    if (failures > 0) {
+        std::fprintf(stderr, "emfsrc: %zu of %zu files failed: %s\n", failures, names.size(), list.c_str());
+    }
+    return failures;
+}
+
+}  // namespace emfsrc
