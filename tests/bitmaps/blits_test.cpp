@@ -73,7 +73,11 @@ const Rgb8 E{50, 51, 52}, F{60, 61, 62}, G{70, 71, 72}, H{80, 81, 82};
 
 std::vector<u8> rgbRow(std::initializer_list<Rgb8> pixels) {
     std::vector<u8> row;
-    for (const Rgb8& p : pixels) row.insert(row.end(), {p.r, p.g, p.b});
+    for (const Rgb8& p : pixels) {
+        row.push_back(p.r);
+        row.push_back(p.g);
+        row.push_back(p.b);
+    }
     return row;
 }
 
@@ -172,6 +176,30 @@ TEST(Blits, EachRecordPlacesItsSourceRectangle) {
             EXPECT_EQ(p.rows, c.rows);
             EXPECT_EQ(p.results.back(), -1);
         }
+        EXPECT_TRUE(host.clean()) << host.accountingReport();
+    }
+}
+
+// Under a mapping whose y axis points up the destination's top edge, yDest, lies below its far
+// edge: a positive height turns the picture upside down on the page, a negative one does not.
+TEST(Blits, TheMappingDecidesWhichWayUpThePictureLands) {
+    constexpr u32 MM_LOMETRIC = 2;
+    struct Case {
+        const char* name;
+        i32 cyDest;
+        u32 rowOrder;
+    };
+    const Case cases[] = {{"positive height", 200, 1}, {"negative height", -200, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmfWriter w;
+        w.setMapMode(MM_LOMETRIC);
+        w.record(EMR_STRETCHDIBITS, stretchDIBitsBody(0, 0, 400, c.cyDest, 0, 0, 4, 2, &kPicture));
+        StandaloneHost host;
+        Walked r = walk(host, w.finish());
+        ASSERT_EQ(r.bitmaps.size(), 1u);
+        EXPECT_EQ(r.bitmaps[0].rowOrder, c.rowOrder);
+        EXPECT_EQ(r.bitmaps[0].rows, (Rows{rgbRow({E, F, G, H}), rgbRow({A, B, C, D})}));
         EXPECT_TRUE(host.clean()) << host.accountingReport();
     }
 }
