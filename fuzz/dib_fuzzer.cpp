@@ -22,7 +22,8 @@ constexpr std::size_t kMaxRowCalls = 256;
 
 // The first byte chooses the options: bit 0 monochrome padding, bits 1-2 an offBits gap
 // (none, then the next byte, then the next two), bit 3 a record that ends before the bytes do
-// (its length in the next two bytes). The rest is the record from the BITMAPINFO on.
+// (its length in the next two bytes), bit 4 a cut-out of the bitmap (placed by the next four
+// bytes), bit 5 iUsage DIB_PAL_INDICES. The rest is the record from the BITMAPINFO on.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace emfsrc;
     if (size < 1) return 0;
@@ -32,6 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     u32 bitsOffset = 0;
     const unsigned gapBytes = (flags >> 1) & 3;
     for (unsigned i = 0; i < gapBytes && size > 0; ++i, ++data, --size) bitsOffset |= u32{*data} << (8 * i);
+    u8 cutBytes[4] = {};
+    const bool cut = (flags & 16) && size >= 4;
+    if (cut) {
+        std::memcpy(cutBytes, data, 4);
+        data += 4;
+        size -= 4;
+    }
     std::size_t recordLength = size;
     if ((flags & 8) && size >= 2) {
         recordLength = (std::size_t{data[0]} | std::size_t{data[1]} << 8) % (size - 1);
@@ -62,8 +70,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(object != nullptr);
     GoBitmapFields* fields = &payloadAs<GoBitmap>(object)->bitmap;
     DibDescriptor descriptor{};
-    const u32 taken = readDib(source.get(), fields, &descriptor, bitsOffset);
+    u32 taken = readDib(source.get(), fields, &descriptor, bitsOffset, flags & 32 ? kDibPalIndices : 0);
     require(withinRecord());
+    const i32 storedRows = descriptor.dibHeight < 0 ? -descriptor.dibHeight : descriptor.dibHeight;
+    if (taken && cut && storedRows > 0) {
+        const u32 width = static_cast<u32>(descriptor.dibWidth);
+        const u32 firstColumn = cutBytes[0] % width;
+        const u32 columns = 1 + cutBytes[1] % (width - firstColumn);
+        const i32 skipRows = cutBytes[2] % storedRows;
+        const i32 rows = 1 + cutBytes[3] % (storedRows - skipRows);
+        taken = cutDib(source.get(), fields, DibCut{skipRows, rows, firstColumn, columns, cutBytes[3] & 1u});
+        require(taken == 1);
+        require(static_cast<u32>(fields->width) >= columns && fields->height >= rows);
+    }
     if (taken) {
         require(fields->width > 0 && fields->height >= 0 && fields->bytesPerRow > 0);
         require(fields->rowFunction != nullptr && fields->descriptor == &descriptor);

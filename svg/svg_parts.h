@@ -70,6 +70,13 @@ using PngRowSource = std::function<void(unsigned char* row)>;
 // nextRow as it is encoded. Returns false when the encoder failed (the data is then cut short).
 bool writePngDataUri(std::ostream& out, const PngImage& image, const PngRowSource& nextRow);
 
+// --- images.cpp ---------------------------------------------------------------------------
+
+// Writes a GO_BITMAP as an <image> in its rectangle, pulling its rows through the row function
+// while the PNG is encoded, so that no more than a row of it is held; a bitmap of a kind, size
+// or row length the writer cannot show is left out, unread.
+void writeBitmapImage(std::ostream& out, const GoBitmap* bitmap);
+
 // --- attributes.cpp -------------------------------------------------------------------------
 
 constexpr Rgb kBlack{0, 0, 0};

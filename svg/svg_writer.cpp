@@ -121,7 +121,6 @@ struct SvgWriter::State {
     void writeEllipse(const EllipseShape& e);
     void writeRegion(const GoRegion* region);
     void writeText(const GoText* text);
-    void writeBitmap(const GoBitmap* bitmap);
 };
 
 void SvgWriter::State::writeHead(const SourceParams& params) {
@@ -476,49 +475,6 @@ void SvgWriter::State::writeText(const GoText* object) {
     put(s);
 }
 
-void SvgWriter::State::writeBitmap(const GoBitmap* object) {
-    // The row function works on the object's fields; the object itself is not changed.
-    GoBitmapFields* b = const_cast<GoBitmapFields*>(&object->bitmap);
-    PngImage image;
-    if (!b->rowFunction || !describePixels(b->pixelKind, b->bitsPerPixel, image)) return;
-    if (b->width <= 0 || b->height <= 0 || b->bytesPerRow == 0) return;
-    if (!pngSizeAccepted(static_cast<std::uint32_t>(b->width), static_cast<std::uint32_t>(b->height))) return;
-    image.width = static_cast<std::uint32_t>(b->width);
-    image.height = static_cast<std::uint32_t>(b->height);
-    std::size_t rowBytes = pngRowBytes(image);
-    // The module delivers rows of bytesPerRow bytes; a wildly larger claim is not believed.
-    if (b->bytesPerRow > rowBytes + 64) return;
-    if (image.palette) {
-        image.colours = tableColours(b->colours);
-        if (image.colours.empty() && image.bitDepth == 1) image.colours = {kBlack, kWhite};
-    }
-
-    i64 x0 = std::min<i64>(b->minX, b->maxX), x1 = std::max<i64>(b->minX, b->maxX);
-    i64 y0 = std::min<i64>(b->minY, b->maxY), y1 = std::max<i64>(b->minY, b->maxY);
-    std::string s = "<image x=\"" + number(x0) + "\" y=\"" + number(y0) + "\" width=\"" +
-                    number(x1 - x0) + "\" height=\"" + number(y1 - y0) + "\" preserveAspectRatio=\"none\"";
-    // The PNG keeps the rows in delivery order. In y-up space its first row lies at the bottom
-    // of the rectangle, which is right for bottom-up rows; top-down rows are turned over.
-    if (b->rowOrder == kRowOrderTopDown) s += " transform=\"matrix(1 0 0 -1 0 " + number(y0 + y1) + ")\"";
-    s += " xlink:href=\"";
-    put(s);
-
-    std::vector<unsigned char> buffer(b->bytesPerRow);
-    bool more = true;
-    writePngDataUri(out, image, [&](unsigned char* row) {
-        if (!more) return;
-        std::fill(buffer.begin(), buffer.end(), 0);
-        i32 left = b->rowFunction(b, buffer.data());
-        if (left < 0) {
-            more = false;
-            return;
-        }
-        std::memcpy(row, buffer.data(), std::min<std::size_t>(rowBytes, buffer.size()));
-        if (left == 0) more = false;
-    });
-    put("\"/>\n");
-}
-
 // --- the writer ------------------------------------------------------------------------------
 
 SvgWriter::SvgWriter(std::ostream& out, const SourceParams& params)
@@ -604,7 +560,7 @@ void SvgWriter::write(const GraphicObject* object, const LogicalUnits& given) {
     }
     case GO_REGION: st.writeRegion(payloadAs<GoRegion>(object)); break;
     case GO_TEXT: st.writeText(payloadAs<GoText>(object)); break;
-    case GO_BITMAP: st.writeBitmap(payloadAs<GoBitmap>(object)); break;
+    case GO_BITMAP: writeBitmapImage(st.out, payloadAs<GoBitmap>(object)); break;
     default: break;  // GO_END, GO_TEXT_CLIP and anything unknown draw nothing
     }
 }

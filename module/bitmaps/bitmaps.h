@@ -11,12 +11,39 @@ inline u32 dibBitsOffset(u32 offBmi, u32 offBits) {
     return offBits > offBmi ? offBits - offBmi : 0;
 }
 
+// The record's iUsage of a bitmap with indexed pixels: DIB_RGB_COLORS (0) and DIB_PAL_COLORS
+// (1) store a colour table, which is read as colours; DIB_PAL_INDICES stores none.
+constexpr u32 kDibPalIndices = 2;
+
 // Reads the BITMAPINFO at readPtr into the bitmap fields of a GO_BITMAP (its payload at
 // offset 16) and installs the row function that delivers the pixels afterwards, working from
 // the descriptor. 1 when the bitmap is taken; 0 when it is rejected, and the caller destroys
 // the object (which owns any colour table made here). bitsOffset (dibBitsOffset) lets the
-// pixels start after a gap behind the colour table; the reader never moves backwards.
-u32 readDib(EmfSource* source, GoBitmapFields* bitmap, DibDescriptor* descriptor, u32 bitsOffset = 0);
+// pixels start after a gap behind the colour table; the reader never moves backwards, and an
+// offset beyond the record refuses the bitmap. usage is the record's iUsage.
+u32 readDib(EmfSource* source, GoBitmapFields* bitmap, DibDescriptor* descriptor, u32 bitsOffset = 0,
+            u32 usage = 0);
+
+// The part of a bitmap that readDib took which is to be delivered: rows in storage order from
+// the record's first stored row, columns from the left, optionally right to left.
+struct DibCut {
+    i32 skipRows;
+    i32 rows;
+    u32 firstColumn;
+    u32 columns;
+    u32 mirrorColumns;
+};
+// Narrows the bitmap to the cut before any row is fetched: its width, height and row length
+// become the cut's. 0 when the cut does not lie inside the stored bitmap.
+u32 cutDib(EmfSource* source, GoBitmapFields* bitmap, const DibCut& cut);
+
+// Blit records: each becomes at most one GO_BITMAP, or a filled rectangle without a source.
+u32 handleBitBlt(EmfSource* source);
+u32 handleStretchBlt(EmfSource* source);
+u32 handleMaskBlt(EmfSource* source);
+u32 handlePlgBlt(EmfSource* source);
+u32 handleSetDIBitsToDevice(EmfSource* source);
+u32 handleStretchDIBits(EmfSource* source);
 
 // The row functions readDib installs. Each delivers the next stored row into a buffer of
 // bytesPerRow bytes and returns the number of rows still to come after it, or -1 when it

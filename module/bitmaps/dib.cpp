@@ -103,6 +103,28 @@ u32 readColourTable(EmfSource* source, GoBitmapFields* bitmap, const DibHeader& 
     return 1;
 }
 
+// A bitmap of DIB_PAL_INDICES stores no colour table: its indices name entries of the
+// palette the picture was drawn with, which the file does not carry. One bit per pixel is
+// drawn in the text and background colours, as a monochrome bitmap is; deeper indices through
+// a grey ramp.
+u32 makeIndexColours(EmfSource* source, GoBitmapFields* bitmap, i32 count) {
+    HostServices* host = hostOf(source);
+    ColourTable* table = host->createColourTable(host, count);
+    if (!table) return 0;
+    bitmap->colours = table;
+    Rgb* entries = entriesOf(table);
+    if (count == 2) {
+        entries[0] = source->state.saved.textColor;
+        entries[1] = source->state.saved.bkColor;
+        return 1;
+    }
+    for (i32 i = 0; i < count; ++i) {
+        const u8 grey = static_cast<u8>(i * 255 / (count - 1));
+        entries[i] = Rgb{grey, grey, grey};
+    }
+    return 1;
+}
+
 // Passes over n bytes of the record, refilling as often as a long record needs.
 u32 skipBytes(EmfSource* source, u32 n) {
     while (n > 0) {
@@ -114,9 +136,35 @@ u32 skipBytes(EmfSource* source, u32 n) {
     return 1;
 }
 
+// Sets what the host sees of the delivered part (d->columns x d->rows) and adds the
+// monochrome padding to it.
+u32 layoutDelivery(EmfSource* source, GoBitmapFields* bitmap, DibDescriptor* d) {
+    const u32 outRowBytes = deliveredRowBytes(d->dibBitCount, d->columns);
+    d->outRowBytes = outRowBytes;
+    d->padRows = 0;
+    d->padRowsLeft = 0;
+    d->padBits = 0;
+    d->padFill = 0;
+    bitmap->width = static_cast<i32>(d->columns);
+    bitmap->height = d->rows;
+    bitmap->bytesPerRow = outRowBytes;
+    if (source->head.params->padMonochrome == 1 && d->dibBitCount == 1) {
+        const Rgb first = entriesOf(bitmap->colours)[0];
+        d->padFill = first.red == 0 && first.green == 0 && first.blue == 0 ? 0xFF : 0x00;
+        const i32 padRows = (8 - d->rows % 8) % 8;
+        if (d->rows > INT32_MAX - padRows) return 0;
+        d->padRows = padRows;
+        d->padRowsLeft = padRows;
+        d->padBits = static_cast<i32>((8 - d->columns % 8) % 8);
+        bitmap->height = d->rows + padRows;
+        bitmap->width = static_cast<i32>(d->columns) + d->padBits;
+    }
+    return 1;
+}
+
 }  // namespace
 
-u32 readDib(EmfSource* source, GoBitmapFields* bitmap, DibDescriptor* d, u32 bitsOffset) {
+u32 readDib(EmfSource* source, GoBitmapFields* bitmap, DibDescriptor* d, u32 bitsOffset, u32 usage) {
     const u32 startRemaining = source->cursor.recordRemaining;
     bitmap->colours = nullptr;
     DibHeader h;
@@ -132,7 +180,9 @@ u32 readDib(EmfSource* source, GoBitmapFields* bitmap, DibDescriptor* d, u32 bit
 
     const i32 colourCount = h.bitCount <= 8 ? 1 << h.bitCount : 0;
     u32 rgb555 = 0;
-    if (colourCount > 0) {
+    if (colourCount > 0 && usage == kDibPalIndices) {
+        if (!makeIndexColours(source, bitmap, colourCount)) return 0;
+    } else if (colourCount > 0) {
         if (!readColourTable(source, bitmap, h, colourCount)) return 0;
     } else if (h.compression == BI_BITFIELDS) {
         // Some writers store the masks inside a 52-byte or longer header; a 40-byte header is
@@ -150,20 +200,17 @@ u32 readDib(EmfSource* source, GoBitmapFields* bitmap, DibDescriptor* d, u32 bit
     }
 
     // Some writers leave a gap between the colour table and the pixels, which offBits shows.
-    // An offBits before the end of the colour table, or beyond the record, is not followed.
+    // An offBits before the end of the colour table is not followed; one beyond the record
+    // names pixels the record does not hold, and the bitmap is refused.
     const u32 consumed = startRemaining - source->cursor.recordRemaining;
-    if (bitsOffset > consumed && bitsOffset - consumed <= source->cursor.recordRemaining &&
-        !skipBytes(source, bitsOffset - consumed)) {
-        return 0;
+    if (bitsOffset > consumed) {
+        if (bitsOffset - consumed > source->cursor.recordRemaining) return 0;
+        if (!skipBytes(source, bitsOffset - consumed)) return 0;
     }
 
     const i32 rows = h.height < 0 ? -h.height : h.height;
-    const u32 outRowBytes = deliveredRowBytes(h.bitCount, w);
     bitmap->descriptor = d;
-    bitmap->width = h.width;
-    bitmap->height = rows;
     bitmap->bitsPerPixel = h.bitCount <= 8 ? h.bitCount : 24;
-    bitmap->bytesPerRow = outRowBytes;
     bitmap->rowOrder = h.height < 0 ? kRowOrderTopDown : kRowOrderBottomUp;
     bitmap->pixelKind = h.bitCount == 1 ? kPixelKindMonochrome
                         : h.bitCount <= 8 ? kPixelKindIndexed
@@ -176,27 +223,34 @@ u32 readDib(EmfSource* source, GoBitmapFields* bitmap, DibDescriptor* d, u32 bit
     d->dibWidth = h.width;
     d->dibHeight = h.height;
     d->dibBitCount = h.bitCount;
-    d->outRowBytes = outRowBytes;
     d->inRowBytes = inRowBytes;
     d->rgb555 = rgb555;
-
-    if (source->head.params->padMonochrome == 1 && h.bitCount == 1) {
-        const Rgb first = entriesOf(bitmap->colours)[0];
-        d->padFill = first.red == 0 && first.green == 0 && first.blue == 0 ? 0xFF : 0x00;
-        const i32 padRows = (8 - rows % 8) % 8;
-        if (rows > INT32_MAX - padRows) return 0;
-        d->padRows = padRows;
-        d->padRowsLeft = padRows;
-        d->padBits = (8 - h.width % 8) % 8;
-        bitmap->height = rows + padRows;
-        bitmap->width = h.width + d->padBits;
-    }
+    d->rows = rows;
+    d->columns = w;
+    if (!layoutDelivery(source, bitmap, d)) return 0;
 
     bitmap->rowFunction = h.compression == BI_RLE8                 ? rowRle8
                           : h.compression == BI_RLE4               ? rowRle4
                           : h.bitCount == 16 || h.bitCount == 32 ? rowBitfields
                                                                    : rowRaw;
     return 1;
+}
+
+u32 cutDib(EmfSource* source, GoBitmapFields* bitmap, const DibCut& cut) {
+    DibDescriptor* d = descriptorOf(bitmap);
+    if (!d || cut.rows <= 0 || cut.skipRows < 0 || cut.columns == 0) return 0;
+    if (cut.firstColumn >= static_cast<u32>(d->dibWidth) ||
+        cut.columns > static_cast<u32>(d->dibWidth) - cut.firstColumn) {
+        return 0;
+    }
+    const std::int64_t storedRows = d->dibHeight < 0 ? -std::int64_t{d->dibHeight} : d->dibHeight;
+    if (std::int64_t{cut.skipRows} + cut.rows > storedRows) return 0;
+    d->skipRows = cut.skipRows;
+    d->rows = cut.rows;
+    d->firstColumn = cut.firstColumn;
+    d->columns = cut.columns;
+    d->mirrorColumns = cut.mirrorColumns;
+    return layoutDelivery(source, bitmap, d);
 }
 
 }  // namespace emfsrc

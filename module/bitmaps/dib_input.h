@@ -12,9 +12,21 @@ inline DibDescriptor* descriptorOf(GoBitmapFields* bitmap) {
     return static_cast<DibDescriptor*>(bitmap->descriptor);
 }
 
-// Rows the bitmap stores: |dibHeight| (readDib rejects the one height without a magnitude).
+// Stored rows the bitmap delivers: |dibHeight|, or the rows of the cut-out.
 inline i32 storedRowCount(const DibDescriptor* d) {
-    return d->dibHeight < 0 ? -d->dibHeight : d->dibHeight;
+    return d->rows;
+}
+
+// Passes over the stored rows in front of a cut-out, each inRowBytes long; a record that ends
+// first simply has nothing more to deliver.
+inline void passUncompressedRows(DibDescriptor* d) {
+    EmfSource* source = d->source;
+    while (d->skipRows > 0) {
+        --d->skipRows;
+        const u32 n = bodyBytesAtHand(source, d->inRowBytes);
+        consumeBody(source, n);
+        if (n < d->inRowBytes) d->skipRows = 0;
+    }
 }
 
 // Starts the next stored row of a bitmap without padding rows: -1 when every stored row is

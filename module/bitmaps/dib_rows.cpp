@@ -17,12 +17,60 @@ u8 widen6(u32 v) {
     return static_cast<u8>((v & 63) * 255 / 63);
 }
 
+// Where delivered pixel i of a row comes from in the stored row.
+u32 storedColumn(const DibDescriptor* d, u32 i) {
+    return d->firstColumn + (d->mirrorColumns ? d->columns - 1 - i : i);
+}
+
+// Indexed pixels of 1, 4 or 8 bits, packed from the high bits of each byte.
+u32 getIndex(const u8* row, u32 x, u32 bits) {
+    const u32 bit = x * bits;
+    return (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+}
+void putIndex(u8* row, u32 x, u32 bits, u32 value) {
+    const u32 bit = x * bits;
+    row[bit / 8] = static_cast<u8>(row[bit / 8] | value << (8 - bits - bit % 8));
+}
+
+// Delivers the cut-out of a stored row of which n bytes are at hand; the row is zero already,
+// and pixels the record does not hold stay zero.
+void copyStoredRow(const DibDescriptor* d, const u8* in, u32 n, u8* row) {
+    const u32 bits = d->dibBitCount;
+    if (!d->mirrorColumns && d->firstColumn * bits % 8 == 0) {
+        const u32 start = d->firstColumn * bits / 8;
+        if (start < n) {
+            const u32 have = n - start;
+            std::memcpy(row, in + start, have < d->outRowBytes ? have : d->outRowBytes);
+        }
+        if (bits == 24) {
+            for (u32 i = 0; i + 2 < d->outRowBytes; i += 3) {
+                const u8 blue = row[i];
+                row[i] = row[i + 2];
+                row[i + 2] = blue;
+            }
+        }
+        return;
+    }
+    for (u32 i = 0; i < d->columns; ++i) {
+        const u32 x = storedColumn(d, i);
+        if ((x * bits + bits + 7) / 8 > n) continue;
+        if (bits == 24) {
+            row[3 * i] = in[3 * x + 2];
+            row[3 * i + 1] = in[3 * x + 1];
+            row[3 * i + 2] = in[3 * x];
+        } else {
+            putIndex(row, i, bits, getIndex(in, x, bits));
+        }
+    }
+}
+
 }  // namespace
 
 i32 rowRaw(GoBitmapFields* bitmap, u8* row) {
     DibDescriptor* d = descriptorOf(bitmap);
     if (!d) return -1;
     EmfSource* source = d->source;
+    passUncompressedRows(d);
     const i32 rows = storedRowCount(d);
     i32 result;
     if (d->rowsDelivered < rows) {
@@ -31,15 +79,7 @@ i32 rowRaw(GoBitmapFields* bitmap, u8* row) {
         // The part of the row that the record does not hold stays zero.
         std::memset(row, 0, d->outRowBytes);
         const u32 n = bodyBytesAtHand(source, d->inRowBytes);
-        const u32 copied = n < d->outRowBytes ? n : d->outRowBytes;
-        if (copied > 0) std::memcpy(row, source->cursor.readPtr, copied);
-        if (d->dibBitCount == 24) {
-            for (u32 i = 0; i + 2 < d->outRowBytes; i += 3) {
-                u8 blue = row[i];
-                row[i] = row[i + 2];
-                row[i + 2] = blue;
-            }
-        }
+        copyStoredRow(d, source->cursor.readPtr, n, row);
         consumeBody(source, n);
     } else if (d->padRowsLeft > 0) {
         result = rows + d->padRows - d->rowsDelivered - 1;
@@ -61,16 +101,18 @@ i32 rowBitfields(GoBitmapFields* bitmap, u8* row) {
     DibDescriptor* d = descriptorOf(bitmap);
     if (!d) return -1;
     EmfSource* source = d->source;
+    passUncompressedRows(d);
     const i32 result = beginStoredRow(d, row);
     if (result < 0) return -1;
     // Only the pixels the record still holds are converted; the rest of the row stays zero.
     const u32 n = bodyBytesAtHand(source, d->inRowBytes);
     const u32 pixelBytes = d->dibBitCount / 8;
-    u32 pixels = n / pixelBytes;
-    if (pixels > static_cast<u32>(d->dibWidth)) pixels = static_cast<u32>(d->dibWidth);
-    const u8* in = source->cursor.readPtr;
-    u8* out = row;
-    for (u32 i = 0; i < pixels; ++i, in += pixelBytes, out += 3) {
+    const u8* stored = source->cursor.readPtr;
+    for (u32 i = 0; i < d->columns; ++i) {
+        const u32 x = storedColumn(d, i);
+        if ((x + 1) * pixelBytes > n) continue;
+        const u8* in = stored + x * pixelBytes;
+        u8* out = row + 3 * i;
         if (pixelBytes == 4) {
             out[0] = in[2];
             out[1] = in[1];

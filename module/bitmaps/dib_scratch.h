@@ -22,6 +22,17 @@ struct DibDescriptor {
     i32 padBits;      // pixels added at the end of each row by monochrome padding (0 ... 7)
     u8 padFill;       // 0x00 or 0xFF, the byte added rows are filled with
     u32 rgb555;       // 1 when 16-bit pixels use the 5-5-5 layout
+
+    // The part of the stored bitmap that is delivered: all of it, unless a blit cuts a source
+    // rectangle out (cutDib). Rows are counted in storage order from the record's first row.
+    i32 rows;            // stored rows delivered
+    i32 skipRows;        // stored rows still to pass over before the first delivered one
+    u32 firstColumn;     // first stored column delivered
+    u32 columns;         // columns delivered
+    u32 mirrorColumns;   // 1: each row is delivered right to left
+    // Run-length decoding across a delta escape.
+    i32 blankRows;       // whole rows a delta passed over, still to be delivered blank
+    u32 startColumn;     // where the next decoded row resumes after a delta
 };
 
 struct DibScratch {

@@ -1,6 +1,7 @@
 // The record dispatch table, the end-of-file handler and the accept-and-ignore handler.
 #include "module/frame/frame.h"
 #include "module/record/host_owned.h"
+#include "module/bitmaps/bitmaps.h"
 #include "module/geometry/geometry.h"
 #include "module/objects/objects.h"
 #include "module/state/state.h"
@@ -111,12 +112,12 @@ constexpr DispatchEntry kDispatchTable[kRecordTypeCount] = {
     {EMR_INVERTRGN,                kPending},
     {EMR_PAINTRGN,                 kPending},
     {EMR_EXTSELECTCLIPRGN,         skipRecordRest},
-    {EMR_BITBLT,                   kPending},
-    {EMR_STRETCHBLT,               kPending},
-    {EMR_MASKBLT,                  kPending},
-    {EMR_PLGBLT,                   kPending},
-    {EMR_SETDIBITSTODEVICE,        kPending},
-    {EMR_STRETCHDIBITS,            kPending},
+    {EMR_BITBLT,                   handleBitBlt},
+    {EMR_STRETCHBLT,               handleStretchBlt},
+    {EMR_MASKBLT,                  handleMaskBlt},
+    {EMR_PLGBLT,                   handlePlgBlt},
+    {EMR_SETDIBITSTODEVICE,        handleSetDIBitsToDevice},
+    {EMR_STRETCHDIBITS,            handleStretchDIBits},
     {EMR_EXTCREATEFONTINDIRECTW,   handleCreateObject},
     {EMR_EXTTEXTOUTA,              kPending},
     {EMR_EXTTEXTOUTW,              kPending},

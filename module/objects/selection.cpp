@@ -116,6 +116,7 @@ u32 createPatternBrush(EmfSource* source) {
     const u8* p = requireBody(source, kPatternBrushBody);
     if (!p) return 0;
     const u32 ih = readU32(p);
+    const u32 usage = readU32(p + 4);
     const u32 offBmi = readU32(p + 8);
     const u32 offBits = readU32(p + 16);
     // The BITMAPINFO starts offBmi bytes after the start of the record; it can neither
@@ -131,7 +132,7 @@ u32 createPatternBrush(EmfSource* source) {
     if (!reservePatternEntry(source)) return 0;
     DibDescriptor descriptor{};
     GoBitmapFields* fields = &bitmap.as<GoBitmap>()->bitmap;
-    if (!readDib(source, fields, &descriptor, dibBitsOffset(offBmi, offBits))) return 0;
+    if (!readDib(source, fields, &descriptor, dibBitsOffset(offBmi, offBits), usage)) return 0;
 
     // The host pulls every row through the row function during the derive call.
     HostServices* host = hostOf(source);

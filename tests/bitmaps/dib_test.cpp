@@ -33,6 +33,7 @@ TEST(Dib, RowsOfEveryKind) {
         Rows rows;
         bool pad = false;
         u32 bitsOffset = 0;
+        bool refused = false;
     };
     const Rgb black{0, 0, 0}, white{255, 255, 255};
     Body bottomUp24;
@@ -105,8 +106,7 @@ TEST(Dib, RowsOfEveryKind) {
         {"gap before the pixels", gap, {1, 1, 24, 3, 0, 4}, {0, -1, -1}, {{3, 2, 1}}, false, 44},
         {"offBits behind the header is not followed", direct, {1, 1, 24, 3, 0, 4}, {0, -1, -1}, {{3, 2, 1}}, false,
          20},
-        {"offBits beyond the record is not followed", direct, {1, 1, 24, 3, 0, 4}, {0, -1, -1}, {{3, 2, 1}}, false,
-         1000},
+        {"offBits beyond the record refuses the bitmap", direct, {}, {}, {}, false, 1000, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,6 +115,11 @@ TEST(Dib, RowsOfEveryKind) {
         options.padMonochrome = c.pad;
         options.bitsOffset = c.bitsOffset;
         DibRun run = runDib(host, c.dib.data(), options);
+        EXPECT_TRUE(host.clean()) << host.accountingReport();
+        if (c.refused) {
+            EXPECT_FALSE(run.taken);
+            continue;
+        }
         ASSERT_TRUE(run.taken);
         EXPECT_EQ(run.fields.width, c.layout.width);
         EXPECT_EQ(run.fields.height, c.layout.height);
@@ -184,7 +189,13 @@ TEST(Dib, RunLengthEncodedRows) {
          {0, -1, -1}, {{1, 1, 1, 1}}},
         {"RLE8 absolute run past the row end is clipped", 4, 1, 8, {1, 9, 0, 5, 1, 2, 3, 4, 5, 0, 0, 0},
          {0, -1, -1}, {{9, 1, 2, 3}}},
-        {"RLE8 delta ends the bitmap", 2, 3, 8, {1, 5, 0, 2, 1, 1, 2, 6, 0, 0}, {-1, -1}, {}},
+        {"RLE8 delta right and up a row", 4, 3, 8, {1, 5, 0, 2, 2, 1, 1, 6, 0, 0, 2, 7, 0, 1}, {2, 1, 0, -1, -1},
+         {{5, 0, 0, 0}, {0, 0, 0, 6}, {7, 7, 0, 0}}},
+        {"RLE8 delta over a whole row", 4, 3, 8, {1, 5, 0, 2, 1, 2, 1, 6, 0, 1}, {2, 1, 0, -1, -1},
+         {{5, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 6, 0}}},
+        {"RLE8 delta within the row", 4, 1, 8, {1, 5, 0, 2, 2, 0, 1, 6, 0, 0}, {0, -1, -1}, {{5, 0, 0, 6}}},
+        {"RLE8 delta past the row end", 2, 2, 8, {1, 5, 0, 2, 9, 0, 1, 6, 0, 0, 1, 7}, {1, 0, -1, -1},
+         {{5, 0}, {7, 0}}},
         {"RLE8 end of bitmap", 2, 3, 8, {2, 6, 0, 1, 2, 7, 0, 0}, {2, -1, -1}, {{6, 6}}},
         {"RLE8 record ends inside a row", 4, 2, 8, {2, 9}, {1, 0, -1, -1}, {{9, 9, 0, 0}, {0, 0, 0, 0}}},
         {"RLE8 absolute run cut by the record", 4, 1, 8, {0, 4, 1, 2}, {0, -1, -1}, {{1, 2, 0, 0}}},
@@ -193,7 +204,8 @@ TEST(Dib, RunLengthEncodedRows) {
         {"RLE4 odd absolute run is padded, a run starts in a low nibble", 6, 1, 4,
          {0, 5, 0x12, 0x34, 0x50, 0, 1, 0x70, 0, 0}, {0, -1, -1}, {{0x12, 0x34, 0x57}}},
         {"RLE4 run past the row end is clipped", 3, 1, 4, {9, 0xAB, 0, 0}, {0, -1, -1}, {{0xAB, 0xA0}}},
-        {"RLE4 delta ends the bitmap", 3, 2, 4, {0, 2, 1, 1}, {-1, -1}, {}},
+        {"RLE4 delta right and up a row", 4, 2, 4, {2, 0x12, 0, 2, 1, 1, 1, 0x30, 0, 1}, {1, 0, -1, -1},
+         {{0x12, 0x00}, {0x00, 0x03}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

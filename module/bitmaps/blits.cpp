@@ -1,0 +1,310 @@
+// Record handlers for the bit-block transfers: a cut-out of the source bitmap placed in its destination.
+#include <cmath>
+#include <cstdint>
+
+#include "module/bitmaps/bitmaps.h"
+#include "module/bitmaps/dib_input.h"
+#include "module/objects/objects.h"
+#include "module/record/host_owned.h"
+#include "module/state/state.h"
+
+namespace emfsrc {
+
+namespace {
+
+using i64 = std::int64_t;
+
+// Record offset up to which each handler reads its fixed part before the bitmap: the body
+// bytes it requires plus the record header. EMR_BITBLT leaves its last fixed field,
+// cbBitsSrc, to the skip.
+constexpr u32 kRecordHeaderBytes = 8;
+constexpr u32 kBitBltEnd = 96;
+constexpr u32 kStretchBltEnd = 108;
+constexpr u32 kMaskBltEnd = 128;
+constexpr u32 kPlgBltEnd = 140;
+constexpr u32 kSetDIBitsEnd = 76;
+constexpr u32 kStretchDIBitsEnd = 80;
+
+constexpr u32 PATCOPY = 0x00F00021;
+constexpr u32 PS_NULL = 5;
+constexpr u32 BS_PATTERN_TABLE = 5;  // brushStyle of a brush from the pattern table
+
+// What a blit record says of its bitmap and where it goes, in logical units.
+struct Blit {
+    // The source rectangle in pixels, extents signed. For the DIB records (dibOrigin 1) y is
+    // counted from the DIB's own origin, the bottom row of a bottom-up bitmap; for the others
+    // from the top row, as in the source device.
+    i32 srcX, srcY, srcCx, srcCy;
+    u32 dibOrigin;
+    // The rows the record carries, counted as srcY is (EMR_SETDIBITSTODEVICE); scans 0: all.
+    u32 firstScan, scans;
+    i32 dstX, dstY, dstCx, dstCy;
+    u32 usage;
+    u32 offBmi, offBits;
+    u32 fixedEnd;  // record offset the fixed fields end at
+};
+
+// Passes over n bytes of the record, refilling as often as a long record needs.
+u32 passBytes(EmfSource* source, u32 n) {
+    while (n > 0) {
+        const u32 have = bodyBytesAtHand(source, n);
+        if (have == 0) return 0;
+        consumeBody(source, have);
+        n -= have;
+    }
+    return 1;
+}
+
+// The nearest whole number, halves rounded up (so that a whole value stays itself, negative or
+// not), held to the i32 range.
+i32 wholeNumber(double v) {
+    const double t = std::floor(v + 0.5);
+    if (!(t > INT32_MIN)) return INT32_MIN;
+    if (!(t < INT32_MAX)) return INT32_MAX;
+    return static_cast<i32>(t);
+}
+
+// The destination coordinate of source edge e: the source rectangle's start edge lands on the
+// destination's start edge and its far edge on the far one, whatever the signs.
+i32 destinationEdge(i64 e, i64 srcStart, i32 srcExtent, i32 dstStart, i32 dstExtent) {
+    return wholeNumber(double(dstStart) + double(e - srcStart) * double(dstExtent) / double(srcExtent));
+}
+
+struct Span {
+    i64 lo, hi;
+    bool empty() const { return lo >= hi; }
+};
+Span spanOf(i64 start, i32 extent) {
+    return extent < 0 ? Span{start + extent, start} : Span{start, start + extent};
+}
+Span clipSpan(Span s, i64 lo, i64 hi) {
+    return Span{s.lo > lo ? s.lo : lo, s.hi < hi ? s.hi : hi};
+}
+
+// Places the source rectangle of the bitmap at offBmi: its rows and columns outside the
+// rectangle, clipped to the bitmap, are never delivered. 1 when a GO_BITMAP was queued or the
+// rectangle holds no pixel; 0 on failure, with nothing left made.
+u32 placeBitmap(EmfSource* source, const Blit& b) {
+    if (!passBytes(source, b.offBmi - b.fixedEnd)) return 0;
+    OwnedObject object(source, GO_BITMAP);
+    if (!object) return 0;
+    GoBitmapFields* bitmap = &object.as<GoBitmap>()->bitmap;
+    DibDescriptor* d = &source->dib.bitmapDescriptor;
+    if (!readDib(source, bitmap, d, dibBitsOffset(b.offBmi, b.offBits), b.usage)) return 0;
+
+    // Columns, and rows counted from the top of the picture.
+    const i64 width = d->dibWidth;
+    const i64 height = d->dibHeight < 0 ? -i64{d->dibHeight} : i64{d->dibHeight};
+    const bool bottomUp = d->dibHeight > 0;
+    const Span columns = clipSpan(spanOf(b.srcX, b.srcCx), 0, width);
+    const i64 topY = b.dibOrigin && bottomUp ? height - b.srcY - b.srcCy : i64{b.srcY};
+    Span rows = clipSpan(spanOf(topY, b.srcCy), 0, height);
+    if (b.scans != 0) {
+        const i64 bandTop = bottomUp ? height - b.firstScan - b.scans : i64{b.firstScan};
+        rows = clipSpan(rows, bandTop, bandTop + b.scans);
+    }
+    if (b.srcCx == 0 || b.srcCy == 0 || columns.empty() || rows.empty()) return 1;
+
+    // Stored rows run from the bottom of a bottom-up bitmap; the record's first stored row is
+    // its first scan.
+    const i64 firstStored = (bottomUp ? height - rows.hi : rows.lo) - b.firstScan;
+    if (firstStored < 0) return 1;
+
+    Point p{destinationEdge(columns.lo, b.srcX, b.srcCx, b.dstX, b.dstCx),
+            destinationEdge(rows.lo, topY, b.srcCy, b.dstY, b.dstCy)};
+    Point q{destinationEdge(columns.hi, b.srcX, b.srcCx, b.dstX, b.dstCx),
+            destinationEdge(rows.hi, topY, b.srcCy, b.dstY, b.dstCy)};
+    mapPoint(source, &p);
+    mapPoint(source, &q);
+
+    // The picture's left column lies at p.x and its top row at p.y: on the page (y up) it is
+    // mirrored when p lies right of q, and upside down when p lies below q.
+    const DibCut cut{static_cast<i32>(firstStored), static_cast<i32>(rows.hi - rows.lo),
+                     static_cast<u32>(columns.lo), static_cast<u32>(columns.hi - columns.lo),
+                     q.x < p.x ? 1u : 0u};
+    if (!cutDib(source, bitmap, cut)) return 0;
+    if (p.y < q.y) bitmap->rowOrder = bitmap->rowOrder == kRowOrderTopDown ? kRowOrderBottomUp : kRowOrderTopDown;
+
+    bitmap->minX = p.x < q.x ? p.x : q.x;
+    bitmap->maxX = p.x < q.x ? q.x : p.x;
+    bitmap->minY = p.y < q.y ? p.y : q.y;
+    bitmap->maxY = p.y < q.y ? q.y : p.y;
+    bitmap->topLeftX = bitmap->minX;
+    bitmap->topLeftY = bitmap->maxY;
+    return appendToQueue(source, object);
+}
+
+// A blit without a source bitmap fills its destination with the current brush when that is a
+// pattern brush or the raster operation is PATCOPY; every other operation draws nothing.
+u32 fillDestination(EmfSource* source, const Blit& b, u32 dwRop, bool nullOutline) {
+    if (source->state.saved.brushStyle != BS_PATTERN_TABLE && dwRop != PATCOPY) return b.offBmi == 0 ? 1 : 0;
+    if (nullOutline) {
+        lendPen(source, PS_NULL, 1, Rgb{255, 255, 255});
+        if (!emitFillAttr(source)) return 0;
+    } else if (!emitPendingFillAttr(source)) {
+        return 0;
+    }
+    Point p{b.dstX, b.dstY};
+    Point q{wholeNumber(double(b.dstX) + b.dstCx), wholeNumber(double(b.dstY) + b.dstCy)};
+    mapPoint(source, &p);
+    mapPoint(source, &q);
+    OwnedObject polygon(source, GO_POLYGON);
+    if (!polygon) return 0;
+    HostServices* host = hostOf(source);
+    PointList* corners = host->createPointList(host, 4);
+    if (!corners) return 0;
+    polygon.as<GoPolygon>()->points = corners;
+    Point* at = pointsOf(corners);
+    at[0] = Point{p.x, p.y};
+    at[1] = Point{q.x, p.y};
+    at[2] = Point{q.x, q.y};
+    at[3] = Point{p.x, q.y};
+    return appendToQueue(source, polygon);
+}
+
+// The common end of the handlers: the fixed fields are read; the bitmap follows at offBmi.
+u32 finishBlit(EmfSource* source, const Blit& b) {
+    if (b.offBmi >= b.fixedEnd) return placeBitmap(source, b);
+    return b.offBmi == 0 ? 1 : 0;
+}
+
+const u8* fixedFields(EmfSource* source, u32 fixedEnd) {
+    const u8* p = requireBody(source, fixedEnd - kRecordHeaderBytes);
+    if (p) consumeBody(source, fixedEnd - kRecordHeaderBytes);
+    return p;
+}
+
+// EMR_BITBLT and EMR_STRETCHBLT share their fields up to offBitsSrc; EMR_BITBLT's source
+// extent is its destination's.
+u32 bitBltRecord(EmfSource* source, u32 fixedEnd, bool stretch) {
+    const u8* p = fixedFields(source, fixedEnd);
+    if (!p) return 0;
+    Blit b{};
+    b.dstX = readI32(p + 16);
+    b.dstY = readI32(p + 20);
+    b.dstCx = readI32(p + 24);
+    b.dstCy = readI32(p + 28);
+    const u32 dwRop = readU32(p + 32);
+    b.srcX = readI32(p + 36);
+    b.srcY = readI32(p + 40);
+    b.usage = readU32(p + 72);
+    b.offBmi = readU32(p + 76);
+    b.offBits = readU32(p + 84);
+    b.srcCx = stretch ? readI32(p + 92) : b.dstCx;
+    b.srcCy = stretch ? readI32(p + 96) : b.dstCy;
+    b.fixedEnd = fixedEnd;
+    if (b.offBmi >= fixedEnd) return placeBitmap(source, b);
+    return fillDestination(source, b, dwRop, stretch);
+}
+
+}  // namespace
+
+u32 handleBitBlt(EmfSource* source) {
+    return bitBltRecord(source, kBitBltEnd, false);
+}
+
+u32 handleStretchBlt(EmfSource* source) {
+    return bitBltRecord(source, kStretchBltEnd, true);
+}
+
+// The mask is not applied: the source bitmap is placed whole through its rectangle.
+u32 handleMaskBlt(EmfSource* source) {
+    const u8* p = fixedFields(source, kMaskBltEnd);
+    if (!p) return 0;
+    Blit b{};
+    b.dstX = readI32(p + 16);
+    b.dstY = readI32(p + 20);
+    b.dstCx = readI32(p + 24);
+    b.dstCy = readI32(p + 28);
+    b.srcX = readI32(p + 36);
+    b.srcY = readI32(p + 40);
+    b.srcCx = b.dstCx;
+    b.srcCy = b.dstCy;
+    b.usage = readU32(p + 72);
+    b.offBmi = readU32(p + 76);
+    b.offBits = readU32(p + 84);
+    b.fixedEnd = kMaskBltEnd;
+    return finishBlit(source, b);
+}
+
+// The parallelogram is reduced to the axis-parallel box of its four corners, and the mask is
+// not applied.
+u32 handlePlgBlt(EmfSource* source) {
+    const u8* p = fixedFields(source, kPlgBltEnd);
+    if (!p) return 0;
+    i64 x[4], y[4];
+    for (u32 i = 0; i < 3; ++i) {
+        x[i] = readI32(p + 16 + 8 * i);
+        y[i] = readI32(p + 20 + 8 * i);
+    }
+    x[3] = x[1] + x[2] - x[0];
+    y[3] = y[1] + y[2] - y[0];
+    i64 minX = x[0], maxX = x[0], minY = y[0], maxY = y[0];
+    for (u32 i = 1; i < 4; ++i) {
+        minX = x[i] < minX ? x[i] : minX;
+        maxX = x[i] > maxX ? x[i] : maxX;
+        minY = y[i] < minY ? y[i] : minY;
+        maxY = y[i] > maxY ? y[i] : maxY;
+    }
+    Blit b{};
+    b.dstX = wholeNumber(double(minX));
+    b.dstY = wholeNumber(double(minY));
+    b.dstCx = wholeNumber(double(maxX - minX));
+    b.dstCy = wholeNumber(double(maxY - minY));
+    b.srcX = readI32(p + 40);
+    b.srcY = readI32(p + 44);
+    b.srcCx = readI32(p + 48);
+    b.srcCy = readI32(p + 52);
+    b.usage = readU32(p + 84);
+    b.offBmi = readU32(p + 88);
+    b.offBits = readU32(p + 96);
+    b.fixedEnd = kPlgBltEnd;
+    return finishBlit(source, b);
+}
+
+// Copies the source rectangle one to one; the record carries cScans rows from iStartScan on.
+u32 handleSetDIBitsToDevice(EmfSource* source) {
+    const u8* p = fixedFields(source, kSetDIBitsEnd);
+    if (!p) return 0;
+    Blit b{};
+    b.dstX = readI32(p + 16);
+    b.dstY = readI32(p + 20);
+    b.srcX = readI32(p + 24);
+    b.srcY = readI32(p + 28);
+    b.srcCx = readI32(p + 32);
+    b.srcCy = readI32(p + 36);
+    b.dstCx = b.srcCx;
+    b.dstCy = b.srcCy;
+    b.dibOrigin = 1;
+    b.offBmi = readU32(p + 40);
+    b.offBits = readU32(p + 48);
+    b.usage = readU32(p + 56);
+    b.firstScan = readU32(p + 60);
+    b.scans = readU32(p + 64);
+    b.fixedEnd = kSetDIBitsEnd;
+    // A record that carries no row draws nothing.
+    if (b.scans == 0) return b.offBmi == 0 || b.offBmi >= b.fixedEnd ? 1 : 0;
+    return finishBlit(source, b);
+}
+
+u32 handleStretchDIBits(EmfSource* source) {
+    const u8* p = fixedFields(source, kStretchDIBitsEnd);
+    if (!p) return 0;
+    Blit b{};
+    b.dstX = readI32(p + 16);
+    b.dstY = readI32(p + 20);
+    b.srcX = readI32(p + 24);
+    b.srcY = readI32(p + 28);
+    b.srcCx = readI32(p + 32);
+    b.srcCy = readI32(p + 36);
+    b.dibOrigin = 1;
+    b.offBmi = readU32(p + 40);
+    b.offBits = readU32(p + 48);
+    b.usage = readU32(p + 56);
+    b.dstCx = readI32(p + 64);
+    b.dstCy = readI32(p + 68);
+    b.fixedEnd = kStretchDIBitsEnd;
+    return finishBlit(source, b);
+}
+
+}  // namespace emfsrc
