@@ -152,7 +152,12 @@ void SvgWriter::State::writeHead(const SourceParams& params) {
         " version=\"1.1\" width=\"";
     s += number(widthMm) + "mm\" height=\"" + number(heightMm) + "mm\" viewBox=\"";
     s += number(minX) + " " + number(minY) + " " + number(maxX - minX) + " " + number(maxY - minY);
-    // y' = minY + maxY - y maps the frame's vertical range onto itself, turned over.
+    // The width and height in millimetres are the page's true size; a reference device with
+    // unequal pixel sizes makes the viewBox's aspect differ from theirs, and the picture is
+    // stretched to fill the page rather than letterboxed.
+    s += "\" preserveAspectRatio=\"none";
+    // y' = minY + maxY - y maps the frame's vertical range onto itself, turned over: the same
+    // flip (top + bottom - y) the reader applies to device coordinates.
     s += "\">\n<g transform=\"matrix(1 0 0 -1 0 " + number(minY + maxY) +
          ")\" fill-rule=\"evenodd\">\n";
     put(s);

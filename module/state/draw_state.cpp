@@ -17,7 +17,9 @@ u32 initDrawState(EmfSource* source) {
     const Rect& frame = source->head.params->pageFrame;
     s.saved.windowOrg = {0, 0};
     s.saved.windowExt = {1440, 1440};
-    s.saved.viewportOrg = {0, negateClamped(frame.top)};
+    // The flip of the y axis (viewportTranslationY) holds the frame's own offset, so the
+    // viewport origin starts at the device origin whatever the frame's top.
+    s.saved.viewportOrg = {0, 0};
     s.saved.viewportExt = {frame.right, frame.bottom};
     s.saved.mapMode = 1;
     s.saved.windowExtSet = 0;

@@ -27,6 +27,8 @@ u32 handleSetWindowExt(EmfSource* source);
 u32 handleSetWindowOrg(EmfSource* source);
 u32 handleSetViewportExt(EmfSource* source);
 u32 handleSetViewportOrg(EmfSource* source);
+u32 handleScaleViewportExt(EmfSource* source);
+u32 handleScaleWindowExt(EmfSource* source);
 u32 handleSetWorldTransform(EmfSource* source);
 u32 handleModifyWorldTransform(EmfSource* source);
 
