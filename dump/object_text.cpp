@@ -338,6 +338,8 @@ std::string describeObject(const GraphicObject* object, bool json) {
         w.colour("backgroundColour", a->backgroundColour).number("backgroundFlag", a->backgroundFlag);
         if (a->fillCode == kFillPattern) w.number("patternIndex", a->patternIndex);
         w.number("mixCode", a->mixCode);
+        // WINDING only: ALTERNATE, the default, prints nothing.
+        if (a->fillMode == kFillModeWinding) w.number("fillMode", a->fillMode);
         break;
     }
     case GO_TEXT_ATTR: {

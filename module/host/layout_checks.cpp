@@ -121,6 +121,7 @@ AT(GoFillAttr, backgroundColour, 40);
 AT(GoFillAttr, backgroundFlag, 44);
 AT(GoFillAttr, zero48, 48);
 AT(GoFillAttr, patternIndex, 52);
+AT(GoFillAttr, fillMode, 56);
 AT(GoFillAttr, mixCode, 60);
 AT(GoTextAttr, height, 20);
 AT(GoTextAttr, horizontalAlign, 28);

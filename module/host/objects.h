@@ -208,6 +208,7 @@ typedef struct GoLineAttr {
     uint32_t zero44;
 } GoLineAttr;
 
+
 EMFSRC_U32_ENUM(FillCode) {
     kFillSolid = 1,
     kFillNone = 2,
@@ -235,9 +236,17 @@ typedef struct GoFillAttr {
     uint32_t backgroundFlag;
     uint32_t zero48;
     uint32_t patternIndex;
-    uint32_t unwritten56;
+    // Offset 56, which the object's published layout leaves unwritten: the polygon fill mode in
+    // force, 1 ALTERNATE (even-odd) or 2 WINDING (nonzero). A host that does not know the word
+    // ignores it; 0 from an older producer means ALTERNATE.
+    uint32_t fillMode;
     uint32_t mixCode;
 } GoFillAttr;
+
+#ifdef __cplusplus
+constexpr uint32_t kFillModeAlternate = 1;
+constexpr uint32_t kFillModeWinding = 2;
+#endif
 
 // Font description owned by a GO_TEXT_ATTR.
 typedef struct FontDescription {

@@ -138,6 +138,7 @@ u32 emitFillAttr(EmfSource* source) {
         attr->backgroundFlag = s.saved.bkMode == kBkModeOpaque ? 1 : 0;
     }
     attr->mixCode = s.saved.mixMode;
+    attr->fillMode = s.saved.polyFillMode;
 
     putBackLentAttributes(s);
     return appendToQueue(source, object);

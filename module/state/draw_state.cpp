@@ -56,7 +56,12 @@ u32 initDrawState(EmfSource* source) {
     source->patterns.table = nullptr;
     s.saved.bkColor = {255, 255, 255};
     s.saved.bkMode = 2;
+    s.saved.arcDirection = kArcCounterClockwise;
+    s.saved.polyFillMode = kFillModeAlternate;
     s.savedStates = nullptr;
+    // A rewound walk starts without a clip in force: clips intersect with the one in force, and
+    // the first walk's last clip must not cut into the second. clipActive stays as it was.
+    s.clipRect = Rect{0, 0, 0, 0};
     source->path.inPathBracket = 0;
     source->path.pathRecords = nullptr;
     return 1;

@@ -38,7 +38,15 @@ struct SavedAttributes {
     u32 mixMode;
     Rgb bkColor;
     u32 bkMode;
+
+    // The direction arcs, pies and chords run in (EMR_SETARCDIRECTION) and the fill mode of
+    // polygons (EMR_SETPOLYFILLMODE, carried in GO_FILL_ATTR).
+    u32 arcDirection;  // kArcCounterClockwise or kArcClockwise
+    u32 polyFillMode;  // kFillModeAlternate or kFillModeWinding
 };
+
+constexpr u32 kArcCounterClockwise = 1;  // AD_COUNTERCLOCKWISE
+constexpr u32 kArcClockwise = 2;         // AD_CLOCKWISE
 
 struct DrawState {
     SavedAttributes saved;
