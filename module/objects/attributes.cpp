@@ -112,6 +112,7 @@ u32 emitFillAttr(EmfSource* source) {
         return 0;
     }
     s.fillAttrDirty = 0;
+    s.solidFillInForce = 0;
     GoFillAttr* attr = object.as<GoFillAttr>();
 
     PenAttributes pen = penAttributes(s);

@@ -58,6 +58,7 @@ u32 initDrawState(EmfSource* source) {
     s.saved.bkMode = 2;
     s.saved.arcDirection = kArcCounterClockwise;
     s.saved.polyFillMode = kFillModeAlternate;
+    s.solidFillInForce = 0;
     s.savedStates = nullptr;
     // A rewound walk starts without a clip in force: clips intersect with the one in force, and
     // the first walk's last clip must not cut into the second. clipActive stays as it was.

@@ -73,6 +73,13 @@ struct DrawState {
     u32 savedBrushStyle;
     Rgb savedBrushColor;
     u32 savedBrushHatch;
+
+    // The last GO_FILL_ATTR out was a solid fill without outline of this colour and mix code,
+    // lent for a pixel or a gradient piece: pieces that repeat it need no attribute object of
+    // their own. Cleared by every other emission.
+    u32 solidFillInForce;
+    Rgb solidFillColour;
+    u32 solidFillMixMode;
 };
 
 }  // namespace emfsrc
