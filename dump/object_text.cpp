@@ -328,6 +328,8 @@ std::string describeObject(const GraphicObject* object, bool json) {
         const auto* a = payloadAs<GoLineAttr>(object);
         w.number("style", a->style).number("width", a->width).colour("colour", a->colour);
         w.number("mixCode", a->mixCode);
+        // A geometric pen's caps and joins when they are not the round default.
+        if (a->penShape & (kPenEndCapMask | kPenJoinMask)) w.raw("penShape", hex32(a->penShape));
         break;
     }
     case GO_FILL_ATTR: {

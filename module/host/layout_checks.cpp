@@ -113,6 +113,7 @@ AT(GoLineAttr, width, 20);
 AT(GoLineAttr, colour, 24);
 AT(GoLineAttr, mixCode, 28);
 AT(GoLineAttr, zero32, 32);
+AT(GoLineAttr, penShape, 36);
 AT(GoLineAttr, zero44, 44);
 AT(GoFillAttr, outlined, 28);
 AT(GoFillAttr, fillCode, 32);

@@ -100,6 +100,8 @@ u32 emitLineAttr(EmfSource* source) {
     attr->mixCode = s.saved.mixMode;
     attr->zero32 = 0;
     attr->zero44 = 0;
+    // Caps and joins belong to geometric pens; a cosmetic pen is drawn as a hairline.
+    attr->penShape = (s.saved.penStyle & kPenGeometric) ? s.saved.penStyle & kPenShapeMask : 0;
     return appendToQueue(source, object);
 }
 
