@@ -98,6 +98,30 @@ TEST(ClipRecords, EachRecordAsOneRectangle) {
     }
 }
 
+TEST(ClipRecords, FailedClipObjectsLeaveNothingAllocated) {
+    EmfWriter w;
+    w.saveDC().intersectClip(0, 0, 50, 50);
+    selectClipRegion(w, RGN_AND, {{10, 20, 110, 220}});
+    selectClipRegion(w, RGN_COPY, {{0, 0, 10, 10}, {100, 100, 110, 110}});
+    w.record(EMR_OFFSETCLIPRGN, Body().point(5, 5)).record(EMR_EXCLUDECLIPRECT, Body().rect(-100, -100, 900, 900));
+    selectClipRegion(w, RGN_COPY, {}, true);
+    w.restoreDC(1);
+    const std::vector<std::uint8_t> bytes = w.finish();
+    StandaloneHost reference;
+    Outcome full = runEmf(reference, bytes);
+    ASSERT_EQ(full.failedCalls, 0u);
+    for (HostOp op : {HostOp::CreateObject, HostOp::AppendObject, HostOp::Allocate}) {
+        for (u64 n = 1; n <= reference.calls(op); ++n) {
+            StandaloneHost host;
+            host.failNthCall(op, static_cast<u32>(n));
+            Outcome out = runEmf(host, bytes);
+            EXPECT_TRUE(host.clean()) << "call " << n << "\n" << host.accountingReport();
+            if (!out.started) continue;  // the failed call was one of the start's
+            EXPECT_EQ(out.objects.back(), "GO_END") << "call " << n;
+        }
+    }
+}
+
 TEST(RestoreDC, RelativeAndAbsoluteLevels) {
     struct Case {
         const char* name;
