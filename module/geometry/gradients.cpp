@@ -17,8 +17,8 @@ namespace {
 constexpr u32 kGradientFixedBytes = 28;
 // A TRIVERTEX read as four u32: x, y, Red | Green << 16, Blue | Alpha << 16.
 constexpr u32 kVertexWords = 4;
+// ulMode: GRADIENT_FILL_RECT_H, GRADIENT_FILL_RECT_V (1, the vertical bands) or GRADIENT_FILL_TRIANGLE.
 constexpr u32 GRADIENT_FILL_RECT_H = 0;
-constexpr u32 GRADIENT_FILL_RECT_V = 1;
 constexpr u32 GRADIENT_FILL_TRIANGLE = 2;
 // Polygons one record makes at most. Each item gets an equal share of what is left; a
 // gradient finer than its share is drawn in coarser steps, and items beyond the budget (more
