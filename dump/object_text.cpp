@@ -334,6 +334,8 @@ std::string describeObject(const GraphicObject* object, bool json) {
         const auto* a = payloadAs<GoLineAttr>(object);
         w.number("style", a->style).number("width", a->width).colour("colour", a->colour);
         w.number("mixCode", a->mixCode);
+        // A geometric pen's caps and joins when they are not the round default.
+        if (a->penShape & (kPenEndCapMask | kPenJoinMask)) w.raw("penShape", hex32(a->penShape));
         break;
     }
     case GO_FILL_ATTR: {
@@ -344,6 +346,8 @@ std::string describeObject(const GraphicObject* object, bool json) {
         w.colour("backgroundColour", a->backgroundColour).number("backgroundFlag", a->backgroundFlag);
         if (a->fillCode == kFillPattern) w.number("patternIndex", a->patternIndex);
         w.number("mixCode", a->mixCode);
+        // WINDING only: ALTERNATE, the default, prints nothing.
+        if (a->fillMode == kFillModeWinding) w.number("fillMode", a->fillMode);
         break;
     }
     case GO_TEXT_ATTR: {

@@ -46,10 +46,22 @@ std::string strokeAttrs(const PenStyle& pen) {
             if (i) s += ' ';
             appendNumber(s, lengths[i] * width);
         }
-        s += "\" stroke-linecap=\"butt\" stroke-linejoin=\"round\"";
-    } else {
-        s += " stroke-linecap=\"round\" stroke-linejoin=\"round\"";
+        s += "\"";
     }
+    const char* cap = lengths ? "butt" : "round";
+    const char* join = "round";
+    if (width <= 1) {
+        cap = "butt";
+    } else if (pen.shape & kPenGeometric) {
+        u32 endCap = pen.shape & kPenEndCapMask, joinKind = pen.shape & kPenJoinMask;
+        cap = endCap == kPenEndCapFlat ? "butt" : endCap == kPenEndCapSquare ? "square" : "round";
+        join = joinKind == kPenJoinMiter ? "miter" : joinKind == kPenJoinBevel ? "bevel" : "round";
+    }
+    s += " stroke-linecap=\"";
+    s += cap;
+    s += "\" stroke-linejoin=\"";
+    s += join;
+    s += "\"";
     return s;
 }
 

@@ -88,10 +88,14 @@ struct PenStyle {
     u32 style = kLineSolid;
     double width = 1;  // output units
     Rgb colour = kBlack;
+    u32 shape = 0;     // a geometric pen's type, end-cap and join bits (GO_LINE_ATTR penShape)
 };
 
 // The stroke attributes of a pen, with a leading space: colour, width (at least one unit),
-// dashes scaled by the width, caps and joins; stroke="none" for the null line style.
+// dashes scaled by the width, caps and joins; stroke="none" for the null line style. A stroke
+// of at most one unit has butt caps and round joins, so that dashes drawn as short separate
+// lines stay apart; a wider geometric pen has the caps and joins of its style, any other wide
+// pen round ones (flat caps for dashes).
 std::string strokeAttrs(const PenStyle& pen);
 // font-family (face name, then the generic CSS family of the family code), weight, style and
 // decoration of a font, with a leading space; "" without a font.

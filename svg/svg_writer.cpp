@@ -7,8 +7,10 @@
 // Choices where the objects leave the drawing open:
 // - Mix codes are not carried into the picture: every figure is painted as with a copy pen.
 // - Pen widths and rounded-corner sizes reach the writer in the record's logical units; the
-//   caller says how many output units a logical unit was when the object was made (without that,
-//   one). A line is never drawn thinner than one output unit, as a cosmetic pen is.
+//   caller says how many output units a logical unit is as each object arrives (without that,
+//   one), and each figure's stroke takes the width under the mapping of its own arrival. A line
+//   is never drawn thinner than one output unit, as a cosmetic pen is.
+// - Figures fill even-odd unless their GO_FILL_ATTR says WINDING (fill-rule="nonzero").
 // - A fill naming a pattern index no GO_PATTERN defined is painted in the fill colour.
 // - A region is painted as the union of its spans, without an outline; in invert mode (2) it
 //   draws nothing. GO_TEXT_CLIP is ignored; a GO_CLIP without a rectangle clips nothing.
@@ -54,6 +56,7 @@ struct FillStyle {
     Rgb backgroundColour = kWhite;
     bool background = true;
     u32 patternIndex = 0;
+    u32 fillMode = kFillModeAlternate;
 };
 
 struct TextStyle {
@@ -84,9 +87,17 @@ struct SvgWriter::State {
     bool clipOpen = false;
     u32 clipCount = 0;
 
+    // Pen widths arrive in logical units; each figure's stroke width is converted with the
+    // mapping in force when the figure arrives (`unit`), and the attribute strings are rebuilt
+    // when it differs from the one they were built with.
+    double unit = 1;
     PenStyle line;
+    double lineLogicalWidth = 1;
+    double lineAttrsUnit = 1;
     std::string lineAttrs;
     FillStyle fill;
+    double fillLogicalWidth = 1;
+    double fillAttrsUnit = 1;
     std::string fillAttrs;  // built at the first closed figure after a GO_FILL_ATTR
     bool fillAttrsReady = false;
 
@@ -102,14 +113,15 @@ struct SvgWriter::State {
     void closeClip();
     void finish();
 
+    const std::string& strokedFigureAttrs();
     const std::string& closedFigureAttrs();
     std::string fillPaint();
     std::string hatchPaint(u32 code);
     std::string patternPaint();
     void writePatternImage(const PatternBitmap& pattern, const std::vector<Rgb>& colours);
 
-    void writeLineAttr(const GoLineAttr* attr, double unit);
-    void writeFillAttr(const GoFillAttr* attr, double unit);
+    void writeLineAttr(const GoLineAttr* attr);
+    void writeFillAttr(const GoFillAttr* attr);
     void writeTextAttr(const GoTextAttr* attr);
     void writePattern(const GoPattern* pattern);
     void writeClip(const GoClip* clip);
@@ -151,7 +163,12 @@ void SvgWriter::State::writeHead(const SourceParams& params) {
         " version=\"1.1\" width=\"";
     s += number(widthMm) + "mm\" height=\"" + number(heightMm) + "mm\" viewBox=\"";
     s += number(minX) + " " + number(minY) + " " + number(maxX - minX) + " " + number(maxY - minY);
-    // y' = minY + maxY - y maps the frame's vertical range onto itself, turned over.
+    // The width and height in millimetres are the page's true size; a reference device with
+    // unequal pixel sizes makes the viewBox's aspect differ from theirs, and the picture is
+    // stretched to fill the page rather than letterboxed.
+    s += "\" preserveAspectRatio=\"none";
+    // y' = minY + maxY - y maps the frame's vertical range onto itself, turned over: the same
+    // flip (top + bottom - y) the reader applies to device coordinates.
     s += "\">\n<g transform=\"matrix(1 0 0 -1 0 " + number(minY + maxY) +
          ")\" fill-rule=\"evenodd\">\n";
     put(s);
@@ -174,16 +191,28 @@ void SvgWriter::State::finish() {
 
 // --- attributes --------------------------------------------------------------------------------
 
-void SvgWriter::State::writeLineAttr(const GoLineAttr* attr, double unit) {
+void SvgWriter::State::writeLineAttr(const GoLineAttr* attr) {
     line.style = attr->style;
-    line.width = attr->width * unit;
     line.colour = attr->colour;
+    line.shape = attr->penShape;
+    lineLogicalWidth = attr->width;
+    line.width = lineLogicalWidth * unit;
+    lineAttrsUnit = unit;
     lineAttrs = " fill=\"none\"" + strokeAttrs(line);
 }
 
-void SvgWriter::State::writeFillAttr(const GoFillAttr* attr, double unit) {
+const std::string& SvgWriter::State::strokedFigureAttrs() {
+    if (lineAttrsUnit != unit) {
+        line.width = lineLogicalWidth * unit;
+        lineAttrsUnit = unit;
+        lineAttrs = " fill=\"none\"" + strokeAttrs(line);
+    }
+    return lineAttrs;
+}
+
+void SvgWriter::State::writeFillAttr(const GoFillAttr* attr) {
     fill.outline.style = attr->outlineStyle;
-    fill.outline.width = attr->outlineWidth * unit;
+    fillLogicalWidth = attr->outlineWidth;
     fill.outline.colour = attr->outlineColour;
     fill.outlined = attr->outlined == 1;
     fill.fillCode = attr->fillCode;
@@ -191,12 +220,17 @@ void SvgWriter::State::writeFillAttr(const GoFillAttr* attr, double unit) {
     fill.backgroundColour = attr->backgroundColour;
     fill.background = attr->backgroundFlag == 1;
     fill.patternIndex = attr->patternIndex;
+    fill.fillMode = attr->fillMode;
     fillAttrsReady = false;
 }
 
 const std::string& SvgWriter::State::closedFigureAttrs() {
-    if (!fillAttrsReady) {
+    if (!fillAttrsReady || fillAttrsUnit != unit) {
+        fill.outline.width = fillLogicalWidth * unit;
+        fillAttrsUnit = unit;
         fillAttrs = " fill=\"" + fillPaint() + "\"";
+        // The root group fills even-odd (ALTERNATE); WINDING figures say otherwise.
+        if (fill.fillMode == kFillModeWinding) fillAttrs += " fill-rule=\"nonzero\"";
         PenStyle none;
         none.style = kLineNone;
         fillAttrs += strokeAttrs(fill.outlined ? fill.outline : none);
@@ -387,7 +421,7 @@ void SvgWriter::State::writeBezier(const GoBezier* bezier) {
         d += ' ';
         point(g.end);
     }
-    writePath(d, lineAttrs);
+    writePath(d, strokedFigureAttrs());
 }
 
 void SvgWriter::State::writePath(const std::string& d, const std::string& attrs) {
@@ -496,13 +530,14 @@ void SvgWriter::write(const GraphicObject* object, const LogicalUnits& given) {
     // A length that is not a usable positive number counts as one output unit.
     auto usable = [](double v) { return std::isfinite(v) && v > 0 ? v : 1.0; };
     const LogicalUnits units{usable(given.x), usable(given.y), usable(given.line)};
+    st.unit = units.line;
     switch (objectType(object)) {
-    case GO_LINE_ATTR: st.writeLineAttr(payloadAs<GoLineAttr>(object), units.line); break;
-    case GO_FILL_ATTR: st.writeFillAttr(payloadAs<GoFillAttr>(object), units.line); break;
+    case GO_LINE_ATTR: st.writeLineAttr(payloadAs<GoLineAttr>(object)); break;
+    case GO_FILL_ATTR: st.writeFillAttr(payloadAs<GoFillAttr>(object)); break;
     case GO_TEXT_ATTR: st.writeTextAttr(payloadAs<GoTextAttr>(object)); break;
     case GO_PATTERN: st.writePattern(payloadAs<GoPattern>(object)); break;
     case GO_CLIP: st.writeClip(payloadAs<GoClip>(object)); break;
-    case GO_POLYLINE: st.writePoints("polyline", payloadAs<GoPolyline>(object)->points, st.lineAttrs); break;
+    case GO_POLYLINE: st.writePoints("polyline", payloadAs<GoPolyline>(object)->points, st.strokedFigureAttrs()); break;
     case GO_POLYGON: {
         const PointList* points = payloadAs<GoPolygon>(object)->points;
         if (points && points->count > 0) st.writePoints("polygon", points, st.closedFigureAttrs());
@@ -513,14 +548,14 @@ void SvgWriter::write(const GraphicObject* object, const LogicalUnits& given) {
         const CircularArcParams& a = payloadAs<GoCircleArc>(object)->arc;
         st.writePath(arcPathData(circleShape(a.centre, a.radius), a.start.x, a.start.y, a.end.x,
                                  a.end.y, ArcClosure::Open),
-                     st.lineAttrs);
+                     st.strokedFigureAttrs());
         break;
     }
     case GO_ELLIPSE_ARC: {
         const EllipticalArcParams& a = payloadAs<GoEllipseArc>(object)->arc;
         st.writePath(arcPathData(ellipseFromAxes(a.centre, a.horizontalAxisEnd, a.verticalAxisEnd),
                                  a.start.x, a.start.y, a.end.x, a.end.y, ArcClosure::Open),
-                     st.lineAttrs);
+                     st.strokedFigureAttrs());
         break;
     }
     case GO_CIRCLE_CLOSED_ARC: {

@@ -34,6 +34,8 @@ void reportPage(EmfSource* source) {
     double px = pixelsPerMillimetre(readI32(record + 72), readI32(record + 80));
     double py = pixelsPerMillimetre(readI32(record + 76), readI32(record + 84));
 
+    source->devicePixelsPerMmX = px;
+    source->devicePixelsPerMmY = py;
     SourceParams* params = source->head.params;
     params->pageFrame.left = roundToWhole(frame.left * px * 0.01);
     params->pageFrame.top = roundToWhole(frame.top * py * 0.01);

@@ -1,6 +1,7 @@
 // Record handlers for arcs, pies, chords, ellipses and rectangles.
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "module/record/record.h"
 #include "module/record/host_owned.h"
@@ -128,11 +129,27 @@ u32 queueArcFromCurrentPosition(EmfSource* source, PointList* arcPoints) {
     return 1;
 }
 
+// The arc objects run counter-clockwise from the start ray to the end ray. Under AD_CLOCKWISE
+// the record means the other slice of the ellipse: the counter-clockwise arc from the end ray
+// back to the start ray.
+bool runsClockwise(const EmfSource* source) {
+    return source->state.saved.arcDirection == kArcClockwise;
+}
+
+ArcGeometry orientedArcGeometry(EmfSource* source, const u8* body) {
+    ArcGeometry g = computeArcGeometry(source, body);
+    if (runsClockwise(source)) {
+        std::swap(g.sx, g.ex);
+        std::swap(g.sy, g.ey);
+    }
+    return g;
+}
+
 u32 drawClosedArc(EmfSource* source, u32 closure) {
     const u8* body = requireBody(source, kArcBody);
     if (!body) return 0;
     if (!emitPendingFillAttr(source)) return 0;
-    ArcGeometry g = computeArcGeometry(source, body);
+    ArcGeometry g = orientedArcGeometry(source, body);
     if (g.rx == g.ry) {
         OwnedObject shape(source, GO_CIRCLE_CLOSED_ARC);
         if (!shape) return 0;
@@ -311,7 +328,7 @@ u32 handleArc(EmfSource* source) {
     const u8* body = requireBody(source, kArcBody);
     if (!body) return 0;
     if (!emitPendingLineAttr(source)) return 0;
-    ArcGeometry g = computeArcGeometry(source, body);
+    ArcGeometry g = orientedArcGeometry(source, body);
     Point start{g.sx, g.sy}, end{g.ex, g.ey};
     if (g.rx == g.ry) {
         OwnedObject arc(source, GO_CIRCLE_ARC);
@@ -330,7 +347,14 @@ u32 handleArcTo(EmfSource* source) {
     if (!body) return 0;
     if (!emitPendingLineAttr(source)) return 0;
     ArcGeometry g = computeArcGeometry(source, body);
-    return queueArcFromCurrentPosition(source, flattenArc(source, g, Point{g.sx, g.sy}, Point{g.ex, g.ey}));
+    // A clockwise arc is flattened the other way round and reversed, so that the line from the
+    // current position still meets it at the start ray.
+    if (!runsClockwise(source)) {
+        return queueArcFromCurrentPosition(source, flattenArc(source, g, Point{g.sx, g.sy}, Point{g.ex, g.ey}));
+    }
+    PointList* arc = flattenArc(source, g, Point{g.ex, g.ey}, Point{g.sx, g.sy});
+    if (arc) reversePoints(arc);
+    return queueArcFromCurrentPosition(source, arc);
 }
 
 u32 handleAngleArc(EmfSource* source) {

@@ -62,4 +62,8 @@ u32 handleEllipse(EmfSource* source);
 u32 handleRectangle(EmfSource* source);
 u32 handleRoundRect(EmfSource* source);
 
+// Records drawn as solid pieces: EMR_SETPIXELV and EMR_GRADIENTFILL.
+u32 handleSetPixelV(EmfSource* source);
+u32 handleGradientFill(EmfSource* source);
+
 }  // namespace emfsrc

@@ -204,9 +204,25 @@ typedef struct GoLineAttr {
     uint8_t unwritten27;
     uint32_t mixCode;
     uint32_t zero32;
-    uint32_t unwritten36[2];
+    // Offset 36, which the object's published layout leaves unwritten: the pen's type, end-cap
+    // and join bits as the EMF pen style word has them (PS_GEOMETRIC 0x10000; PS_ENDCAP_ in
+    // 0xF00: 0 round, 0x100 square, 0x200 flat; PS_JOIN_ in 0xF000: 0 round, 0x1000 bevel,
+    // 0x2000 miter). 0 for a cosmetic pen. A host that does not know the word ignores it.
+    uint32_t penShape;
+    uint32_t unwritten40;
     uint32_t zero44;
 } GoLineAttr;
+
+#ifdef __cplusplus
+constexpr uint32_t kPenShapeMask = 0x000FFF00;  // PS_TYPE_MASK | PS_JOIN_MASK | PS_ENDCAP_MASK
+constexpr uint32_t kPenGeometric = 0x00010000;
+constexpr uint32_t kPenEndCapMask = 0x00000F00;
+constexpr uint32_t kPenEndCapSquare = 0x00000100;
+constexpr uint32_t kPenEndCapFlat = 0x00000200;
+constexpr uint32_t kPenJoinMask = 0x0000F000;
+constexpr uint32_t kPenJoinBevel = 0x00001000;
+constexpr uint32_t kPenJoinMiter = 0x00002000;
+#endif
 
 EMFSRC_U32_ENUM(FillCode) {
     kFillSolid = 1,
@@ -235,9 +251,17 @@ typedef struct GoFillAttr {
     uint32_t backgroundFlag;
     uint32_t zero48;
     uint32_t patternIndex;
-    uint32_t unwritten56;
+    // Offset 56, which the object's published layout leaves unwritten: the polygon fill mode in
+    // force, 1 ALTERNATE (even-odd) or 2 WINDING (nonzero). A host that does not know the word
+    // ignores it; 0 from an older producer means ALTERNATE.
+    uint32_t fillMode;
     uint32_t mixCode;
 } GoFillAttr;
+
+#ifdef __cplusplus
+constexpr uint32_t kFillModeAlternate = 1;
+constexpr uint32_t kFillModeWinding = 2;
+#endif
 
 // Font description owned by a GO_TEXT_ATTR.
 typedef struct FontDescription {

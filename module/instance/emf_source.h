@@ -20,6 +20,11 @@ struct EmfSource {
     u32 firstStart;      // 1 until the first successful rewind
     u32 floatByteOrder;  // 0: floats stored least significant byte first; 1: reversed
 
+    // The reference device of the header (szlDevice / szlMillimeters), pixels per millimetre
+    // along x and y: the fixed-unit map modes scale by them.
+    double devicePixelsPerMmX;
+    double devicePixelsPerMmY;
+
     GraphicObject* outputQueue;
 
     DrawState state;

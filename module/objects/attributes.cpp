@@ -100,6 +100,8 @@ u32 emitLineAttr(EmfSource* source) {
     attr->mixCode = s.saved.mixMode;
     attr->zero32 = 0;
     attr->zero44 = 0;
+    // Caps and joins belong to geometric pens; a cosmetic pen is drawn as a hairline.
+    attr->penShape = (s.saved.penStyle & kPenGeometric) ? s.saved.penStyle & kPenShapeMask : 0;
     return appendToQueue(source, object);
 }
 
@@ -112,6 +114,7 @@ u32 emitFillAttr(EmfSource* source) {
         return 0;
     }
     s.fillAttrDirty = 0;
+    s.solidFillInForce = 0;
     GoFillAttr* attr = object.as<GoFillAttr>();
 
     PenAttributes pen = penAttributes(s);
@@ -138,6 +141,7 @@ u32 emitFillAttr(EmfSource* source) {
         attr->backgroundFlag = s.saved.bkMode == kBkModeOpaque ? 1 : 0;
     }
     attr->mixCode = s.saved.mixMode;
+    attr->fillMode = s.saved.polyFillMode;
 
     putBackLentAttributes(s);
     return appendToQueue(source, object);

@@ -58,8 +58,9 @@ constexpr u32 PS_NULL = 5;
 
 constexpr auto kWhiteBrush = brushBody(0, BS_SOLID, 255, 255, 255);
 constexpr auto kLtGrayBrush = brushBody(1, BS_SOLID, 192, 192, 192);
-constexpr auto kGrayBrush = brushBody(2, BS_SOLID, 160, 160, 160);
-constexpr auto kDkGrayBrush = brushBody(3, BS_SOLID, 128, 128, 128);
+// The drawing system's greys: 128 and 64 (pictures rely on them; 160 and 128 are off by a step).
+constexpr auto kGrayBrush = brushBody(2, BS_SOLID, 128, 128, 128);
+constexpr auto kDkGrayBrush = brushBody(3, BS_SOLID, 64, 64, 64);
 constexpr auto kBlackBrush = brushBody(4, BS_SOLID, 0, 0, 0);
 constexpr auto kNullBrush = brushBody(5, BS_NULL, 0, 0, 0);
 constexpr auto kWhitePen = penBody(6, PS_SOLID, 255, 255, 255);

@@ -61,7 +61,23 @@ u32 handleSetTextColor(EmfSource* source) {
 }
 
 u32 handleSetArcDirection(EmfSource* source) {
-    return source->cursor.recordRemaining >= 4 ? 1 : 0;
+    const u8* body = requireBody(source, 4);
+    if (!body) return 0;
+    // AD_COUNTERCLOCKWISE (1) and AD_CLOCKWISE (2); the drawing system refuses other values.
+    u32 direction = readU32(body);
+    if (direction == kArcCounterClockwise || direction == kArcClockwise) source->state.saved.arcDirection = direction;
+    return 1;
+}
+
+u32 handleSetPolyFillMode(EmfSource* source) {
+    const u8* body = requireBody(source, 4);
+    if (!body) return 0;
+    // ALTERNATE (1) and WINDING (2); the drawing system refuses other values.
+    u32 mode = readU32(body);
+    if (mode != kFillModeAlternate && mode != kFillModeWinding) return 1;
+    if (mode != source->state.saved.polyFillMode) source->state.fillAttrDirty = 1;
+    source->state.saved.polyFillMode = mode;
+    return 1;
 }
 
 u32 handleIntersectClipRect(EmfSource* source) {
@@ -70,11 +86,9 @@ u32 handleIntersectClipRect(EmfSource* source) {
     Rect clip;
     readRect32(body, &clip);
     mapRect(source, &clip);
-    // The new rectangle replaces the clip; it is not intersected with the previous one.
-    if (!emitClip(source, &clip)) return 0;
-    source->state.clipActive = 1;
-    source->state.clipRect = clip;
-    return 1;
+    // The clip becomes what both the clip in force and the rectangle let through.
+    if (clipInForce(source->state)) clip = intersectRects(source->state.clipRect, clip);
+    return applyClip(source, clip);
 }
 
 }  // namespace emfsrc

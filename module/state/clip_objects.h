@@ -1,4 +1,4 @@
-// Emission of GO_CLIP objects for the clip records and EMR_RESTOREDC.
+// Emission of GO_CLIP objects for the clip records and EMR_RESTOREDC, and the clip rectangle's arithmetic.
 #pragma once
 
 #include "module/instance/emf_source.h"
@@ -8,5 +8,28 @@ namespace emfsrc {
 // Appends a GO_CLIP for `rect`, or a clip-off GO_CLIP when rect is null; 0 on failure, with
 // nothing left allocated.
 u32 emitClip(EmfSource* source, const Rect* rect);
+
+// A clip limits drawing: one has been applied and the rectangle is not the all-zero one that
+// a restore of a state saved without a clip leaves (which clips nothing).
+bool clipInForce(const DrawState& state);
+
+// Makes `rect` the clip: emits its GO_CLIP, then sets clipActive and clipRect. 0 when the
+// object could not be emitted, the state unchanged then.
+u32 applyClip(EmfSource* source, const Rect& rect);
+// Lifts any clip in force: a clip-off GO_CLIP and an all-zero clipRect; nothing when no clip is
+// in force. 0 when the object could not be emitted, the state unchanged then.
+u32 liftClip(EmfSource* source);
+
+// The rectangle of no area that clips everything. It is never the all-zero rectangle, which
+// means no clip.
+constexpr Rect kEmptyClip{1, 1, 1, 1};
+
+// The part of `added` inside `current`, with the corners in the order `added` has them; the
+// empty clip when they do not overlap. Edges count as in the rectangle, as GO_CLIP's are.
+Rect intersectRects(const Rect& current, const Rect& added);
+// The smallest rectangle holding both, corners ordered as in `added`.
+Rect unionRects(const Rect& current, const Rect& added);
+// Whether `outer` holds all of `inner`.
+bool rectCovers(const Rect& outer, const Rect& inner);
 
 }  // namespace emfsrc

@@ -17,7 +17,9 @@ u32 initDrawState(EmfSource* source) {
     const Rect& frame = source->head.params->pageFrame;
     s.saved.windowOrg = {0, 0};
     s.saved.windowExt = {1440, 1440};
-    s.saved.viewportOrg = {0, negateClamped(frame.top)};
+    // The flip of the y axis (viewportTranslationY) holds the frame's own offset, so the
+    // viewport origin starts at the device origin whatever the frame's top.
+    s.saved.viewportOrg = {0, 0};
     s.saved.viewportExt = {frame.right, frame.bottom};
     s.saved.mapMode = 1;
     s.saved.windowExtSet = 0;
@@ -54,7 +56,13 @@ u32 initDrawState(EmfSource* source) {
     source->patterns.table = nullptr;
     s.saved.bkColor = {255, 255, 255};
     s.saved.bkMode = 2;
+    s.saved.arcDirection = kArcCounterClockwise;
+    s.saved.polyFillMode = kFillModeAlternate;
+    s.solidFillInForce = 0;
     s.savedStates = nullptr;
+    // A rewound walk starts without a clip in force: clips intersect with the one in force, and
+    // the first walk's last clip must not cut into the second. clipActive stays as it was.
+    s.clipRect = Rect{0, 0, 0, 0};
     source->path.inPathBracket = 0;
     source->path.pathRecords = nullptr;
     return 1;

@@ -38,7 +38,15 @@ struct SavedAttributes {
     u32 mixMode;
     Rgb bkColor;
     u32 bkMode;
+
+    // The direction arcs, pies and chords run in (EMR_SETARCDIRECTION) and the fill mode of
+    // polygons (EMR_SETPOLYFILLMODE, carried in GO_FILL_ATTR).
+    u32 arcDirection;  // kArcCounterClockwise or kArcClockwise
+    u32 polyFillMode;  // kFillModeAlternate or kFillModeWinding
 };
+
+constexpr u32 kArcCounterClockwise = 1;  // AD_COUNTERCLOCKWISE
+constexpr u32 kArcClockwise = 2;         // AD_CLOCKWISE
 
 struct DrawState {
     SavedAttributes saved;
@@ -65,6 +73,13 @@ struct DrawState {
     u32 savedBrushStyle;
     Rgb savedBrushColor;
     u32 savedBrushHatch;
+
+    // The last GO_FILL_ATTR out was a solid fill without outline of this colour and mix code,
+    // lent for a pixel or a gradient piece: pieces that repeat it need no attribute object of
+    // their own. Cleared by every other emission.
+    u32 solidFillInForce;
+    Rgb solidFillColour;
+    u32 solidFillMixMode;
 };
 
 }  // namespace emfsrc

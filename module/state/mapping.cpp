@@ -1,5 +1,6 @@
 // Logical-to-output mapping: mapPoint, mapRect and the map-mode, window and viewport records.
 #include <cmath>
+#include <cstdint>
 
 #include "module/record/record.h"
 #include "module/state/numeric.h"
@@ -14,32 +15,62 @@ constexpr u32 MM_TEXT = 1;
 constexpr u32 MM_ISOTROPIC = 7;
 constexpr u32 MM_ANISOTROPIC = 8;
 
-// Output units per logical unit of the fixed-unit modes 2 ... 7, and their reciprocals.
-constexpr double kModeFactor[8] = {0, 0, 0.37824, 0.037824, 0.96, 0.096, 0.066624, 0.37824};
-constexpr double kModeReciprocal[8] = {0, 0, 2.6438240270727578, 26.43824027072758, 1.0416666666666667,
-                                       10.416666666666666, 15.009606147934678, 2.6438240270727578};
+// Millimetres per logical unit of the fixed-unit modes 2 ... 7 (MM_ISOTROPIC starts as MM_LOMETRIC).
+constexpr double kMillimetresPerUnit[8] = {0, 0, 0.1, 0.01, 0.254, 0.0254, 25.4 / 1440.0, 0.1};
+// Pixels per millimetre of a 96 dpi device, for a header whose device size says nothing usable.
+constexpr double kFallbackPixelsPerMm = 96.0 / 25.4;
 
 bool isFixedUnitMode(u32 mode) {
     return mode >= 2 && mode <= 7;
 }
 
-// The other extent derived from one component v, or v's counterpart unchanged when the
-// mode derives nothing.
-i32 derivedComponent(u32 mode, i32 v, i32 unchanged, const double* factors) {
-    if (isFixedUnitMode(mode)) return absClamped(roundToWhole(v * factors[mode]));
+// Output units (reference-device pixels) per logical unit of a fixed-unit mode, along x and y.
+// The page frame is in the reference device's pixels, so the fixed units are measured in them
+// too; a device of unequal pixel sizes gives unequal factors.
+struct ModeFactors {
+    double x, y;
+};
+
+double usablePixelsPerMm(double v) {
+    return std::isfinite(v) && v > 0 ? v : kFallbackPixelsPerMm;
+}
+
+ModeFactors modeFactors(const EmfSource* source, u32 mode) {
+    double mm = kMillimetresPerUnit[mode];
+    return {mm * usablePixelsPerMm(source->devicePixelsPerMmX), mm * usablePixelsPerMm(source->devicePixelsPerMmY)};
+}
+
+// The other extent derived from one component v with factor f, or v's counterpart unchanged
+// when the mode derives nothing.
+i32 derivedComponent(u32 mode, i32 v, i32 unchanged, double f) {
+    if (isFixedUnitMode(mode)) return absClamped(roundToWhole(v * f));
     if (mode == MM_TEXT || mode == MM_ANISOTROPIC) return absClamped(v);
     return unchanged;
 }
 
-Point derivedExtent(u32 mode, Point from, Point unchanged, const double* factors) {
-    return {derivedComponent(mode, from.x, unchanged.x, factors),
-            derivedComponent(mode, from.y, unchanged.y, factors)};
+// The viewport extent for a window extent (toViewport) or the window extent for a viewport one.
+Point derivedExtent(const EmfSource* source, Point from, Point unchanged, bool toViewport) {
+    u32 mode = source->state.saved.mapMode;
+    ModeFactors f = isFixedUnitMode(mode) ? modeFactors(source, mode) : ModeFactors{1, 1};
+    if (!toViewport) f = {1 / f.x, 1 / f.y};
+    return {derivedComponent(mode, from.x, unchanged.x, f.x), derivedComponent(mode, from.y, unchanged.y, f.y)};
+}
+
+// MM_ISOTROPIC keeps one unit equally long on both axes: the smaller magnitude wins, each
+// scale keeps its sign, as the drawing system shrinks the viewport extent.
+void equaliseIfIsotropic(u32 mode, double* m11, double* m22) {
+    if (mode != MM_ISOTROPIC) return;
+    double m = std::fmin(std::fabs(*m11), std::fabs(*m22));
+    *m11 = std::copysign(m, *m11);
+    *m22 = std::copysign(m, *m22);
 }
 
 void setExtentScales(EmfSource* source) {
     DrawState& s = source->state;
-    setMatrixEntries(&s.saved.pageMatrix, 0, static_cast<double>(s.saved.viewportExt.x) / s.saved.windowExt.x, 4,
-                     -(static_cast<double>(s.saved.viewportExt.y) / s.saved.windowExt.y));
+    double m11 = static_cast<double>(s.saved.viewportExt.x) / s.saved.windowExt.x;
+    double m22 = -(static_cast<double>(s.saved.viewportExt.y) / s.saved.windowExt.y);
+    equaliseIfIsotropic(s.saved.mapMode, &m11, &m22);
+    setMatrixEntries(&s.saved.pageMatrix, 0, m11, 4, m22);
 }
 
 void setViewportTranslation(EmfSource* source) {
@@ -67,9 +98,11 @@ double viewportTranslationX(const EmfSource* source) {
     return source->state.saved.viewportOrg.x;
 }
 
+// The page's y axis is turned over within the frame: device y becomes top + bottom - y, the
+// same flip the SVG writer undoes, for frames of any sign and offset.
 double viewportTranslationY(const EmfSource* source) {
-    double bottom = source->head.params->pageFrame.bottom;
-    return std::fabs(bottom) - source->state.saved.viewportOrg.y;
+    const Rect& frame = source->head.params->pageFrame;
+    return static_cast<double>(frame.top) + static_cast<double>(frame.bottom) - source->state.saved.viewportOrg.y;
 }
 
 void setMatrixEntries(Matrix* m, u32 i, double vi, u32 j, double vj) {
@@ -127,7 +160,9 @@ u32 handleSetMapMode(EmfSource* source) {
         m11 = 1.0;
         m22 = -1.0;
     } else if (s.saved.mapMode == MM_ISOTROPIC && !extentsGiven) {
-        m11 = m22 = kModeFactor[MM_ISOTROPIC];
+        ModeFactors f = modeFactors(source, MM_ISOTROPIC);
+        m11 = f.x;
+        m22 = f.y;
     } else if (s.saved.mapMode == MM_ANISOTROPIC && !extentsGiven) {
         m11 = 1.0;
         m22 = -1.0;
@@ -135,11 +170,14 @@ u32 handleSetMapMode(EmfSource* source) {
         m11 = static_cast<double>(s.saved.viewportExt.x) / s.saved.windowExt.x;
         m22 = -(static_cast<double>(s.saved.viewportExt.y) / s.saved.windowExt.y);
     } else if (isFixedUnitMode(s.saved.mapMode)) {
-        m11 = m22 = kModeFactor[s.saved.mapMode];
+        ModeFactors f = modeFactors(source, s.saved.mapMode);
+        m11 = f.x;
+        m22 = f.y;
     } else {
         // A mode outside the defined ones keeps the scales it found.
         return 1;
     }
+    equaliseIfIsotropic(s.saved.mapMode, &m11, &m22);
     setMatrixEntries(&s.saved.pageMatrix, 0, m11, 4, m22);
     recomposeMapping(source);
     return 1;
@@ -150,7 +188,7 @@ u32 handleSetWindowExt(EmfSource* source) {
     if (!readPointBody(source, &extent)) return 0;
     DrawState& s = source->state;
     Point viewport = s.saved.viewportExtSet ? s.saved.viewportExt
-                                      : derivedExtent(s.saved.mapMode, extent, s.saved.viewportExt, kModeFactor);
+                                      : derivedExtent(source, extent, s.saved.viewportExt, true);
     // A zero extent would make an infinite or zero scale; the drawing system refuses such
     // extents, and so does the reader: the mapping stays as it was.
     if (hasZeroComponent(extent) || hasZeroComponent(viewport)) return 1;
@@ -170,7 +208,7 @@ u32 handleSetViewportExt(EmfSource* source) {
     if (!readPointBody(source, &extent)) return 0;
     DrawState& s = source->state;
     Point window = s.saved.windowExtSet ? s.saved.windowExt
-                                  : derivedExtent(s.saved.mapMode, extent, s.saved.windowExt, kModeReciprocal);
+                                  : derivedExtent(source, extent, s.saved.windowExt, false);
     if (hasZeroComponent(extent) || hasZeroComponent(window)) return 1;
     s.saved.viewportExtSet = 1;
     s.saved.viewportExt = extent;
@@ -198,6 +236,53 @@ u32 handleSetWindowOrg(EmfSource* source) {
     // sits between the world transform and the page mapping in the composed matrix.
     if (!source->state.saved.worldIsIdentity) recomposeMapping(source);
     return 1;
+}
+
+namespace {
+
+// xNum, xDenom, yNum, yDenom of EMR_SCALEVIEWPORTEXTEX and EMR_SCALEWINDOWEXTEX.
+constexpr u32 kScaleExtentBody = 16;
+
+// One extent scaled by num / denom per axis, as the drawing system computes it in integers; false
+// for a zero denominator.
+bool scaledExtent(const u8* body, Point extent, Point* scaled) {
+    std::int64_t xNum = readI32(body), xDenom = readI32(body + 4);
+    std::int64_t yNum = readI32(body + 8), yDenom = readI32(body + 12);
+    if (xDenom == 0 || yDenom == 0) return false;
+    auto clamp = [](std::int64_t v) {
+        return static_cast<i32>(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v);
+    };
+    *scaled = {clamp(extent.x * xNum / xDenom), clamp(extent.y * yNum / yDenom)};
+    return true;
+}
+
+// The scale records change the extents of the two extent-based modes only; other modes keep
+// theirs. A scaled extent with a zero component is refused as a set one is.
+u32 scaleExtent(EmfSource* source, bool viewport) {
+    const u8* body = requireBody(source, kScaleExtentBody);
+    if (!body) return 0;
+    DrawState& s = source->state;
+    Point& extent = viewport ? s.saved.viewportExt : s.saved.windowExt;
+    Point scaled;
+    if (!scaledExtent(body, extent, &scaled)) return 0;
+    if (s.saved.mapMode != MM_ISOTROPIC && s.saved.mapMode != MM_ANISOTROPIC) return 1;
+    if (hasZeroComponent(scaled)) return 1;
+    extent = scaled;
+    (viewport ? s.saved.viewportExtSet : s.saved.windowExtSet) = 1;
+    setExtentScales(source);
+    setViewportTranslation(source);
+    recomposeMapping(source);
+    return 1;
+}
+
+}  // namespace
+
+u32 handleScaleViewportExt(EmfSource* source) {
+    return scaleExtent(source, true);
+}
+
+u32 handleScaleWindowExt(EmfSource* source) {
+    return scaleExtent(source, false);
 }
 
 }  // namespace emfsrc

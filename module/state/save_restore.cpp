@@ -1,4 +1,5 @@
 // EMR_SAVEDC and EMR_RESTOREDC: the stack of saved drawing states.
+#include <cstdint>
 #include <cstring>
 
 #include "module/state/clip_objects.h"
@@ -15,16 +16,40 @@ u32 handleSaveDC(EmfSource* source) {
     const DrawState& s = source->state;
     saved->attributes = s.saved;
     saved->link = s.savedStates;
+    saved->level = s.savedStates ? s.savedStates->level + 1 : 1;
     if (s.clipActive) saved->clipRect = s.clipRect;
     source->state.savedStates = saved;
     return 1;
 }
 
+namespace {
+
+// The level iRelative names: -n the state n levels down from the top, +n the state saved as
+// level n. 0 when it names no saved state (zero, deeper than the stack, above its top).
+u32 targetLevel(const SavedState* top, i32 iRelative) {
+    if (!top || iRelative == 0) return 0;
+    if (iRelative > 0) return static_cast<u32>(iRelative) <= top->level ? static_cast<u32>(iRelative) : 0;
+    // -INT32_MIN does not fit in an i32; in 64 bits it names a level far below any stack.
+    std::int64_t level = std::int64_t{top->level} + 1 + iRelative;
+    return level >= 1 ? static_cast<u32>(level) : 0;
+}
+
+}  // namespace
+
 u32 handleRestoreDC(EmfSource* source) {
+    const u8* body = requireBody(source, 4);
+    if (!body) return 0;
     DrawState& s = source->state;
+    HostServices* host = hostOf(source);
+    const u32 level = targetLevel(s.savedStates, readI32(body));
+    if (level == 0) return 0;
+    // The states saved above the one restored are dropped with it.
+    while (s.savedStates->level > level) {
+        SavedState* dropped = s.savedStates;
+        s.savedStates = dropped->link;
+        host->free(host, dropped);
+    }
     SavedState* saved = s.savedStates;
-    if (!saved) return 0;
-    // Every EMR_RESTOREDC pops exactly one level; iRelative is not read.
     s.savedStates = saved->link;
     s.saved = saved->attributes;
     s.textAttrDirty = 1;
@@ -42,7 +67,6 @@ u32 handleRestoreDC(EmfSource* source) {
             ok = emitClip(source, off ? nullptr : &s.clipRect);
         }
     }
-    HostServices* host = hostOf(source);
     host->free(host, saved);
     return ok;
 }

@@ -16,7 +16,11 @@ u32 handleSetROP2(EmfSource* source);
 u32 handleSetTextAlign(EmfSource* source);
 u32 handleSetTextColor(EmfSource* source);
 u32 handleSetArcDirection(EmfSource* source);
+u32 handleSetPolyFillMode(EmfSource* source);
 u32 handleIntersectClipRect(EmfSource* source);
+u32 handleExcludeClipRect(EmfSource* source);
+u32 handleOffsetClipRgn(EmfSource* source);
+u32 handleExtSelectClipRgn(EmfSource* source);
 
 // Coordinate mapping: logical to output coordinates (y up), in place.
 void mapPoint(EmfSource* source, Point* point);
@@ -27,6 +31,8 @@ u32 handleSetWindowExt(EmfSource* source);
 u32 handleSetWindowOrg(EmfSource* source);
 u32 handleSetViewportExt(EmfSource* source);
 u32 handleSetViewportOrg(EmfSource* source);
+u32 handleScaleViewportExt(EmfSource* source);
+u32 handleScaleWindowExt(EmfSource* source);
 u32 handleSetWorldTransform(EmfSource* source);
 u32 handleModifyWorldTransform(EmfSource* source);
 

@@ -123,7 +123,7 @@ TEST(Lifecycle, EveryFailureOfStartLeavesNothingAllocated) {
 TEST(Lifecycle, RestartModes) {
     StandaloneHost host;
     {
-        auto bytes = EmfWriter().intersectClip(1, 2, 3, 4).intersectClip(5, 6, 7, 8).finish();
+        auto bytes = EmfWriter().intersectClip(1, 2, 30, 40).intersectClip(5, 6, 7, 8).finish();
         auto reader = Reader::openBuffer(host, bytes, nullptr);
         ASSERT_TRUE(reader);
         auto first = reader->next();

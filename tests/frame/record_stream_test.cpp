@@ -71,7 +71,8 @@ TEST(RecordStream, RecordsStraddlingBufferRefillsAreReadWhole) {
     // Clip records placed so that some of them cross the edge of every buffered block.
     EmfWriter writer;
     writer.comment(32767 - 88 - 20);
-    for (int i = 0; i < 3000; ++i) writer.intersectClip(i, 0, i + 1, 1);
+    // Each clip lies inside the one before it, so each intersection is the new rectangle.
+    for (int i = 0; i < 3000; ++i) writer.intersectClip(i, 0, 3000, 1);
     StandaloneHost host;
     Outcome out = runEmf(host, writer.finish());
     auto clips = linesOfType(out, "GO_CLIP");

@@ -46,6 +46,19 @@ const Scenario kScenarios[] = {
     {"ellipse", [](EmfWriter& w) { w.boxRecord(EMR_ELLIPSE, 0, 0, 20, 10); }},
     {"rectangle", [](EmfWriter& w) { w.boxRecord(EMR_RECTANGLE, 0, 0, 20, 10); }},
     {"rounded rectangle", [](EmfWriter& w) { w.roundRect(0, 0, 20, 10, 3, 3); }},
+    {"clockwise arc to", [](EmfWriter& w) { w.setU32Record(EMR_SETARCDIRECTION, 2).arcRecord(EMR_ARCTO, 0, 0, 20, 20, 20, 10, 10, 0); }},
+    {"pixel", [](EmfWriter& w) { w.record(EMR_SETPIXELV, Body().point(1, 2).colour(255, 0, 0)); }},
+    {"rectangle gradient", [](EmfWriter& w) {
+         w.record(EMR_GRADIENTFILL, Body().rect(0, 0, 0, 0).u32(2).u32(1).u32(0)
+                                        .i32(0).i32(0).u16(0).u16(0).u16(0).u16(0)
+                                        .i32(30).i32(10).u16(0x300).u16(0).u16(0).u16(0).u32(0).u32(1));
+     }},
+    {"triangle gradient", [](EmfWriter& w) {
+         w.record(EMR_GRADIENTFILL, Body().rect(0, 0, 0, 0).u32(3).u32(1).u32(2)
+                                        .i32(0).i32(0).u16(0).u16(0).u16(0).u16(0)
+                                        .i32(30).i32(0).u16(0x200).u16(0).u16(0).u16(0)
+                                        .i32(0).i32(30).u16(0).u16(0x200).u16(0).u16(0).u32(0).u32(1).u32(2));
+     }},
 };
 
 const HostOp kOps[] = {

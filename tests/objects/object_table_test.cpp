@@ -155,8 +155,8 @@ TEST(ObjectTable, StockObjects) {
     // change neither the line nor the fill attributes.
     const Lines nothing = drawnWith(kDefaultLine, kDefaultFill, false, false);
     const Case cases[] = {
-        {0, brush(1, {255, 255, 255})},   {1, brush(1, {192, 192, 192})}, {2, brush(1, {160, 160, 160})},
-        {3, brush(1, {128, 128, 128})},   {4, brush(1, black)},           {5, brush(2, black)},
+        {0, brush(1, {255, 255, 255})},   {1, brush(1, {192, 192, 192})}, {2, brush(1, {128, 128, 128})},
+        {3, brush(1, {64, 64, 64})},       {4, brush(1, black)},           {5, brush(2, black)},
         {6, pen(1, 1, {255, 255, 255}, 1)}, {7, pen(1, 1, black, 1)},     {8, pen(0, 0, black, 0)},
         {9, nothing},  {10, nothing}, {11, nothing}, {12, nothing}, {13, nothing}, {14, nothing},
         {15, nothing}, {16, nothing}, {17, nothing}, {18, nothing}, {0x7FFFFFFF, nothing},

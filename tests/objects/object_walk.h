@@ -80,9 +80,11 @@ inline std::string rgb(Rgb c) {
     return "[" + std::to_string(c.red) + ", " + std::to_string(c.green) + ", " + std::to_string(c.blue) + "]";
 }
 
-inline std::string lineAttr(int style, int width, Rgb c, int mix = 0) {
+// penShape: a geometric pen's shape word as dumped ("" for none).
+inline std::string lineAttr(int style, int width, Rgb c, int mix = 0, const std::string& penShape = "") {
     return "GO_LINE_ATTR style=" + std::to_string(style) + " width=" + std::to_string(width) +
-           " colour=" + rgb(c) + " mixCode=" + std::to_string(mix);
+           " colour=" + rgb(c) + " mixCode=" + std::to_string(mix) +
+           (penShape.empty() ? std::string() : " penShape=\"" + penShape + "\"");
 }
 
 struct FillFields {

@@ -14,6 +14,7 @@ struct PenSeen {
     int width;
     Rgb colour;
     int outlined = 1;
+    const char* shape = "";  // the line attributes' penShape as dumped
 };
 
 Lines drawnWithPen(const PenSeen& p, bool due) {
@@ -22,7 +23,7 @@ Lines drawnWithPen(const PenSeen& p, bool due) {
     f.width = p.width;
     f.outline = p.colour;
     f.outlined = p.outlined;
-    return drawnWith(lineAttr(p.style, p.width, p.colour), fillAttr(f), due, due);
+    return drawnWith(lineAttr(p.style, p.width, p.colour, 0, p.shape), fillAttr(f), due, due);
 }
 
 TEST(Selection, PenWidthRules) {
@@ -54,7 +55,7 @@ TEST(Selection, PenWidthRules) {
         {"geometric null pen of width 0 gets width 1",
          [](EmfWriter& w) { w.extCreatePen(1, 0x10005, 0, 0, 0, 0).selectObject(1); }, {0, 1, black, 0}},
         {"extended pen with cap and join bits",
-         [](EmfWriter& w) { w.extCreatePen(1, 0x12202, 7, 255, 255, 255).selectObject(1); }, {3, 7, white}},
+         [](EmfWriter& w) { w.extCreatePen(1, 0x12202, 7, 255, 255, 255).selectObject(1); }, {3, 7, white, 1, "00012200"}},
         {"a pen body cut short fails and keeps the pen",
          [](EmfWriter& w) {
              w.createPen(1, 0, 3, 255, 0, 0).selectObject(1);

@@ -62,12 +62,12 @@ TEST(DrawState, RestoreBringsBackAttributesAndMarksThemDirty) {
                      fillAttr(3, kBlack, kWhite, 1, 0, 0), fillAttr(1, kWhite, kWhite, 1, 0)}));
 }
 
-TEST(DrawState, RestorePopsOneLevelWhateverItsRelativeField) {
+TEST(DrawState, RestorePopsTheLevelsItsRelativeFieldNames) {
     EmfWriter writer;
     writer.saveDC().saveDC().saveDC().restoreDC(-3).restoreDC().restoreDC().restoreDC();
     StandaloneHost host;
     Outcome out = runEmf(host, writer.finish());
-    EXPECT_EQ(out.trace, (Lines{"null", "GO_END"}));  // only the fourth restore finds no state
+    EXPECT_EQ(out.trace, (Lines{"null", "null", "null", "GO_END"}));  // -3 took all three levels
     EXPECT_TRUE(host.clean()) << host.accountingReport();
 }
 
@@ -114,18 +114,22 @@ TEST(DrawState, ClipObjects) {
         Lines clips;
     };
     const Case cases[] = {
-        {"two disjoint clips: the second replaces the first",
+        {"two disjoint clips: nothing is left to draw",
          EmfWriter().intersectClip(0, 0, 10, 10).intersectClip(20, 20, 30, 30).finish(),
          {"GO_CLIP clipOn=1 rect={left=0 top=950 right=10 bottom=940}",
-          "GO_CLIP clipOn=1 rect={left=20 top=930 right=30 bottom=920}", "GO_CLIP clipOn=0 rect=null"}},
+          "GO_CLIP clipOn=1 rect={left=1 top=1 right=1 bottom=1}", "GO_CLIP clipOn=0 rect=null"}},
+        {"two overlapping clips: the second keeps what both let through",
+         EmfWriter().intersectClip(0, 0, 10, 10).intersectClip(5, 5, 30, 30).finish(),
+         {"GO_CLIP clipOn=1 rect={left=0 top=950 right=10 bottom=940}",
+          "GO_CLIP clipOn=1 rect={left=5 top=945 right=10 bottom=940}", "GO_CLIP clipOn=0 rect=null"}},
         {"save before any clip, clip, restore: clip off, and again at the end",
          EmfWriter().saveDC().intersectClip(0, 0, 10, 10).restoreDC().finish(),
          {"GO_CLIP clipOn=1 rect={left=0 top=950 right=10 bottom=940}", "GO_CLIP clipOn=0 rect=null",
           "GO_CLIP clipOn=0 rect=null"}},
         {"save inside a clip, clip again, restore: the saved clip comes back",
-         EmfWriter().intersectClip(0, 0, 10, 10).saveDC().intersectClip(20, 20, 30, 30).restoreDC().finish(),
+         EmfWriter().intersectClip(0, 0, 10, 10).saveDC().intersectClip(5, 5, 30, 30).restoreDC().finish(),
          {"GO_CLIP clipOn=1 rect={left=0 top=950 right=10 bottom=940}",
-          "GO_CLIP clipOn=1 rect={left=20 top=930 right=30 bottom=920}",
+          "GO_CLIP clipOn=1 rect={left=5 top=945 right=10 bottom=940}",
           "GO_CLIP clipOn=1 rect={left=0 top=950 right=10 bottom=940}", "GO_CLIP clipOn=0 rect=null"}},
         {"restore to the same clip emits nothing",
          EmfWriter().intersectClip(0, 0, 10, 10).saveDC().restoreDC().finish(),

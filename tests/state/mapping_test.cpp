@@ -36,23 +36,49 @@ struct Case {
 TEST(Mapping, PageMappingWithoutWorldTransform) {
     const Case cases[] = {
         {"default MM_TEXT", [](EmfWriter&) {}, "100,750"},
-        {"MM_LOENGLISH", [](EmfWriter& w) { w.setMapMode(4); }, "96,1142"},
+        {"MM_LOENGLISH at 3.2 device pixels per millimetre", [](EmfWriter& w) { w.setMapMode(4); }, "81,1113"},
         {"anisotropic window then viewport",
          [](EmfWriter& w) { w.setMapMode(8).setWindowExt(1000, 1000).setViewportExt(500, 500); }, "50,850"},
         {"window origin shifts by (-10, +20)", [](EmfWriter& w) { w.setWindowOrg(10, 20); }, "90,770"},
         {"viewport origin", [](EmfWriter& w) { w.setViewportOrg(5, 7); }, "105,743"},
-        {"isotropic before any extent", [](EmfWriter& w) { w.setMapMode(7); }, "38,1026"},
+        {"isotropic before any extent", [](EmfWriter& w) { w.setMapMode(7); }, "32,1014"},
         {"isotropic after a window extent",
-         [](EmfWriter& w) { w.setMapMode(7).setWindowExt(1000, 1000); }, "38,874"},
-        {"viewport extent (1000, -1000) under MM_LOMETRIC derives window (2644, 2643)",
-         [](EmfWriter& w) { w.setMapMode(2).setViewportExt(1000, -1000); }, "38,1026"},
+         [](EmfWriter& w) { w.setMapMode(7).setWindowExt(1000, 1000); }, "32,886"},
+        {"viewport extent (1000, -1000) under MM_LOMETRIC derives window (3125, 3125)",
+         [](EmfWriter& w) { w.setMapMode(2).setViewportExt(1000, -1000); }, "32,1014"},
         {"a zero window extent leaves the mapping unchanged",
          [](EmfWriter& w) { w.setMapMode(8).setWindowExt(0, 100); }, "100,750"},
         {"a zero viewport extent leaves the mapping unchanged",
          [](EmfWriter& w) { w.setMapMode(8).setWindowExt(1000, 1000).setViewportExt(500, 0); }, "100,750"},
         {"a derived zero extent leaves the mapping unchanged",
-         [](EmfWriter& w) { w.setMapMode(3).setWindowExt(1, 1); }, "4,958"},
-        {"an undefined map mode keeps the scales", [](EmfWriter& w) { w.setMapMode(4).setMapMode(9); }, "96,1142"},
+         [](EmfWriter& w) { w.setMapMode(3).setWindowExt(1, 1); }, "3,956"},
+        {"an undefined map mode keeps the scales", [](EmfWriter& w) { w.setMapMode(4).setMapMode(9); }, "81,1113"},
+        // MM_ISOTROPIC: the smaller scale on both axes, each keeping its sign.
+        {"isotropic takes the smaller scale",
+         [](EmfWriter& w) { w.setMapMode(7).setWindowExt(1000, 1000).setViewportExt(500, -250); }, "25,1000"},
+        {"anisotropic keeps both scales",
+         [](EmfWriter& w) { w.setMapMode(8).setWindowExt(1000, 1000).setViewportExt(500, -250); }, "50,1000"},
+        // Extent x num / denom per axis, under the two extent-based modes only.
+        {"viewport extent scaled to (1000, 250)",
+         [](EmfWriter& w) {
+             w.setMapMode(8).setWindowExt(1000, 1000).setViewportExt(500, 500);
+             w.record(EMR_SCALEVIEWPORTEXTEX, Body().i32(2).i32(1).i32(1).i32(2));
+         },
+         "100,900"},
+        {"window extent scaled to (500, 1000)",
+         [](EmfWriter& w) {
+             w.setMapMode(8).setWindowExt(1000, 1000).setViewportExt(500, 500);
+             w.record(EMR_SCALEWINDOWEXTEX, Body().i32(1).i32(2).i32(1).i32(1));
+         },
+         "100,850"},
+        {"scaling under MM_TEXT changes nothing",
+         [](EmfWriter& w) { w.record(EMR_SCALEVIEWPORTEXTEX, Body().i32(2).i32(1).i32(2).i32(1)); }, "100,750"},
+        {"a zero denominator fails and changes nothing",
+         [](EmfWriter& w) {
+             w.setMapMode(8).setWindowExt(1000, 1000).setViewportExt(500, 500);
+             w.record(EMR_SCALEWINDOWEXTEX, Body().i32(1).i32(0).i32(1).i32(1));
+         },
+         "50,850"},
     };
     for (const Case& c : cases) EXPECT_EQ(probe(c.setup, c.x, c.y), c.expected) << c.name;
 }
@@ -103,7 +129,7 @@ TEST(Mapping, SaveAndRestoreKeepWorldAndPageTogether) {
     Outcome out = runEmf(host, writer.finish());
     auto clips = linesOfType(out, "GO_CLIP");
     ASSERT_GE(clips.size(), 3u);
-    EXPECT_EQ(clips[0], "GO_CLIP clipOn=1 rect={left=192 top=1334 right=192 bottom=1334}");
+    EXPECT_EQ(clips[0], "GO_CLIP clipOn=1 rect={left=163 top=1275 right=163 bottom=1275}");
     // The restore brings back the state saved before any clip: a clip-off object first.
     EXPECT_EQ(clips[1], "GO_CLIP clipOn=0 rect=null");
     EXPECT_EQ(clips[2], "GO_CLIP clipOn=1 rect={left=100 top=750 right=100 bottom=750}");
