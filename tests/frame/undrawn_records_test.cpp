@@ -28,13 +28,13 @@ TEST(UndrawnRecords, CountedByType) {
         {"nothing but drawn and ignored records",
          EmfWriter().comment(12).setU32Record(EMR_SETICMMODE, 1).poly16(EMR_POLYLINE16, {{0, 0}, {1, 1}}).finish(),
          {}},
-        {"records the table does not hold, by type",
+        {"drawing records the reader does not draw, by type",
          EmfWriter()
              .record(EMR_ALPHABLEND, Body().zeros(100))
-             .record(EMR_GRADIENTFILL, Body().zeros(8))
+             .record(EMR_TRANSPARENTBLT, Body().zeros(8))
              .record(EMR_ALPHABLEND, Body().zeros(4))
              .finish(),
-         {{EMR_ALPHABLEND, 2}, {EMR_GRADIENTFILL, 1}}},
+         {{EMR_ALPHABLEND, 2}, {EMR_TRANSPARENTBLT, 1}}},
         {"types the format does not use count under 0",
          EmfWriter().record(0, Body().u32(7)).record(200, Body().u32(7)).record(123).finish(),
          {{0, 3}}},
