@@ -6,6 +6,7 @@
 #include "module/record/host_owned.h"
 #include "module/state/numeric.h"
 #include "module/geometry/geometry.h"
+#include "module/geometry/turned_shapes.h"
 #include "module/objects/objects.h"
 #include "module/state/state.h"
 
@@ -132,6 +133,10 @@ u32 drawClosedArc(EmfSource* source, u32 closure) {
     const u8* body = requireBody(source, kArcBody);
     if (!body) return 0;
     if (!emitPendingFillAttr(source)) return 0;
+    AffineMapping turning;
+    if (readTurningMapping(source, &turning)) {
+        return drawTurnedArc(source, body, closure == kClosurePie ? TurnedArc::Pie : TurnedArc::Chord, turning);
+    }
     ArcGeometry g = computeArcGeometry(source, body);
     if (g.rx == g.ry) {
         OwnedObject shape(source, GO_CIRCLE_CLOSED_ARC);
@@ -311,6 +316,8 @@ u32 handleArc(EmfSource* source) {
     const u8* body = requireBody(source, kArcBody);
     if (!body) return 0;
     if (!emitPendingLineAttr(source)) return 0;
+    AffineMapping turning;
+    if (readTurningMapping(source, &turning)) return drawTurnedArc(source, body, TurnedArc::Arc, turning);
     ArcGeometry g = computeArcGeometry(source, body);
     Point start{g.sx, g.sy}, end{g.ex, g.ey};
     if (g.rx == g.ry) {
@@ -370,6 +377,8 @@ u32 handleEllipse(EmfSource* source) {
     if (!emitPendingFillAttr(source)) return 0;
     const u8* body = requireBody(source, kBoxBody);
     if (!body) return 0;
+    AffineMapping turning;
+    if (readTurningMapping(source, &turning)) return drawTurnedBox(source, body, TurnedBox::Ellipse, turning);
     ArcGeometry g = boxGeometry(readMappedBox(source, body));
     if (g.rx == g.ry) {
         OwnedObject circle(source, GO_CIRCLE);
@@ -390,6 +399,8 @@ u32 handleRectangle(EmfSource* source) {
     if (!emitPendingFillAttr(source)) return 0;
     const u8* body = requireBody(source, kBoxBody);
     if (!body) return 0;
+    AffineMapping turning;
+    if (readTurningMapping(source, &turning)) return drawTurnedBox(source, body, TurnedBox::Rectangle, turning);
     OwnedObject rect(source, GO_RECT);
     if (!rect) return 0;
     // The corners stay in their mapped order: a mirroring mapping gives left > right.
@@ -401,6 +412,8 @@ u32 handleRoundRect(EmfSource* source) {
     if (!emitPendingFillAttr(source)) return 0;
     const u8* body = requireBody(source, kRoundRectBody);
     if (!body) return 0;
+    AffineMapping turning;
+    if (readTurningMapping(source, &turning)) return drawTurnedBox(source, body, TurnedBox::RoundRect, turning);
     OwnedObject rect(source, GO_ROUNDRECT);
     if (!rect) return 0;
     GoRoundRect* shape = rect.as<GoRoundRect>();
