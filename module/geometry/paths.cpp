@@ -1,4 +1,6 @@
 // Path brackets: storing the line records of an open bracket and replaying them as figures.
+#include <cstring>
+
 #include "module/geometry/figures.h"
 #include "module/geometry/geometry.h"
 #include "module/record/host_owned.h"
@@ -138,12 +140,14 @@ Replayer replayerOf(u32 type) {
     return nullptr;
 }
 
-u32 replayRecord(EmfSource* source, const PathRecord* record, FigureSet* set) {
-    Replayer replay = replayerOf(record->storedType);
+constexpr u32 kStoredHeaderBytes = 8;  // type, body size
+
+u32 replayRecord(EmfSource* source, u32 type, const u8* body, u32 size, FigureSet* set) {
+    Replayer replay = replayerOf(type);
     if (!replay) return 0;
     // The stored body becomes the current record; the streamed record's cursor comes back
     // when the scope ends, whatever the replay did.
-    StoredBodyScope stored(source, record->storedType, record->body, record->bodySize);
+    StoredBodyScope stored(source, type, body, size);
     return replay(source, set);
 }
 
@@ -157,8 +161,12 @@ u32 handlePathDraw(EmfSource* source, FigureDrawing drawing) {
     }
     if (!path.pathRecords) return 1;
     FigureSet set(hostOf(source));
-    for (const PathRecord* record = path.pathRecords; record; record = record->next) {
-        if (!replayRecord(source, record, &set)) {
+    // Nothing is stored while the path is replayed, so the block stays where it is.
+    for (u32 at = 0; at < path.usedBytes;) {
+        const u8* stored = path.pathRecords + at;
+        const u32 type = readU32(stored), size = readU32(stored + 4);
+        at += kStoredHeaderBytes + size;
+        if (!replayRecord(source, type, stored + kStoredHeaderBytes, size, &set)) {
             discardPath(source);
             return 0;
         }
@@ -171,18 +179,15 @@ u32 handlePathDraw(EmfSource* source, FigureDrawing drawing) {
 
 void discardPath(EmfSource* source) {
     HostServices* host = hostOf(source);
-    PathRecord* record = source->path.pathRecords;
-    while (record) {
-        PathRecord* next = record->next;
-        if (record->body) host->free(host, record->body);
-        host->free(host, record);
-        record = next;
-    }
+    if (source->path.pathRecords) host->free(host, source->path.pathRecords);
     source->path.pathRecords = nullptr;
-    source->path.lastRecord = nullptr;
+    source->path.usedBytes = 0;
+    source->path.capacity = 0;
 }
 
 namespace {
+
+constexpr u32 kFirstStoreCapacity = 4096;
 
 u32 failStoring(EmfSource* source) {
     discardPath(source);
@@ -190,30 +195,50 @@ u32 failStoring(EmfSource* source) {
     return 0;
 }
 
+// Makes room for `more` bytes after the stored ones: 1, or 0 when the size would not fit in
+// 32 bits or the host has no memory (the block is then as it was).
+u32 reserveStoreBytes(EmfSource* source, u32 more) {
+    PathStore& path = source->path;
+    if (!path.pathRecords) path.usedBytes = path.capacity = 0;
+    if (more > UINT32_MAX - path.usedBytes) return 0;
+    const u32 needed = path.usedBytes + more;
+    if (needed <= path.capacity) return 1;
+    u32 grown = path.capacity < kFirstStoreCapacity ? kFirstStoreCapacity : path.capacity;
+    while (grown < needed) grown = grown > UINT32_MAX / 2 ? needed : grown * 2;
+    HostServices* host = hostOf(source);
+    void* block = host->resize(host, path.pathRecords, grown);
+    if (!block) return 0;
+    path.pathRecords = static_cast<u8*>(block);
+    path.capacity = grown;
+    return 1;
+}
+
 }  // namespace
 
 u32 storePathRecord(EmfSource* source) {
-    if (source->path.storeFailed) return 1;
-    HostServices* host = hostOf(source);
-    OwnedBlock node(host, host->allocate(host, sizeof(PathRecord)));
-    if (!node) return failStoring(source);
-    PathRecord* record = node.as<PathRecord>();
-    record->storedType = source->cursor.recordType;
-    record->bodySize = source->cursor.recordRemaining;
-    record->body = nullptr;
-    record->next = nullptr;
-    if (record->bodySize > 0) {
-        record->body = gatherRecordBody(source);
-        if (!record->body) return failStoring(source);
-    }
-    // The newest record is kept at hand, so that storing never walks the list.
     PathStore& path = source->path;
-    if (path.pathRecords) {
-        path.lastRecord->next = record;
-    } else {
-        path.pathRecords = record;
+    if (path.storeFailed) return 1;
+    const u32 type = source->cursor.recordType, size = source->cursor.recordRemaining;
+    if (size > UINT32_MAX - kStoredHeaderBytes || !reserveStoreBytes(source, kStoredHeaderBytes)) return failStoring(source);
+    const u32 start = path.usedBytes;
+    // The body is copied as the stream delivers it, the block growing with the bytes that
+    // actually arrive: a record's size is only a claim until then.
+    u32 have = 0;
+    while (have < size) {
+        if (bodyBytesAtHand(source, 1) == 0) return failStoring(source);
+        u32 n = bufferedBodyBytes(source);
+        if (n > size - have) n = size - have;
+        if (!reserveStoreBytes(source, kStoredHeaderBytes + have + n)) return failStoring(source);
+        std::memcpy(path.pathRecords + start + kStoredHeaderBytes + have, source->cursor.readPtr, n);
+        consumeBody(source, n);
+        have += n;
     }
-    path.lastRecord = static_cast<PathRecord*>(node.release());
+    u8* header = path.pathRecords + start;
+    for (u32 i = 0; i < 4; ++i) {
+        header[i] = static_cast<u8>(type >> (8 * i));
+        header[4 + i] = static_cast<u8>(size >> (8 * i));
+    }
+    path.usedBytes = start + kStoredHeaderBytes + size;
     return 1;
 }
 

@@ -213,18 +213,21 @@ TEST(Paths, AMillionPointPathIsDrawnWhole) {
 }
 
 TEST(Paths, ARecordThatCannotBeStoredDropsTheRestOfItsBracket) {
-    // A copy made for the first bracket cannot be had: the path is discarded and the rest of
-    // the bracket is not stored, so no path with a piece missing is drawn. A new bracket
-    // records again.
+    // The store cannot grow for the long record in the middle of the first bracket: the path
+    // is discarded and the rest of the bracket is not stored, so no path with a piece missing
+    // is drawn. A new bracket records again.
+    Body longRecord;
+    longRecord.rect(0, 0, 0, 0).u32(5000);
+    for (int i = 0; i < 5000; ++i) longRecord.point(i % 100, 5);
     EmfWriter w;
-    bare(w, EMR_BEGINPATH).moveTo(1, 1).lineTo(9, 1).lineTo(9, 9);
+    bare(w, EMR_BEGINPATH).moveTo(1, 1).lineTo(9, 1).record(EMR_POLYLINETO, longRecord).lineTo(9, 9);
     bare(w, EMR_ENDPATH);
     bare(w, EMR_STROKEPATH);
     bare(w, EMR_BEGINPATH).moveTo(2, 2).lineTo(3, 3);
     bare(w, EMR_ENDPATH);
     bare(w, EMR_STROKEPATH);
     StandaloneHost host;
-    host.failNthCall(HostOp::Allocate, 3);
+    host.failNthCall(HostOp::Resize, 2);  // the first made the store, the second would grow it
     Outcome out = runEmf(host, w.finish());
     EXPECT_TRUE(host.clean()) << host.accountingReport();
     EXPECT_EQ(out.trace, (Lines{"null", kDefaultLineAttr, polyline({{2, 2}, {3, 3}}), "GO_END"}));
