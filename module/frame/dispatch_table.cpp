@@ -102,7 +102,7 @@ constexpr DispatchEntry kDispatchTable[kRecordTypeCount] = {
     {EMR_STROKEPATH,               handleStrokePath},
     {EMR_FLATTENPATH,              skipRecordRest},
     {EMR_WIDENPATH,                skipRecordRest},
-    {EMR_SELECTCLIPPATH,           skipRecordRest},
+    {EMR_SELECTCLIPPATH,           handleSelectClipPath},
     {EMR_ABORTPATH,                handleAbortPath},
     {EMR_RESERVED_69,              skipRecordRest},
     {EMR_GDICOMMENT,               skipRecordRest},

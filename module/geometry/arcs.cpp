@@ -298,6 +298,10 @@ PointList* flattenAngleArc(EmfSource* source, const AngleArc& arc, double startD
 
 }  // namespace
 
+PointList* flattenArcGeometry(EmfSource* source, const ArcGeometry& g) {
+    return flattenArc(source, g, Point{g.sx, g.sy}, Point{g.ex, g.ey});
+}
+
 ArcGeometry computeArcGeometry(EmfSource* source, const u8* body) {
     ArcGeometry g = boxGeometry(readMappedBox(source, body));
     Point start, end;
@@ -333,6 +337,8 @@ u32 handleArc(EmfSource* source) {
 }
 
 u32 handleArcTo(EmfSource* source) {
+    // Inside a path bracket the arc is part of the path, drawn when the path is.
+    if (source->path.inPathBracket) return storePathRecord(source);
     const u8* body = requireBody(source, kArcBody);
     if (!body) return 0;
     if (!emitPendingLineAttr(source)) return 0;

@@ -18,6 +18,7 @@ u32 handleCloseFigure(EmfSource* source);
 u32 handleFillPath(EmfSource* source);
 u32 handleStrokeAndFillPath(EmfSource* source);
 u32 handleStrokePath(EmfSource* source);
+u32 handleSelectClipPath(EmfSource* source);
 // Reads an EMR_POLYPOLYLINE(16) of the current record as one new figure per polyline that has
 // points: 1, or 0 when the record does not hold its counts or points or the host fails.
 u32 buildPolyPolylineList(EmfSource* source, u32 pointWidth, FigureSet* set);
@@ -75,6 +76,8 @@ struct ArcGeometry {
 // Reads rclBox, ptlStart and ptlEnd from the start of the body (32 bytes the caller has made
 // available) and maps them.
 ArcGeometry computeArcGeometry(EmfSource* source, const u8* body);
+// The host's flattening of the arc from the start ray to the end ray: a new point list, or null.
+PointList* flattenArcGeometry(EmfSource* source, const ArcGeometry& g);
 u32 handleArc(EmfSource* source);
 u32 handleArcTo(EmfSource* source);
 u32 handleAngleArc(EmfSource* source);

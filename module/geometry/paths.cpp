@@ -15,6 +15,7 @@ constexpr u32 kBoundsBytes = 16;
 constexpr u32 kPolyMinimumBody = 20;      // rclBounds, count
 constexpr u32 kPolyPolyMinimumBody = 24;  // rclBounds, nPolys, cptl
 constexpr u32 kPointRecordBody = 8;
+constexpr u32 kArcRecordBody = 32;  // rclBox, ptlStart, ptlEnd
 
 u32 takeCount(EmfSource* source) {
     consumeBody(source, kBoundsBytes);
@@ -107,6 +108,21 @@ u32 replayPolyPolyline(EmfSource* source, FigureSet* set) {
     return buildPolyPolylineList(source, kPointWidth, set);
 }
 
+// An arc joined to the current position: the line to the arc's first point, then the arc.
+u32 replayArcTo(EmfSource* source, FigureSet* set) {
+    const u8* body = requireBody(source, kArcRecordBody);
+    if (!body) return 0;
+    const ArcGeometry g = computeArcGeometry(source, body);
+    HostServices* host = hostOf(source);
+    OwnedPointList arc(host, flattenArcGeometry(source, g));
+    if (!arc || arc.get()->count == 0) return 0;
+    const u32 count = arc.get()->count;
+    if (!continueFigure(set, source->state.currentPosition) || !reserveFigurePoints(set, count)) return 0;
+    for (u32 i = 0; i < count; ++i) pushFigurePoint(set, pointsOf(arc.get())[i]);
+    source->state.currentPosition = pointsOf(arc.get())[count - 1];
+    return 1;
+}
+
 u32 replayCloseFigure(EmfSource*, FigureSet* set) {
     return closeFigure(set);
 }
@@ -125,6 +141,7 @@ constexpr ReplayEntry kReplayers[] = {
     {EMR_POLYPOLYLINE,    replayPolyPolyline<kPointWidth32>},
     {EMR_MOVETOEX,        replayMoveTo},
     {EMR_LINETO,          replayLineTo},
+    {EMR_ARCTO,           replayArcTo},
     {EMR_CLOSEFIGURE,     replayCloseFigure},
     {EMR_POLYBEZIER16,    replayBezier<kPointWidth16, 0>},
     {EMR_POLYLINE16,      replayPolyline<kPointWidth16>},
@@ -278,6 +295,15 @@ u32 handleAbortPath(EmfSource* source) {
 // Outside a bracket the record closes nothing: no figure is open there.
 u32 handleCloseFigure(EmfSource* source) {
     return source->path.inPathBracket ? storePathRecord(source) : 1;
+}
+
+// The path becomes the clip and is used up by it. The clip itself is not applied here, but the
+// path must not stay stored: writers clip with a path and then open the next bracket, whose
+// records would otherwise be drawn together with the clip's outline. Inside an open bracket
+// the record does nothing.
+u32 handleSelectClipPath(EmfSource* source) {
+    if (!source->path.inPathBracket) discardPath(source);
+    return 1;
 }
 
 u32 handleFillPath(EmfSource* source) {

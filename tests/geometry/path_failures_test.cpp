@@ -68,6 +68,11 @@ const Scenario kScenarios[] = {
          bare(w, EMR_ENDPATH);
          bare(w, EMR_FILLPATH);
      }},
+    {"path with an arc-to", [](EmfWriter& w) {
+         bare(w, EMR_BEGINPATH).moveTo(1, 1).arcRecord(EMR_ARCTO, 0, 0, 40, 20, 40, 10, 20, 0).lineTo(3, 3);
+         bare(w, EMR_ENDPATH);
+         bare(w, EMR_STROKEANDFILLPATH);
+     }},
     {"outlined donut", [](EmfWriter& w) {
          w.polyPoly(EMR_POLYPOLYGON16, false, {{{0, 0}, {100, 0}, {100, 100}, {0, 100}}, {{30, 30}, {70, 30}, {70, 70}, {30, 70}}});
      }},

@@ -84,6 +84,16 @@ TEST(Paths, StoredRecordsReplayAsFiguresKeptApart) {
              bare(w, EMR_FILLPATH).lineTo(5, 5);
          },
          {kPenHeldBackFillAttr, "GO_POLYGON points=null", kDefaultLineAttr, polyline({{2, 2}, {5, 5}}), "GO_END"}},
+        {"selecting the path as the clip uses it up: the next bracket starts afresh",
+         [](EmfWriter& w) {
+             bare(w, EMR_BEGINPATH).moveTo(1, 1).lineTo(9, 1);
+             bare(w, EMR_ENDPATH);
+             bare(w, EMR_SELECTCLIPPATH);
+             bare(w, EMR_BEGINPATH).moveTo(5, 5).lineTo(6, 6);
+             bare(w, EMR_ENDPATH);
+             bare(w, EMR_STROKEPATH);
+         },
+         {kDefaultLineAttr, polyline({{5, 5}, {6, 6}}), "GO_END"}},
         {"a path-drawing record with nothing stored draws nothing",
          [](EmfWriter& w) { bare(w, EMR_FILLPATH); },
          {"GO_END"}},
@@ -174,6 +184,23 @@ TEST(Paths, BeziersEnterThePathFlattened) {
     ASSERT_GT(vertices.size(), 8u);
     EXPECT_EQ(vertices.front(), (std::pair<int, int>{0, 950}));
     EXPECT_EQ(vertices.back(), (std::pair<int, int>{100, 950}));
+}
+
+TEST(Paths, AnArcToInsideABracketJoinsThePath) {
+    // From (10, 10) a line to the arc's start on the right ray, a quarter circle counter-clockwise
+    // on the page to the top ray, then a line on from the arc's end.
+    EmfWriter w;
+    bare(w, EMR_BEGINPATH).moveTo(10, 10).arcRecord(EMR_ARCTO, 0, 0, 100, 100, 100, 50, 50, 0).lineTo(0, 0);
+    bare(w, EMR_ENDPATH);
+    bare(w, EMR_STROKEPATH);
+    Lines trace = traceOf(w.finish());
+    ASSERT_EQ(trace.size(), 3u);
+    auto v = verticesOf(trace[1]);
+    ASSERT_GT(v.size(), 5u);
+    EXPECT_EQ(v[0], (std::pair<int, int>{10, 940}));
+    EXPECT_EQ(v[1], (std::pair<int, int>{100, 900}));
+    EXPECT_EQ(v[v.size() - 2], (std::pair<int, int>{50, 950}));
+    EXPECT_EQ(v.back(), (std::pair<int, int>{0, 950}));
 }
 
 TEST(Paths, AMillionPointPathIsDrawnWhole) {
