@@ -342,6 +342,10 @@ u32 handleArcTo(EmfSource* source) {
     const u8* body = requireBody(source, kArcBody);
     if (!body) return 0;
     if (!emitPendingLineAttr(source)) return 0;
+    AffineMapping turning;
+    if (readTurningMapping(source, &turning)) {
+        return queueArcFromCurrentPosition(source, turnedArcPoints(source, body, TurnedArc::Arc, turning));
+    }
     ArcGeometry g = computeArcGeometry(source, body);
     return queueArcFromCurrentPosition(source, flattenArc(source, g, Point{g.sx, g.sy}, Point{g.ex, g.ey}));
 }

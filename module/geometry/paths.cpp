@@ -3,6 +3,7 @@
 
 #include "module/geometry/figures.h"
 #include "module/geometry/geometry.h"
+#include "module/geometry/turned_shapes.h"
 #include "module/record/host_owned.h"
 #include "module/record/record.h"
 #include "module/state/state.h"
@@ -112,9 +113,11 @@ u32 replayPolyPolyline(EmfSource* source, FigureSet* set) {
 u32 replayArcTo(EmfSource* source, FigureSet* set) {
     const u8* body = requireBody(source, kArcRecordBody);
     if (!body) return 0;
-    const ArcGeometry g = computeArcGeometry(source, body);
     HostServices* host = hostOf(source);
-    OwnedPointList arc(host, flattenArcGeometry(source, g));
+    AffineMapping turning;
+    OwnedPointList arc(host, readTurningMapping(source, &turning)
+                                 ? turnedArcPoints(source, body, TurnedArc::Arc, turning)
+                                 : flattenArcGeometry(source, computeArcGeometry(source, body)));
     if (!arc || arc.get()->count == 0) return 0;
     const u32 count = arc.get()->count;
     if (!continueFigure(set, source->state.currentPosition) || !reserveFigurePoints(set, count)) return 0;

@@ -163,7 +163,7 @@ u32 drawTurnedBox(EmfSource* source, const u8* body, TurnedBox shape, const Affi
     return queueShape(source, GO_POLYGON, points);
 }
 
-u32 drawTurnedArc(EmfSource* source, const u8* body, TurnedArc shape, const AffineMapping& m) {
+PointList* turnedArcPoints(EmfSource* source, const u8* body, TurnedArc shape, const AffineMapping& m) {
     const LogicalBox b = readBox(body);
     MappedEllipse e = mapEllipse(m, (b.left + b.right) / 2, (b.top + b.bottom) / 2, (b.right - b.left) / 2,
                                  (b.bottom - b.top) / 2);
@@ -186,11 +186,16 @@ u32 drawTurnedArc(EmfSource* source, const u8* body, TurnedArc shape, const Affi
     const u32 lead = shape == TurnedArc::Pie ? 1 : 0;
     HostServices* host = hostOf(source);
     PointList* list = host->createPointList(host, lead + n + 1);
-    if (!list) return 0;
+    if (!list) return nullptr;
     Point* p = pointsOf(list);
     if (lead) *p++ = rounded(e.centre);
     for (u32 k = 0; k <= n; ++k) *p++ = curvePoint(e, from + sweep * k / n);
-    return queueShape(source, shape == TurnedArc::Arc ? GO_POLYLINE : GO_POLYGON, list);
+    return list;
+}
+
+u32 drawTurnedArc(EmfSource* source, const u8* body, TurnedArc shape, const AffineMapping& mapping) {
+    return queueShape(source, shape == TurnedArc::Arc ? GO_POLYLINE : GO_POLYGON,
+                      turnedArcPoints(source, body, shape, mapping));
 }
 
 }  // namespace emfsrc

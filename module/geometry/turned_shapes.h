@@ -14,5 +14,7 @@ enum class TurnedArc : u32 { Arc, Pie, Chord };
 // or one GO_POLYLINE (an arc): 1, or 0 when the host fails.
 u32 drawTurnedBox(EmfSource* source, const u8* body, TurnedBox shape, const AffineMapping& mapping);
 u32 drawTurnedArc(EmfSource* source, const u8* body, TurnedArc shape, const AffineMapping& mapping);
+// The points of such an arc (a pie's start with the centre), in a new point list, or null.
+PointList* turnedArcPoints(EmfSource* source, const u8* body, TurnedArc shape, const AffineMapping& mapping);
 
 }  // namespace emfsrc

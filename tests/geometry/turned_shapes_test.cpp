@@ -118,6 +118,23 @@ TEST(TurnedShapes, PiesChordsAndArcsFollowTheirRays) {
     }
 }
 
+TEST(TurnedShapes, AnArcToJoinsTheCurrentPositionToTheTurnedArc) {
+    const Xform t{kTurn30.m11, kTurn30.m12, kTurn30.m21, kTurn30.m22, 200, 200};
+    Lines trace = traceUnder(t, [](EmfWriter& w) {
+        w.moveTo(0, 0).arcRecord(EMR_ARCTO, -50, -50, 50, 50, 100, 0, 0, -100).lineTo(0, 0);
+    });
+    ASSERT_EQ(trace.size(), 5u);
+    auto joining = verticesOf(trace[1]), arc = verticesOf(trace[2]), after = verticesOf(trace[3]);
+    ASSERT_EQ(joining.size(), 2u);
+    ASSERT_GT(arc.size(), 2u);
+    EXPECT_LE(distance(joining[0], landing(t, 0, 0)), 0.71);
+    EXPECT_EQ(joining[1], arc.front());
+    EXPECT_LE(distance(arc.front(), landing(t, 50, 0)), 0.71);
+    EXPECT_LE(distance(arc.back(), landing(t, 0, -50)), 0.71);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0], arc.back());
+}
+
 TEST(TurnedShapes, WithoutRotationOrShearTheShapesStayAsTheyAre) {
     // A world transform that only scales and moves.
     Lines trace = traceUnder(Xform{2, 0, 0, 2, 10, 10}, [](EmfWriter& w) {
@@ -132,6 +149,7 @@ TEST(TurnedShapes, EveryHostCallFailsCleanly) {
     EmfWriter w;
     w.setWorldTransform(kTurn30.m11, kTurn30.m12, kTurn30.m21, kTurn30.m22, 0, 0);
     w.boxRecord(EMR_ELLIPSE, 0, 0, 10, 10).roundRect(0, 0, 20, 10, 3, 3).arcRecord(EMR_PIE, 0, 0, 10, 10, 10, 5, 5, 0);
+    w.arcRecord(EMR_ARCTO, 0, 0, 10, 10, 10, 5, 5, 0);
     const auto bytes = w.finish();
     for (HostOp op : {HostOp::CreateObject, HostOp::AppendObject, HostOp::CreatePointList}) {
         for (u32 n = 1; n <= 6; ++n) {
