@@ -127,4 +127,10 @@ enum class ArcClosure { Open, Pie, Chord };
 std::string arcPathData(const EllipseShape& shape, double startX, double startY, double endX,
                         double endY, ArcClosure closure);
 
+// --- regions.cpp ----------------------------------------------------------------------------
+
+// The element of a GO_REGION: a path of its spans, filled with fillPaint() in paint mode or
+// drawn as an inverting overlay in invert mode (2); "" for a region without spans.
+std::string regionMarkup(const GoRegion* region, const std::function<std::string()>& fillPaint);
+
 }  // namespace emfsrc::svg

@@ -13,7 +13,7 @@
 // - Figures fill even-odd unless their GO_FILL_ATTR says WINDING (fill-rule="nonzero").
 // - A fill naming a pattern index no GO_PATTERN defined is painted in the fill colour.
 // - A region is painted as the union of its spans, without an outline; in invert mode (2) it
-//   draws nothing. GO_TEXT_CLIP is ignored; a GO_CLIP without a rectangle clips nothing.
+//   inverts what lies below (svg/regions.cpp). GO_TEXT_CLIP is ignored; a GO_CLIP without a rectangle clips nothing.
 // - Text is placed by font-size fractions: the ascent is taken as 0.9 and the descent as 0.2
 //   of the character height for top and bottom alignment. The character width is not used;
 //   a height of 0 gets 12 units.
@@ -459,27 +459,7 @@ void SvgWriter::State::writeEllipse(const EllipseShape& e) {
 }
 
 void SvgWriter::State::writeRegion(const GoRegion* region) {
-    if (region->mode != 1) return;
-    std::string d;
-    if (region->scans) {
-        // One rectangle per span; a region is the union of its spans.
-        u32 count = scanCount(region->scans);
-        const RegionScan* scans = scansOf(region->scans);
-        for (u32 i = 0; i < count; ++i) {
-            for (const auto& span : regionSpans(&scans[i])) {
-                if (!d.empty()) d += ' ';
-                d += "M" + number(i64(span.first)) + " " + number(i64(scans[i].top)) + " H" +
-                     number(i64(span.second)) + " V" + number(i64(scans[i].bottom)) + " H" +
-                     number(i64(span.first)) + " Z";
-            }
-        }
-    } else {
-        d = "M" + number(i64(region->left)) + " " + number(i64(region->top)) + " H" +
-            number(i64(region->right)) + " V" + number(i64(region->bottom)) + " H" +
-            number(i64(region->left)) + " Z";
-    }
-    if (d.empty()) return;
-    put("<path d=\"" + d + "\" fill=\"" + fillPaint() + "\" fill-rule=\"nonzero\" stroke=\"none\"/>\n");
+    put(regionMarkup(region, [this] { return fillPaint(); }));
 }
 
 void SvgWriter::State::writeText(const GoText* object) {

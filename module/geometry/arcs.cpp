@@ -7,6 +7,7 @@
 #include "module/record/host_owned.h"
 #include "module/state/numeric.h"
 #include "module/geometry/geometry.h"
+#include "module/geometry/turned_shapes.h"
 #include "module/objects/objects.h"
 #include "module/state/state.h"
 
@@ -149,6 +150,10 @@ u32 drawClosedArc(EmfSource* source, u32 closure) {
     const u8* body = requireBody(source, kArcBody);
     if (!body) return 0;
     if (!emitPendingFillAttr(source)) return 0;
+    AffineMapping turning;
+    if (readTurningMapping(source, &turning)) {
+        return drawTurnedArc(source, body, closure == kClosurePie ? TurnedArc::Pie : TurnedArc::Chord, turning);
+    }
     ArcGeometry g = orientedArcGeometry(source, body);
     if (g.rx == g.ry) {
         OwnedObject shape(source, GO_CIRCLE_CLOSED_ARC);
@@ -310,6 +315,10 @@ PointList* flattenAngleArc(EmfSource* source, const AngleArc& arc, double startD
 
 }  // namespace
 
+PointList* flattenArcGeometry(EmfSource* source, const ArcGeometry& g) {
+    return flattenArc(source, g, Point{g.sx, g.sy}, Point{g.ex, g.ey});
+}
+
 ArcGeometry computeArcGeometry(EmfSource* source, const u8* body) {
     ArcGeometry g = boxGeometry(readMappedBox(source, body));
     Point start, end;
@@ -328,6 +337,8 @@ u32 handleArc(EmfSource* source) {
     const u8* body = requireBody(source, kArcBody);
     if (!body) return 0;
     if (!emitPendingLineAttr(source)) return 0;
+    AffineMapping turning;
+    if (readTurningMapping(source, &turning)) return drawTurnedArc(source, body, TurnedArc::Arc, turning);
     ArcGeometry g = orientedArcGeometry(source, body);
     Point start{g.sx, g.sy}, end{g.ex, g.ey};
     if (g.rx == g.ry) {
@@ -343,9 +354,15 @@ u32 handleArc(EmfSource* source) {
 }
 
 u32 handleArcTo(EmfSource* source) {
+    // Inside a path bracket the arc is part of the path, drawn when the path is.
+    if (source->path.inPathBracket) return storePathRecord(source);
     const u8* body = requireBody(source, kArcBody);
     if (!body) return 0;
     if (!emitPendingLineAttr(source)) return 0;
+    AffineMapping turning;
+    if (readTurningMapping(source, &turning)) {
+        return queueArcFromCurrentPosition(source, turnedArcPoints(source, body, TurnedArc::Arc, turning));
+    }
     ArcGeometry g = computeArcGeometry(source, body);
     // A clockwise arc is flattened the other way round and reversed, so that the line from the
     // current position still meets it at the start ray.
@@ -394,6 +411,8 @@ u32 handleEllipse(EmfSource* source) {
     if (!emitPendingFillAttr(source)) return 0;
     const u8* body = requireBody(source, kBoxBody);
     if (!body) return 0;
+    AffineMapping turning;
+    if (readTurningMapping(source, &turning)) return drawTurnedBox(source, body, TurnedBox::Ellipse, turning);
     ArcGeometry g = boxGeometry(readMappedBox(source, body));
     if (g.rx == g.ry) {
         OwnedObject circle(source, GO_CIRCLE);
@@ -414,6 +433,8 @@ u32 handleRectangle(EmfSource* source) {
     if (!emitPendingFillAttr(source)) return 0;
     const u8* body = requireBody(source, kBoxBody);
     if (!body) return 0;
+    AffineMapping turning;
+    if (readTurningMapping(source, &turning)) return drawTurnedBox(source, body, TurnedBox::Rectangle, turning);
     OwnedObject rect(source, GO_RECT);
     if (!rect) return 0;
     // The corners stay in their mapped order: a mirroring mapping gives left > right.
@@ -425,6 +446,8 @@ u32 handleRoundRect(EmfSource* source) {
     if (!emitPendingFillAttr(source)) return 0;
     const u8* body = requireBody(source, kRoundRectBody);
     if (!body) return 0;
+    AffineMapping turning;
+    if (readTurningMapping(source, &turning)) return drawTurnedBox(source, body, TurnedBox::RoundRect, turning);
     OwnedObject rect(source, GO_ROUNDRECT);
     if (!rect) return 0;
     GoRoundRect* shape = rect.as<GoRoundRect>();

@@ -5,7 +5,30 @@
 
 namespace emfsrc {
 
+// Path brackets. discardPath releases every stored record; storePathRecord copies the current
+// line record into the path (1, or 0 after discarding the whole path). The path-drawing
+// handlers replay the stored records as figures kept apart.
+struct FigureSet;
 void discardPath(EmfSource* source);
+u32 storePathRecord(EmfSource* source);
+u32 handleBeginPath(EmfSource* source);
+u32 handleEndPath(EmfSource* source);
+u32 handleAbortPath(EmfSource* source);
+u32 handleCloseFigure(EmfSource* source);
+u32 handleFillPath(EmfSource* source);
+u32 handleStrokeAndFillPath(EmfSource* source);
+u32 handleStrokePath(EmfSource* source);
+u32 handleSelectClipPath(EmfSource* source);
+// Reads an EMR_POLYPOLYLINE(16) of the current record as one new figure per polyline that has
+// points: 1, or 0 when the record does not hold its counts or points or the host fails.
+u32 buildPolyPolylineList(EmfSource* source, u32 pointWidth, FigureSet* set);
+
+// Regions: EMR_FILLRGN, EMR_PAINTRGN and EMR_INVERTRGN. decodeRegion reads the region
+// data at the cursor into a new, unqueued GO_REGION, or gives null.
+u32 handleFillRgn(EmfSource* source);
+u32 handlePaintRgn(EmfSource* source);
+u32 handleInvertRgn(EmfSource* source);
+GraphicObject* decodeRegion(EmfSource* source, u32 cbRgnData);
 
 // Reads the next point of the current record (pointWidth bytes), consumes it and maps it:
 // 1, or 0 when the record or the stream holds no whole point more.
@@ -53,6 +76,8 @@ struct ArcGeometry {
 // Reads rclBox, ptlStart and ptlEnd from the start of the body (32 bytes the caller has made
 // available) and maps them.
 ArcGeometry computeArcGeometry(EmfSource* source, const u8* body);
+// The host's flattening of the arc from the start ray to the end ray: a new point list, or null.
+PointList* flattenArcGeometry(EmfSource* source, const ArcGeometry& g);
 u32 handleArc(EmfSource* source);
 u32 handleArcTo(EmfSource* source);
 u32 handleAngleArc(EmfSource* source);

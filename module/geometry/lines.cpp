@@ -1,6 +1,7 @@
 // Record handlers and builders for lines, polylines and polygons, and the moves of the current position.
 #include "module/record/record.h"
 #include "module/record/host_owned.h"
+#include "module/geometry/figures.h"
 #include "module/geometry/geometry.h"
 #include "module/objects/objects.h"
 #include "module/state/state.h"
@@ -38,9 +39,10 @@ u32 queueBuilt(EmfSource* source, GraphicObject* object) {
     return 1;
 }
 
-// One figure of the given type per count of aPolyCounts, each queued as soon as it is read;
-// a failure keeps the figures already queued.
-u32 queuePolyFigures(EmfSource* source, u32 pointWidth, u32 type) {
+// One GO_POLYLINE per polyline of aPolyCounts that has points, each queued as soon as it is
+// read; a failure keeps the polylines already queued. A polyline without points draws nothing,
+// so a record of a million empty counts makes no object at all.
+u32 queuePolylines(EmfSource* source, u32 pointWidth) {
     if (!requireBody(source, kPolyPolyMinimumBody)) return 0;
     u32 nPolys = takeCount(source);
     consumeBody(source, 4);  // cptl: the counts alone say how many points follow
@@ -50,16 +52,13 @@ u32 queuePolyFigures(EmfSource* source, u32 pointWidth, u32 type) {
     const u32* aPolyCounts = counts.as<u32>();
     for (u32 i = 0; i < nPolys; ++i) {
         if (aPolyCounts[i] > source->cursor.recordRemaining / pointWidth) return 0;
-        OwnedObject figure(source, type);
+        if (aPolyCounts[i] == 0) continue;
+        OwnedObject figure(source, GO_POLYLINE);
         if (!figure) return 0;
         PointList* points = readPoints(source, pointWidth, aPolyCounts[i]);
         if (!points) return 0;
-        if (type == GO_POLYLINE) {
-            figure.as<GoPolyline>()->points = points;
-            figure.as<GoPolyline>()->zero = 0;
-        } else {
-            figure.as<GoPolygon>()->points = points;
-        }
+        figure.as<GoPolyline>()->points = points;
+        figure.as<GoPolyline>()->zero = 0;
         if (!appendToQueue(source, figure)) return 0;
     }
     return 1;
@@ -91,9 +90,9 @@ u32 drawPolyPolylineOf(EmfSource* source) {
 
 // Every line record's handler goes through here with its drawing.
 u32 lineRecord(EmfSource* source, u32 (*draw)(EmfSource* source)) {
-    // Inside a path bracket (source->path.inPathBracket) these records belong to the path:
-    // the path store is to take a copy of the record here, before anything is emitted, and
-    // return its result. Until it does, they are drawn as outside a bracket.
+    // Inside a path bracket the record belongs to the path: it is stored before anything is
+    // emitted, and drawn when the path is.
+    if (source->path.inPathBracket) return storePathRecord(source);
     if (draw(source)) return 1;
     discardPath(source);
     return 0;
@@ -188,7 +187,7 @@ GraphicObject* buildPolylineToObject(EmfSource* source, u32 pointWidth) {
 
 u32 drawPolyPolyline(EmfSource* source, u32 pointWidth) {
     if (!emitPendingLineAttr(source)) return 0;
-    return queuePolyFigures(source, pointWidth, GO_POLYLINE);
+    return queuePolylines(source, pointWidth);
 }
 
 u32 drawPolygon(EmfSource* source, u32 pointWidth) {
@@ -205,9 +204,14 @@ u32 drawPolygon(EmfSource* source, u32 pointWidth) {
     return appendToQueue(source, polygon);
 }
 
+// The polygons of the record are one shape: several of them fill as one GO_POLYGON that keeps
+// the holes, and an outline is drawn per polygon (drawFigures). Polygons without points add
+// nothing; a record without any points draws nothing.
 u32 drawPolyPolygon(EmfSource* source, u32 pointWidth) {
-    if (!emitPendingFillAttr(source)) return 0;
-    return queuePolyFigures(source, pointWidth, GO_POLYGON);
+    FigureSet set(hostOf(source));
+    if (!buildPolyPolylineList(source, pointWidth, &set)) return 0;
+    if (set.figureCount == 0) return 1;
+    return drawFigures(source, &set, FigureDrawing::Outline);
 }
 
 u32 handlePolyBezier(EmfSource* source) {

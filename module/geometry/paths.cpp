@@ -1,10 +1,322 @@
-// Path brackets: the stored path and its release.
+// Path brackets: storing the line records of an open bracket and replaying them as figures.
+#include <cstring>
+
+#include "module/geometry/figures.h"
 #include "module/geometry/geometry.h"
+#include "module/geometry/turned_shapes.h"
+#include "module/record/host_owned.h"
+#include "module/record/record.h"
+#include "module/state/state.h"
 
 namespace emfsrc {
 
+namespace {
+
+constexpr u32 kBoundsBytes = 16;
+constexpr u32 kPolyMinimumBody = 20;      // rclBounds, count
+constexpr u32 kPolyPolyMinimumBody = 24;  // rclBounds, nPolys, cptl
+constexpr u32 kPointRecordBody = 8;
+constexpr u32 kArcRecordBody = 32;  // rclBox, ptlStart, ptlEnd
+
+u32 takeCount(EmfSource* source) {
+    consumeBody(source, kBoundsBytes);
+    u32 count = readU32(source->cursor.readPtr);
+    consumeBody(source, 4);
+    return count;
+}
+
+// Reads count points of the current record (mapped) onto the last figure, or begins a new
+// figure with the first of them when `newFigure`. The count has been checked against the body.
+u32 readFigurePoints(EmfSource* source, FigureSet* set, u32 pointWidth, u32 count, bool newFigure, Point* last) {
+    // Room is made point by point (the list grows geometrically): a streamed body's size is
+    // only a claim until its bytes arrive, and memory follows the points actually read.
+    for (u32 i = 0; i < count; ++i) {
+        Point p;
+        if (!readMappedPoint(source, pointWidth, &p)) return 0;
+        if (i == 0 && newFigure) {
+            if (!beginFigure(set, p)) return 0;
+        } else {
+            if (!reserveFigurePoints(set, 1)) return 0;
+            pushFigurePoint(set, p);
+        }
+        *last = p;
+    }
+    return 1;
+}
+
+// Each replayer reads one stored record presented as the current record and adds its points.
+using Replayer = u32 (*)(EmfSource* source, FigureSet* set);
+
+u32 replayMoveTo(EmfSource* source, FigureSet* set) {
+    if (!moveToPoint(source)) return 0;
+    set->open = 0;
+    return 1;
+}
+
+u32 replayLineTo(EmfSource* source, FigureSet* set) {
+    if (!requireBody(source, kPointRecordBody)) return 0;
+    Point to;
+    if (!readMappedPoint(source, kPointWidth32, &to)) return 0;
+    if (!continueFigure(set, source->state.currentPosition) || !reserveFigurePoints(set, 1)) return 0;
+    pushFigurePoint(set, to);
+    source->state.currentPosition = to;
+    return 1;
+}
+
+template <u32 kPointWidth>
+u32 replayPolyline(EmfSource* source, FigureSet* set) {
+    if (!requireBody(source, kPolyMinimumBody)) return 0;
+    u32 count = takeCount(source);
+    if (count > source->cursor.recordRemaining / kPointWidth) return 0;
+    Point last;
+    return readFigurePoints(source, set, kPointWidth, count, true, &last);
+}
+
+template <u32 kPointWidth>
+u32 replayPolylineTo(EmfSource* source, FigureSet* set) {
+    if (!requireBody(source, kPolyMinimumBody)) return 0;
+    u32 count = takeCount(source);
+    // As when drawn: the points the body holds.
+    u32 held = source->cursor.recordRemaining / kPointWidth;
+    if (count > held) count = held;
+    if (count == 0) return 1;
+    if (!continueFigure(set, source->state.currentPosition)) return 0;
+    Point last = source->state.currentPosition;
+    if (!readFigurePoints(source, set, kPointWidth, count, false, &last)) return 0;
+    source->state.currentPosition = last;
+    return 1;
+}
+
+// A Bezier chain adds the points of the host's flattening of it.
+template <u32 kPointWidth, u32 kFromCurrentPosition>
+u32 replayBezier(EmfSource* source, FigureSet* set) {
+    HostServices* host = hostOf(source);
+    OwnedObject bezier(host, buildBezierObject(source, kPointWidth, kFromCurrentPosition));
+    if (!bezier) return 0;
+    OwnedPointList flat(host, host->flattenBezier(host, &bezier.as<GoBezier>()->segments));
+    if (!flat) return 0;
+    const u32 count = flat.get()->count;
+    if (count == 0) return 1;
+    const Point* p = pointsOf(flat.get());
+    if (kFromCurrentPosition ? !continueFigure(set, p[0]) : !beginFigure(set, p[0])) return 0;
+    if (!reserveFigurePoints(set, count - 1)) return 0;
+    for (u32 i = 1; i < count; ++i) pushFigurePoint(set, p[i]);
+    return 1;
+}
+
+template <u32 kPointWidth>
+u32 replayPolyPolyline(EmfSource* source, FigureSet* set) {
+    return buildPolyPolylineList(source, kPointWidth, set);
+}
+
+// An arc joined to the current position: the line to the arc's first point, then the arc.
+u32 replayArcTo(EmfSource* source, FigureSet* set) {
+    const u8* body = requireBody(source, kArcRecordBody);
+    if (!body) return 0;
+    HostServices* host = hostOf(source);
+    AffineMapping turning;
+    OwnedPointList arc(host, readTurningMapping(source, &turning)
+                                 ? turnedArcPoints(source, body, TurnedArc::Arc, turning)
+                                 : flattenArcGeometry(source, computeArcGeometry(source, body)));
+    if (!arc || arc.get()->count == 0) return 0;
+    const u32 count = arc.get()->count;
+    if (!continueFigure(set, source->state.currentPosition) || !reserveFigurePoints(set, count)) return 0;
+    for (u32 i = 0; i < count; ++i) pushFigurePoint(set, pointsOf(arc.get())[i]);
+    source->state.currentPosition = pointsOf(arc.get())[count - 1];
+    return 1;
+}
+
+u32 replayCloseFigure(EmfSource*, FigureSet* set) {
+    return closeFigure(set);
+}
+
+struct ReplayEntry {
+    u32 type;
+    Replayer replay;
+};
+
+// The records a bracket stores, each with how its points enter the path.
+constexpr ReplayEntry kReplayers[] = {
+    {EMR_POLYBEZIER,      replayBezier<kPointWidth32, 0>},
+    {EMR_POLYLINE,        replayPolyline<kPointWidth32>},
+    {EMR_POLYBEZIERTO,    replayBezier<kPointWidth32, 1>},
+    {EMR_POLYLINETO,      replayPolylineTo<kPointWidth32>},
+    {EMR_POLYPOLYLINE,    replayPolyPolyline<kPointWidth32>},
+    {EMR_MOVETOEX,        replayMoveTo},
+    {EMR_LINETO,          replayLineTo},
+    {EMR_ARCTO,           replayArcTo},
+    {EMR_CLOSEFIGURE,     replayCloseFigure},
+    {EMR_POLYBEZIER16,    replayBezier<kPointWidth16, 0>},
+    {EMR_POLYLINE16,      replayPolyline<kPointWidth16>},
+    {EMR_POLYBEZIERTO16,  replayBezier<kPointWidth16, 1>},
+    {EMR_POLYLINETO16,    replayPolylineTo<kPointWidth16>},
+    {EMR_POLYPOLYLINE16,  replayPolyPolyline<kPointWidth16>},
+};
+
+Replayer replayerOf(u32 type) {
+    for (const ReplayEntry& entry : kReplayers) {
+        if (entry.type == type) return entry.replay;
+    }
+    return nullptr;
+}
+
+constexpr u32 kStoredHeaderBytes = 8;  // type, body size
+
+u32 replayRecord(EmfSource* source, u32 type, const u8* body, u32 size, FigureSet* set) {
+    Replayer replay = replayerOf(type);
+    if (!replay) return 0;
+    // The stored body becomes the current record; the streamed record's cursor comes back
+    // when the scope ends, whatever the replay did.
+    StoredBodyScope stored(source, type, body, size);
+    return replay(source, set);
+}
+
+// Replays every stored record into figures, oldest first, and draws them. The path is
+// discarded whatever happens.
+u32 handlePathDraw(EmfSource* source, FigureDrawing drawing) {
+    PathStore& path = source->path;
+    if (path.inPathBracket) {
+        discardPath(source);
+        return 0;
+    }
+    if (!path.pathRecords) return 1;
+    FigureSet set(hostOf(source));
+    // Nothing is stored while the path is replayed, so the block stays where it is.
+    for (u32 at = 0; at < path.usedBytes;) {
+        const u8* stored = path.pathRecords + at;
+        const u32 type = readU32(stored), size = readU32(stored + 4);
+        at += kStoredHeaderBytes + size;
+        if (!replayRecord(source, type, stored + kStoredHeaderBytes, size, &set)) {
+            discardPath(source);
+            return 0;
+        }
+    }
+    discardPath(source);
+    return drawFigures(source, &set, drawing);
+}
+
+}  // namespace
+
 void discardPath(EmfSource* source) {
-    (void)source;
+    HostServices* host = hostOf(source);
+    if (source->path.pathRecords) host->free(host, source->path.pathRecords);
+    source->path.pathRecords = nullptr;
+    source->path.usedBytes = 0;
+    source->path.capacity = 0;
+}
+
+namespace {
+
+constexpr u32 kFirstStoreCapacity = 4096;
+
+u32 failStoring(EmfSource* source) {
+    discardPath(source);
+    source->path.storeFailed = 1;
+    return 0;
+}
+
+// Makes room for `more` bytes after the stored ones: 1, or 0 when the size would not fit in
+// 32 bits or the host has no memory (the block is then as it was).
+u32 reserveStoreBytes(EmfSource* source, u32 more) {
+    PathStore& path = source->path;
+    if (!path.pathRecords) path.usedBytes = path.capacity = 0;
+    if (more > UINT32_MAX - path.usedBytes) return 0;
+    const u32 needed = path.usedBytes + more;
+    if (needed <= path.capacity) return 1;
+    u32 grown = path.capacity < kFirstStoreCapacity ? kFirstStoreCapacity : path.capacity;
+    while (grown < needed) grown = grown > UINT32_MAX / 2 ? needed : grown * 2;
+    HostServices* host = hostOf(source);
+    void* block = host->resize(host, path.pathRecords, grown);
+    if (!block) return 0;
+    path.pathRecords = static_cast<u8*>(block);
+    path.capacity = grown;
+    return 1;
+}
+
+}  // namespace
+
+u32 storePathRecord(EmfSource* source) {
+    PathStore& path = source->path;
+    if (path.storeFailed) return 1;
+    const u32 type = source->cursor.recordType, size = source->cursor.recordRemaining;
+    if (size > UINT32_MAX - kStoredHeaderBytes || !reserveStoreBytes(source, kStoredHeaderBytes)) return failStoring(source);
+    const u32 start = path.usedBytes;
+    // The body is copied as the stream delivers it, the block growing with the bytes that
+    // actually arrive: a record's size is only a claim until then.
+    u32 have = 0;
+    while (have < size) {
+        if (bodyBytesAtHand(source, 1) == 0) return failStoring(source);
+        u32 n = bufferedBodyBytes(source);
+        if (n > size - have) n = size - have;
+        if (!reserveStoreBytes(source, kStoredHeaderBytes + have + n)) return failStoring(source);
+        std::memcpy(path.pathRecords + start + kStoredHeaderBytes + have, source->cursor.readPtr, n);
+        consumeBody(source, n);
+        have += n;
+    }
+    u8* header = path.pathRecords + start;
+    for (u32 i = 0; i < 4; ++i) {
+        header[i] = static_cast<u8>(type >> (8 * i));
+        header[4 + i] = static_cast<u8>(size >> (8 * i));
+    }
+    path.usedBytes = start + kStoredHeaderBytes + size;
+    return 1;
+}
+
+u32 buildPolyPolylineList(EmfSource* source, u32 pointWidth, FigureSet* set) {
+    if (!requireBody(source, kPolyPolyMinimumBody)) return 0;
+    u32 nPolys = takeCount(source);
+    consumeBody(source, 4);  // cptl
+    HostServices* host = hostOf(source);
+    OwnedBlock counts(host, readU32Array(source, nPolys));
+    if (!counts) return 0;
+    const u32* aPolyCounts = counts.as<u32>();
+    for (u32 i = 0; i < nPolys; ++i) {
+        if (aPolyCounts[i] > source->cursor.recordRemaining / pointWidth) return 0;
+        Point last;
+        if (!readFigurePoints(source, set, pointWidth, aPolyCounts[i], true, &last)) return 0;
+    }
+    return 1;
+}
+
+u32 handleBeginPath(EmfSource* source) {
+    source->path.inPathBracket = 1;
+    source->path.storeFailed = 0;
+    return 1;
+}
+
+u32 handleEndPath(EmfSource* source) {
+    source->path.inPathBracket = 0;
+    return 1;
+}
+
+u32 handleAbortPath(EmfSource* source) {
+    source->path.inPathBracket = 0;
+    discardPath(source);
+    return 1;
+}
+
+// Outside a bracket the record closes nothing: no figure is open there.
+u32 handleCloseFigure(EmfSource* source) {
+    return source->path.inPathBracket ? storePathRecord(source) : 1;
+}
+
+// The path becomes the clip and is used up by it. The clip itself is not applied here, but the
+// path must not stay stored: writers clip with a path and then open the next bracket, whose
+// records would otherwise be drawn together with the clip's outline. Inside an open bracket
+// the record does nothing.
+u32 handleSelectClipPath(EmfSource* source) {
+    if (!source->path.inPathBracket) discardPath(source);
+    return 1;
+}
+
+u32 handleFillPath(EmfSource* source) {
+    return handlePathDraw(source, FigureDrawing::Fill);
+}
+u32 handleStrokeAndFillPath(EmfSource* source) {
+    return handlePathDraw(source, FigureDrawing::Outline);
+}
+u32 handleStrokePath(EmfSource* source) {
+    return handlePathDraw(source, FigureDrawing::Stroke);
 }
 
 }  // namespace emfsrc

@@ -20,6 +20,7 @@ u32 readRegionData(EmfSource* source, u32 cbRgnData, RegionData* region) {
     const u32 nCount = readU32(header + 8);
     if (nCount > (cbRgnData - kRegionHeaderBytes) / kRegionRectBytes) return 0;
     region->nCount = nCount;
+    region->nRgnSize = readU32(header + 12);
     region->rcBound = readStoredRect(header + 16);
     consumeBody(source, kRegionHeaderBytes);
     return 1;

@@ -11,6 +11,7 @@ constexpr u32 kRegionRectBytes = 16;
 
 struct RegionData {
     u32 nCount;    // rectangles that follow the header
+    u32 nRgnSize;  // as stored; passed on, never relied on
     Rect rcBound;  // as stored, logical coordinates
 };
 

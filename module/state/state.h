@@ -36,6 +36,14 @@ u32 handleScaleWindowExt(EmfSource* source);
 u32 handleSetWorldTransform(EmfSource* source);
 u32 handleModifyWorldTransform(EmfSource* source);
 
+// The mapping as x' = x m11 + y m21 + dx, y' = x m12 + y m22 + dy. readTurningMapping fills it
+// and gives 1 only when the mapping rotates or shears (m12 or m21 is not zero): figures whose
+// shape two mapped corners cannot describe are then built in logical coordinates.
+struct AffineMapping {
+    double m11, m12, m21, m22, dx, dy;
+};
+u32 readTurningMapping(EmfSource* source, AffineMapping* mapping);
+
 // Point lists of the current record, mapped: readStoredPointList (record/) followed by
 // mapPoint on every point. Null as readStoredPointList is.
 PointList* readPointList16(EmfSource* source, u32 n);

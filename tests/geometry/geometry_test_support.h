@@ -42,6 +42,11 @@ inline const std::string kDefaultFillAttr =
     "GO_FILL_ATTR outlineStyle=1 outlineWidth=1 outlineColour=[0, 0, 0] outlined=1 fillCode=1 "
     "fillColour=[255, 255, 255] backgroundColour=[255, 255, 255] backgroundFlag=1 mixCode=0";
 
+// The fill attributes of a shape filled with the pen held back (default brush).
+inline const std::string kPenHeldBackFillAttr =
+    "GO_FILL_ATTR outlineStyle=0 outlineWidth=1 outlineColour=[0, 0, 0] outlined=0 fillCode=1 "
+    "fillColour=[255, 255, 255] backgroundColour=[255, 255, 255] backgroundFlag=1 mixCode=0";
+
 // The vertices of a GO_POLYLINE or GO_POLYGON line, in output coordinates.
 inline std::vector<std::pair<int, int>> verticesOf(const std::string& line) {
     std::vector<std::pair<int, int>> out;

@@ -114,25 +114,31 @@ TEST(Lines, RecordsLongerThanTheReadBufferAreReadWhole) {
 }
 
 TEST(Lines, PolyPolylinesAndPolyPolygonsFollowTheirCounts) {
+    // Polylines are figures of their own; polygons are one shape: its fill keeps them apart
+    // (each closed back to its first point, then back to the first polygon's first point) with
+    // the pen held back, and each polygon is outlined on its own.
+    const Lines polylines{kDefaultLineAttr, polyline({{1, 1}, {2, 2}}), polyline({{3, 3}, {4, 4}, {5, 5}}), "GO_END"};
+    const Lines polygons{kPenHeldBackFillAttr,
+                         polygon({{1, 1}, {2, 2}, {1, 1}, {3, 3}, {4, 4}, {5, 5}, {3, 3}, {1, 1}}),
+                         kDefaultLineAttr,
+                         polyline({{1, 1}, {2, 2}, {1, 1}}),
+                         polyline({{3, 3}, {4, 4}, {5, 5}, {3, 3}}),
+                         "GO_END"};
     struct Case {
         std::uint32_t type;
         bool wide;
-        std::string attr;
-        std::string kind;
+        const Lines& expected;
     };
     const Case cases[] = {
-        {EMR_POLYPOLYLINE, true, kDefaultLineAttr, "GO_POLYLINE"},
-        {EMR_POLYPOLYLINE16, false, kDefaultLineAttr, "GO_POLYLINE"},
-        {EMR_POLYPOLYGON, true, kDefaultFillAttr, "GO_POLYGON"},
-        {EMR_POLYPOLYGON16, false, kDefaultFillAttr, "GO_POLYGON"},
+        {EMR_POLYPOLYLINE, true, polylines},
+        {EMR_POLYPOLYLINE16, false, polylines},
+        {EMR_POLYPOLYGON, true, polygons},
+        {EMR_POLYPOLYGON16, false, polygons},
     };
     for (const Case& c : cases) {
         EmfWriter w;
         w.polyPoly(c.type, c.wide, {{{1, 1}, {2, 2}}, {{3, 3}, {4, 4}, {5, 5}}});
-        EXPECT_EQ(traceOf(w.finish()),
-                  (Lines{c.attr, c.kind + " points=" + points({{1, 1}, {2, 2}}),
-                         c.kind + " points=" + points({{3, 3}, {4, 4}, {5, 5}}), "GO_END"}))
-            << "record " << c.type;
+        EXPECT_EQ(traceOf(w.finish()), c.expected) << "record " << c.type;
     }
 }
 
@@ -144,24 +150,61 @@ TEST(Lines, PolyPolylineIgnoresItsTotalCount) {
 }
 
 TEST(Lines, PolyPolylineCutShortKeepsTheFiguresBeforeTheCut) {
-    // The second polyline claims three points; the body ends after its first.
-    for (std::uint32_t type : {EMR_POLYPOLYLINE, EMR_POLYPOLYGON}) {
+    // The second figure claims three points; the body ends after its first. The polylines
+    // before the cut stay queued; a poly-polygon is one shape and draws nothing.
+    struct Case {
+        std::uint32_t type;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {EMR_POLYPOLYLINE, {"null", kDefaultLineAttr, polyline({{1, 1}, {2, 2}}), "GO_END"}},
+        {EMR_POLYPOLYGON, {"null", "GO_END"}},
+    };
+    for (const Case& c : cases) {
         EmfWriter w;
-        w.record(type, Body().rect(0, 0, 0, 0).u32(2).u32(5).u32(2).u32(3).point(1, 1).point(2, 2).point(3, 3));
-        std::string kind = type == EMR_POLYPOLYLINE ? "GO_POLYLINE" : "GO_POLYGON";
-        std::string attr = type == EMR_POLYPOLYLINE ? kDefaultLineAttr : kDefaultFillAttr;
-        EXPECT_EQ(traceOf(w.finish()), (Lines{"null", attr, kind + " points=" + points({{1, 1}, {2, 2}}), "GO_END"}))
-            << "record " << type;
+        w.record(c.type, Body().rect(0, 0, 0, 0).u32(2).u32(5).u32(2).u32(3).point(1, 1).point(2, 2).point(3, 3));
+        EXPECT_EQ(traceOf(w.finish()), c.expected) << "record " << c.type;
     }
 }
 
 TEST(Lines, PolyPolyWithoutFiguresDrawsNothing) {
-    for (std::uint32_t type : {EMR_POLYPOLYLINE16, EMR_POLYPOLYGON16}) {
+    // Neither empty counts nor an empty list of counts make an object: a polyline without
+    // points is no figure, and a poly-polygon reads its figures before its attributes.
+    struct Case {
+        std::uint32_t type;
+        std::vector<std::vector<std::pair<int, int>>> polys;
+        std::size_t traceSize;
+    };
+    const std::vector<std::pair<int, int>> none;
+    const Case cases[] = {
+        {EMR_POLYPOLYLINE16, {}, 2},       // the line attributes, GO_END
+        {EMR_POLYPOLYLINE16, {none, none, none}, 2},
+        {EMR_POLYPOLYGON16, {}, 1},        // GO_END
+        {EMR_POLYPOLYGON16, {none, none}, 1},
+    };
+    for (const Case& c : cases) {
         EmfWriter w;
-        w.polyPoly(type, false, {});
+        w.polyPoly(c.type, false, c.polys);
         Lines trace = traceOf(w.finish());
-        EXPECT_EQ(trace.size(), 2u) << "record " << type;  // the attribute object, GO_END
+        EXPECT_EQ(trace.size(), c.traceSize) << "record " << c.type;
         EXPECT_EQ(trace.back(), "GO_END");
+    }
+}
+
+TEST(Lines, PolyPolylineOfAMillionEmptyCountsMakesNoObject) {
+    // 2^20 zero counts: no figure, so nothing is made or queued for them.
+    for (std::uint32_t type : {EMR_POLYPOLYLINE16, EMR_POLYPOLYGON16, EMR_POLYPOLYLINE}) {
+        const std::uint32_t nPolys = 1u << 20;
+        Body body;
+        body.rect(0, 0, 0, 0).u32(nPolys).u32(0).zeros(std::size_t{nPolys} * 4);
+        EmfWriter w;
+        w.record(type, body);
+        StandaloneHost host;
+        Outcome out = runEmf(host, w.finish());
+        EXPECT_TRUE(host.clean()) << host.accountingReport();
+        EXPECT_EQ(out.failedCalls, 0u);
+        EXPECT_EQ(host.calls(HostOp::CreateObject), type == EMR_POLYPOLYGON16 ? 1u : 2u) << "record " << type;
+        EXPECT_EQ(out.objects.back(), "GO_END");
     }
 }
 
@@ -185,7 +228,9 @@ TEST(Lines, RecordsShorterThanTheirFixedFieldsFail) {
     const Case cases[] = {
         {EMR_MOVETOEX, 4, false},     {EMR_LINETO, 7, true},          {EMR_POLYLINE, 19, true},
         {EMR_POLYLINE16, 16, true},   {EMR_POLYLINETO16, 19, true},   {EMR_POLYGON, 19, true},
-        {EMR_POLYPOLYLINE, 23, true}, {EMR_POLYPOLYGON16, 20, true},
+        {EMR_POLYPOLYLINE, 23, true},
+        // A poly-polygon chooses its attributes once its figures are read.
+        {EMR_POLYPOLYGON16, 20, false},
     };
     for (const Case& c : cases) {
         EmfWriter w;

@@ -596,13 +596,24 @@ TEST(SvgWriter, RegionPaintsItsSpans) {
         s.hs_->addRegionSpan(s.hs_, &scans[1], 5, 25);
         auto* inverted = s.add<GoRegion>(GO_REGION);
         inverted->mode = 2;
+        inverted->scans = s.hs_->createRegionBlock(s.hs_, 1);
+        scansOf(inverted->scans)[0].top = 50, scansOf(inverted->scans)[0].bottom = 40;
+        s.hs_->addRegionSpan(s.hs_, &scansOf(inverted->scans)[0], 1, 2);
+        auto* empty = s.add<GoRegion>(GO_REGION);
+        empty->mode = 1;
+        empty->scans = s.hs_->createRegionBlock(s.hs_, 0);
         svg = s.render();
     }
     EXPECT_NE(svg.find("<path d=\"M0 100 H10 V90 H0 Z M20 100 H30 V90 H20 Z M5 90 H25 V80 H5 Z\" "
                        "fill=\"#008000\" fill-rule=\"nonzero\" stroke=\"none\"/>"),
               std::string::npos)
         << svg;
-    EXPECT_EQ(countOf(svg, "<path"), 1u);
+    // Invert mode: white under the difference blend, whatever the fill.
+    EXPECT_NE(svg.find("<path d=\"M1 50 H2 V40 H1 Z\" fill=\"#ffffff\" style=\"mix-blend-mode:difference\" "
+                       "fill-rule=\"nonzero\" stroke=\"none\"/>"),
+              std::string::npos)
+        << svg;
+    EXPECT_EQ(countOf(svg, "<path"), 2u);
     EXPECT_TRUE(host.clean()) << host.accountingReport();
 }
 
