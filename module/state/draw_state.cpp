@@ -11,8 +11,7 @@ u32 initDrawState(EmfSource* source) {
     HostServices* host = hostOf(source);
     DrawState& s = source->state;
     source->outputQueue = nullptr;
-    source->objectTable.first = nullptr;
-    source->objectTable.freeObjectCount = 0;
+    source->objectTable = ObjectTable{};
 
     const Rect& frame = source->head.params->pageFrame;
     s.saved.windowOrg = {0, 0};
@@ -55,6 +54,7 @@ u32 initDrawState(EmfSource* source) {
     s.saved.bkColor = {255, 255, 255};
     s.saved.bkMode = 2;
     s.savedStates = nullptr;
+    s.savedDepth = 0;
     source->path.inPathBracket = 0;
     source->path.pathRecords = nullptr;
     return 1;
@@ -66,6 +66,7 @@ void freeSavedStates(EmfSource* source) {
         source->state.savedStates = top->link;
         host->free(host, top);
     }
+    source->state.savedDepth = 0;
 }
 
 }  // namespace emfsrc

@@ -8,6 +8,7 @@
 namespace emfsrc {
 
 u32 handleSaveDC(EmfSource* source) {
+    if (source->state.savedDepth >= kMaxSavedStates) return 0;
     HostServices* host = hostOf(source);
     auto* saved = static_cast<SavedState*>(host->allocate(host, sizeof(SavedState)));
     if (!saved) return 0;
@@ -17,6 +18,7 @@ u32 handleSaveDC(EmfSource* source) {
     saved->link = s.savedStates;
     if (s.clipActive) saved->clipRect = s.clipRect;
     source->state.savedStates = saved;
+    ++source->state.savedDepth;
     return 1;
 }
 
@@ -26,6 +28,7 @@ u32 handleRestoreDC(EmfSource* source) {
     if (!saved) return 0;
     // Every EMR_RESTOREDC pops exactly one level; iRelative is not read.
     s.savedStates = saved->link;
+    --s.savedDepth;
     s.saved = saved->attributes;
     s.textAttrDirty = 1;
     s.lineAttrDirty = 1;
