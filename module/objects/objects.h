@@ -39,10 +39,11 @@ u32 findPatternEntry(const EmfSource* source, u32 ihBrush, u32* index);
 const PatternEntry* patternEntryAt(const EmfSource* source, u32 index);
 
 // Object table. lookupObject gives a stock entry for an index with kStockObjectBit set (null
-// from index 18 on) and otherwise the first entry of the list (newest-allocated first) with
-// that ihObject, in use or not; callers test inUse. releaseObjectBody frees the stored body
-// of a table entry (stock entries keep theirs). initObjectTable empties the table's head
-// fields without freeing anything.
+// from index 18 on) and otherwise the live entry of that ihObject (null when the handle names
+// nothing); callers test inUse, which only the stock index 9 lacks. releaseObjectBody frees
+// the stored body of a table entry (stock entries keep theirs); the entry may move, so a
+// caller reads what it needs of it first. initObjectTable empties the table's head fields
+// without freeing anything.
 void initObjectTable(EmfSource* source);
 u32 handleCreateObject(EmfSource* source);
 u32 handleDeleteObject(EmfSource* source);
