@@ -24,6 +24,7 @@ Reader::~Reader() {
 bool Reader::start(SourceStream* stream) {
     source_ = startSrcEMF(stream, &params_);
     readable_ = source_ != nullptr;
+    if (readable_) host_.setVisibleFrame(params_.pageFrame);
     return readable_;
 }
 
