@@ -86,6 +86,13 @@ void Reader::logicalUnitLengths(double* x, double* y, double* line) const {
     readerUnitLengths(source_ && readable_ ? source_ : nullptr, x, y, line);
 }
 
+bool Reader::endedBeforeEof(std::size_t* records) const {
+    u32 read = 0;
+    const bool early = readerEndedBeforeEof(source_, &read) != 0;
+    if (records) *records = read;
+    return early;
+}
+
 std::vector<ObjectPtr> Reader::readAll(std::size_t maxCalls, std::size_t* failedCalls) {
     std::vector<ObjectPtr> objects;
     WalkCounts counts =

@@ -46,6 +46,9 @@ public:
     // just handed out were made under this mapping, so tools use it to turn the logical pen
     // widths and corner sizes of attribute and rounded-rectangle objects into output units.
     void logicalUnitLengths(double* x, double* y, double* line) const;
+    // Whether the data ended before the EMR_EOF record; *records, when given, receives the
+    // records read since the last rewind.
+    bool endedBeforeEof(std::size_t* records) const;
     // Objects up to and including the first GO_END, in at most maxCalls calls; the calls that
     // returned null are counted in *failedCalls when given. The walk of standalone/walk.h,
     // keeping every object.

@@ -62,6 +62,9 @@ int runInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     out << "objects:\n";
     for (auto& [name, n] : counts) out << "  " << name << " " << n << "\n";
     out << "failed records: " << result.failedRecords << "\n";
+    if (result.endedBeforeEof) {
+        out << "ends before the end-of-file record, after " << result.recordsRead << " records\n";
+    }
     return result.reachedEnd ? 0 : 1;
 }
 

@@ -27,6 +27,10 @@ void reportWalk(const std::string& path, const WalkCounts& counts, std::ostream&
         err << "emfsrc: " << path << ": " << counts.failedCalls
             << (counts.failedCalls == 1 ? " record" : " records") << " could not be read\n";
     }
+    if (counts.endedBeforeEof) {
+        err << "emfsrc: " << path << ": ends before the end-of-file record, after " << counts.recordsRead
+            << (counts.recordsRead == 1 ? " record\n" : " records\n");
+    }
     if (!counts.reachedEnd) err << "emfsrc: " << path << ": the walk did not reach the end\n";
 }
 
@@ -44,6 +48,8 @@ WalkResult walkFile(const std::string& path, std::ostream& err,
     reportWalk(path, counts, err);
     result.failedRecords = counts.failedCalls;
     result.reachedEnd = counts.reachedEnd;
+    result.endedBeforeEof = counts.endedBeforeEof;
+    result.recordsRead = counts.recordsRead;
     return result;
 }
 

@@ -19,6 +19,11 @@ struct EmfSource {
     u32 firstStart;      // 1 until the first successful rewind
     u32 floatByteOrder;  // 0: floats stored least significant byte first; 1: reversed
 
+    // What the record stream has read since the last rewind: the headers it read, and whether
+    // the data ended (or broke off at a header it could not read) before the EMR_EOF record.
+    u32 recordsRead;
+    u32 endedBeforeEof;
+
     GraphicObject* outputQueue;
 
     DrawState state;
