@@ -175,7 +175,7 @@ u32 gatherEntry(EmfSource* source, u32 ih) {
     const u32 stride = strideOf(bodySize);
     if (stride == 0 || !reserveArena(source, stride)) return 0;
     const u32 at = table.arenaUsed;
-    *entryAt(table, at) = ObjectEntry{ih, source->cursor.recordType, bodySize, 1, table.arena + at + kHeaderBytes};
+    *entryAt(table, at) = ObjectEntry{ih, source->cursor.recordType, bodySize, 1, table.arena + at + kHeaderBytes, 0};
     std::memset(table.arena + at + kHeaderBytes + bodySize, 0, stride - kHeaderBytes - bodySize);
     table.arenaUsed += stride;
     table.slots[slotOf(table, ih)] = at + 1;
@@ -215,13 +215,15 @@ const ObjectEntry* lookupObject(EmfSource* source, u32 ihObject) {
     return table.slots ? slotEntry(table, slotOf(table, ihObject)) : nullptr;
 }
 
-void releaseObjectBody(EmfSource* source, const ObjectEntry* stored) {
+void releaseObjectBody(EmfSource* source, const ObjectEntry* stored, u32 patternIndex) {
     // The body's bytes stay in the arena until the handle is deleted or created again: they
     // cost no more than the record did.
     const ObjectTable& table = source->objectTable;
     if (!table.slots) return;
     ObjectEntry* entry = slotEntry(table, slotOf(table, stored->ihObject));
-    if (entry == stored) entry->body = nullptr;
+    if (entry != stored) return;
+    entry->body = nullptr;
+    entry->patternIndex = patternIndex;
 }
 
 void releaseObjectTable(EmfSource* source) {

@@ -14,6 +14,9 @@ struct ObjectEntry {
     u32 bodySize;    // the record's nSize minus 8
     u32 inUse;       // 1 for every table entry; 0 only for the stock index that names nothing
     const u8* body;  // the whole body, ihObject included; null once released
+    // A pattern brush's body is released once it has become a pattern: from then on its
+    // selections make that pattern current by this index, without a search.
+    u32 patternIndex;
 };
 
 // The live objects by handle, so that creating, selecting and deleting cost the same however

@@ -74,26 +74,26 @@ constexpr auto kSystemFixedFont = fontBody(16, 15, 8, 400, 0, 0x30, "Fixedsys");
 constexpr auto kDefaultGuiFont = fontBody(17, 13, 5, 400, 0, 0x21, "MS Sans Serif");
 
 constexpr ObjectEntry kStockObjects[kStockObjectCount] = {
-    {0, EMR_CREATEBRUSHINDIRECT, kBrushBodySize, 1, kWhiteBrush.data()},
-    {1, EMR_CREATEBRUSHINDIRECT, kBrushBodySize, 1, kLtGrayBrush.data()},
-    {2, EMR_CREATEBRUSHINDIRECT, kBrushBodySize, 1, kGrayBrush.data()},
-    {3, EMR_CREATEBRUSHINDIRECT, kBrushBodySize, 1, kDkGrayBrush.data()},
-    {4, EMR_CREATEBRUSHINDIRECT, kBrushBodySize, 1, kBlackBrush.data()},
-    {5, EMR_CREATEBRUSHINDIRECT, kBrushBodySize, 1, kNullBrush.data()},
-    {6, EMR_CREATEPEN, kPenBodySize, 1, kWhitePen.data()},
-    {7, EMR_CREATEPEN, kPenBodySize, 1, kBlackPen.data()},
-    {8, EMR_CREATEPEN, kPenBodySize, 1, kNullPen.data()},
+    {0, EMR_CREATEBRUSHINDIRECT, kBrushBodySize, 1, kWhiteBrush.data(), 0},
+    {1, EMR_CREATEBRUSHINDIRECT, kBrushBodySize, 1, kLtGrayBrush.data(), 0},
+    {2, EMR_CREATEBRUSHINDIRECT, kBrushBodySize, 1, kGrayBrush.data(), 0},
+    {3, EMR_CREATEBRUSHINDIRECT, kBrushBodySize, 1, kDkGrayBrush.data(), 0},
+    {4, EMR_CREATEBRUSHINDIRECT, kBrushBodySize, 1, kBlackBrush.data(), 0},
+    {5, EMR_CREATEBRUSHINDIRECT, kBrushBodySize, 1, kNullBrush.data(), 0},
+    {6, EMR_CREATEPEN, kPenBodySize, 1, kWhitePen.data(), 0},
+    {7, EMR_CREATEPEN, kPenBodySize, 1, kBlackPen.data(), 0},
+    {8, EMR_CREATEPEN, kPenBodySize, 1, kNullPen.data(), 0},
     // Index 9 names no stock object; it can never be selected.
-    {9, EMR_EOF, 0, 0, nullptr},
-    {10, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, 1, kOemFixedFont.data()},
-    {11, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, 1, kAnsiFixedFont.data()},
-    {12, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, 1, kAnsiVarFont.data()},
-    {13, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, 1, kSystemFont.data()},
-    {14, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, 1, kDeviceDefaultFont.data()},
+    {9, EMR_EOF, 0, 0, nullptr, 0},
+    {10, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, 1, kOemFixedFont.data(), 0},
+    {11, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, 1, kAnsiFixedFont.data(), 0},
+    {12, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, 1, kAnsiVarFont.data(), 0},
+    {13, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, 1, kSystemFont.data(), 0},
+    {14, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, 1, kDeviceDefaultFont.data(), 0},
     // DEFAULT_PALETTE: an empty body.
-    {15, EMR_CREATEPALETTE, 0, 1, nullptr},
-    {16, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, 1, kSystemFixedFont.data()},
-    {17, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, 1, kDefaultGuiFont.data()},
+    {15, EMR_CREATEPALETTE, 0, 1, nullptr, 0},
+    {16, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, 1, kSystemFixedFont.data(), 0},
+    {17, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, 1, kDefaultGuiFont.data(), 0},
 };
 
 }  // namespace
