@@ -41,6 +41,11 @@ void BM_SelectOldestOfManyPens(benchmark::State& state) {
 }
 BENCHMARK(BM_SelectOldestOfManyPens)->Arg(10000)->Arg(100000)->Complexity()->Unit(benchmark::kMillisecond);
 
+void BM_SelectOldestOfManyPatternBrushes(benchmark::State& state) {
+    walkHostile(state, emfsrc::test::selectOldestOfManyPatternBrushes);
+}
+BENCHMARK(BM_SelectOldestOfManyPatternBrushes)->Arg(5000)->Arg(50000)->Complexity()->Unit(benchmark::kMillisecond);
+
 void BM_OneHandleCreatedOften(benchmark::State& state) {
     walkHostile(state, emfsrc::test::oneHandleCreatedOften);
 }

@@ -60,6 +60,15 @@ Bytes selectOldestOfManyPens(std::uint32_t count) {
     return w.finish();
 }
 
+Bytes selectOldestOfManyPatternBrushes(std::uint32_t count) {
+    EmfWriter w;
+    Body dib;
+    dib.dibInfoHeader(8, 8, 1).colour(0, 0, 0).colour(255, 255, 255).zeros(32);
+    for (std::uint32_t ih = 1; ih <= count; ++ih) w.createPatternBrush(EMR_CREATEMONOBRUSH, ih, dib, 48).selectObject(ih);
+    for (std::uint32_t k = 0; k < count; ++k) w.selectObject(1);
+    return w.finish();
+}
+
 Bytes oneHandleCreatedOften(std::uint32_t count) {
     EmfWriter w;
     for (std::uint32_t k = 0; k < count; ++k) w.createPen(1, 0, 1, 0, 0, 0);
@@ -84,6 +93,7 @@ std::vector<HostileFile> hostileFiles() {
         {"far-arc-tos", farArcTos(10000)},
         {"recreate-after-pens", recreateAfterManyPens(100000)},
         {"select-oldest-pen", selectOldestOfManyPens(100000)},
+        {"select-oldest-pattern-brush", selectOldestOfManyPatternBrushes(50000)},
         {"one-handle-often", oneHandleCreatedOften(1000000)},
         {"many-live-pens", manyLivePens(1000000)},
         {"nested-saves", nestedSaves(1000000)},

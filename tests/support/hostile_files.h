@@ -20,6 +20,9 @@ Bytes farArcTos(std::uint32_t count);
 Bytes recreateAfterManyPens(std::uint32_t count);
 // `count` pens on handles 1 ... count, then `count` selections of handle 1.
 Bytes selectOldestOfManyPens(std::uint32_t count);
+// `count` 8 x 8 monochrome pattern brushes, each created and selected, then `count`
+// selections of the first.
+Bytes selectOldestOfManyPatternBrushes(std::uint32_t count);
 // `count` pens all created on handle 1, never deleted.
 Bytes oneHandleCreatedOften(std::uint32_t count);
 // `count` pens on handles 1 ... count, all alive at the end.
