@@ -332,14 +332,10 @@ void SvgWriter::State::writePattern(const GoPattern* object) {
     patterns[object->patternIndex] = pattern;
     // A fill that names this index draws with the new pattern from now on.
     fillAttrsReady = false;
+    // Its keys sort together, so only they are visited.
     std::string prefix = "pattern " + number(i64(object->patternIndex)) + " ";
-    for (auto it = paintIds.begin(); it != paintIds.end();) {
-        if (it->first.rfind(prefix, 0) == 0) {
-            it = paintIds.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    auto it = paintIds.lower_bound(prefix);
+    while (it != paintIds.end() && it->first.rfind(prefix, 0) == 0) it = paintIds.erase(it);
 }
 
 void SvgWriter::State::writeClip(const GoClip* clip) {
