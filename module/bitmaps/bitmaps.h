@@ -16,9 +16,9 @@ inline u32 dibBitsOffset(u32 offBmi, u32 offBits) {
 // record does not hold are delivered as zeros, so without this a 64-byte record could claim a
 // 2048 x 2048 picture and make every consumer of its rows work through 12 MB; with it the work
 // of all bitmaps together stays linear in the size of the file. Run-length compression stays
-// well within the ratio (an RLE8 run of 255 pixels takes 2 bytes).
-constexpr u32 kPixelBytesPerRecordByte = 256;
-constexpr u32 kFreePixelBytes = 1u << 16;
+// within the ratio (an RLE8 run of 255 pixels takes 2 bytes, 127.5 to one).
+constexpr u32 kPixelBytesPerRecordByte = 128;
+constexpr u32 kFreePixelBytes = 4096;
 
 // Reads the BITMAPINFO at readPtr into the bitmap fields of a GO_BITMAP (its payload at
 // offset 16) and installs the row function that delivers the pixels afterwards, working from

@@ -52,7 +52,8 @@ TEST(ObjectCost, APatternBrushClaimingMorePixelsThanItsRecordCanPayForIsRefused)
     };
     const Case cases[] = {
         {"2048 x 2048 at 24 bits without pixels", 2048, false, false},
-        {"64 x 64 at 24 bits without pixels: within the free allowance", 64, false, true},
+        {"32 x 32 at 24 bits without pixels: within the free allowance", 32, false, true},
+        {"64 x 64 at 24 bits without pixels: beyond it", 64, false, false},
         {"256 x 256 at 24 bits with every pixel", 256, true, true},
     };
     for (const Case& c : cases) {
