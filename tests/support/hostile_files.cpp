@@ -29,6 +29,18 @@ Bytes manyLargePatternBrushes(std::uint32_t count) {
     return w.finish();
 }
 
+Bytes manyPatternBrushesAtTheLimit(std::uint32_t count) {
+    EmfWriter w;
+    Body dib;
+    dib.dibInfoHeader(52, 52, 24);
+    for (std::uint32_t ih = 1; ih <= count; ++ih) {
+        w.createPatternBrush(EMR_CREATEDIBPATTERNBRUSHPT, ih, dib, 40);
+        w.selectObject(ih);
+        w.boxRecord(EMR_RECTANGLE, 0, 0, 100, 100);
+    }
+    return w.finish();
+}
+
 Bytes farAngleArcs(std::uint32_t count) {
     EmfWriter w;
     for (std::uint32_t k = 0; k < count; ++k) w.angleArc(0, 0, kFarRadius, float(k), 360.0f);
@@ -89,6 +101,7 @@ Bytes nestedSaves(std::uint32_t count) {
 std::vector<HostileFile> hostileFiles() {
     return {
         {"pattern-brushes", manyLargePatternBrushes(700)},
+        {"pattern-brushes-at-the-limit", manyPatternBrushesAtTheLimit(10000)},
         {"far-angle-arcs", farAngleArcs(360)},
         {"far-arc-tos", farArcTos(10000)},
         {"recreate-after-pens", recreateAfterManyPens(100000)},

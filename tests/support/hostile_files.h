@@ -12,6 +12,9 @@ using Bytes = std::vector<std::uint8_t>;
 // `count` 24-bit 2048 x 2048 DIB pattern brushes without pixels, each created, selected and
 // used by one rectangle.
 Bytes manyLargePatternBrushes(std::uint32_t count);
+// `count` 24-bit 52 x 52 DIB pattern brushes without pixels, as large as the pixel allowance
+// of their records lets them be, each created, selected and used by one rectangle.
+Bytes manyPatternBrushesAtTheLimit(std::uint32_t count);
 // `count` EMR_ANGLEARC records of radius 2^31 - 1 around the page.
 Bytes farAngleArcs(std::uint32_t count);
 // `count` EMR_ARCTO records of a box 2 * 10^9 units wide.
