@@ -15,5 +15,9 @@ void readerUnitLengths(const EmfSource* source, double* x, double* y, double* li
 // above kCountedRecordTypes.
 constexpr u32 kCountedRecordTypes = 123;
 u32 readerUndrawnRecords(const EmfSource* source, u32 type);
+// 1 when the data ended before the EMR_EOF record (the reader then ends the picture as that
+// record would), 0 otherwise and for a null reader; *recordsRead, when given, receives the
+// record headers read since the last rewind.
+u32 readerEndedBeforeEof(const EmfSource* source, u32* recordsRead);
 
 }  // namespace emfsrc

@@ -136,6 +136,27 @@ bool sameRay(Ray a, Ray b) {
            signOf(a.y) == signOf(b.y);
 }
 
+double farTolerance(double distance) {
+    return kFlattenTolerance + distance * kFarToleranceSlope;
+}
+
+// How far (x, y) lies outside the visible region; 0 inside it or without a frame.
+double distanceOutside(const HostState& state, double x, double y) {
+    if (!state.hasVisibleFrame) return 0;
+    double dx = std::max({state.visibleLeft - x, 0.0, x - state.visibleRight});
+    double dy = std::max({state.visibleBottom - y, 0.0, y - state.visibleTop});
+    return std::hypot(dx, dy);
+}
+
+// Whether the whole curve centre + u cos(t) + v sin(t) may reach beyond the visible region:
+// its bounding box, centre +- (hypot(u.x, v.x), hypot(u.y, v.y)), is not inside it.
+bool leavesVisibleRegion(const HostState& state, Point centre, Vec u, Vec v) {
+    if (!state.hasVisibleFrame) return false;
+    double ex = std::hypot(u.x, v.x), ey = std::hypot(u.y, v.y);
+    return centre.x - ex < state.visibleLeft || centre.x + ex > state.visibleRight ||
+           centre.y - ey < state.visibleBottom || centre.y + ey > state.visibleTop;
+}
+
 // The arc of centre + u cos(t) + v sin(t) from the ray through start counter-clockwise (y up)
 // to the ray through end; equal rays give the whole curve, ending where it began.
 PointList* flattenArc(HostState& state, Point centre, Vec u, Vec v, Point start, Point end) {
@@ -170,15 +191,49 @@ PointList* flattenArc(HostState& state, Point centre, Vec u, Vec v, Point start,
     double steps = std::max(std::ceil(sweep * std::sqrt(bound / (8.0 * kFlattenTolerance))),
                             std::ceil(sweep / kLongestChordAngle));
     u32 n = clampSteps(steps);
-    PointList* list = newPointList(state, std::size_t{n} + 1);
+    auto pointAt = [&](double t) {
+        double c = std::cos(t), s = std::sin(t);
+        return roundedPoint(centre.x + u.x * c + v.x * s, centre.y + u.y * c + v.y * s);
+    };
+    if (!leavesVisibleRegion(state, centre, u, v)) {
+        PointList* list = newPointList(state, std::size_t{n} + 1);
+        if (!list) return nullptr;
+        Point* out = pointsOf(list);
+        for (u32 k = 0; k <= n; ++k) out[k] = pointAt(from + sweep * (static_cast<double>(k) / n));
+        if (whole) out[n] = out[0];
+        return list;
+    }
+
+    // Steps of at least the uniform one, longer where the curve lies far from the region: a
+    // step that moves the point by at most half its distance d keeps the chord's points at
+    // least d / 2 away, where the tolerance allows bound * h^2 / 8 <= farTolerance(d / 2).
+    const double uniformStep = sweep / n, sweepEnd = from + sweep;
+    auto stepAt = [&](double t) {
+        double c = std::cos(t), s = std::sin(t);
+        double d = distanceOutside(state, centre.x + u.x * c + v.x * s, centre.y + u.y * c + v.y * s);
+        double far = std::min({std::sqrt(8.0 * farTolerance(d / 2.0) / bound), d / (2.0 * bound),
+                               kLongestChordAngle});
+        return std::max(uniformStep, far);
+    };
+    // Never more than n steps: the last goes to the end of the sweep.
+    auto walk = [&](auto emit) {
+        u32 count = 0;
+        emit(count++, pointAt(from));
+        double t = from;
+        for (u32 k = 1; k < n; ++k) {
+            t += stepAt(t);
+            if (t >= sweepEnd) break;
+            emit(count++, pointAt(t));
+        }
+        emit(count++, pointAt(sweepEnd));
+        return count;
+    };
+    u32 count = walk([](u32, Point) {});
+    PointList* list = newPointList(state, count);
     if (!list) return nullptr;
     Point* out = pointsOf(list);
-    for (u32 k = 0; k <= n; ++k) {
-        double t = from + sweep * (static_cast<double>(k) / n);
-        double c = std::cos(t), s = std::sin(t);
-        out[k] = roundedPoint(centre.x + u.x * c + v.x * s, centre.y + u.y * c + v.y * s);
-    }
-    if (whole) out[n] = out[0];
+    walk([&](u32 k, Point p) { out[k] = p; });
+    if (whole) out[count - 1] = out[0];
     return list;
 }
 

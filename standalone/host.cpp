@@ -80,6 +80,19 @@ void StandaloneHost::setMemoryLimit(std::size_t bytes) {
     state_->memoryLimit = bytes;
 }
 
+void StandaloneHost::setVisibleFrame(const Rect& frame) {
+    const double left = std::min<double>(frame.left, frame.right);
+    const double right = std::max<double>(frame.left, frame.right);
+    const double bottom = std::min<double>(frame.top, frame.bottom);
+    const double top = std::max<double>(frame.top, frame.bottom);
+    const double margin = std::max(right - left, top - bottom);
+    state_->hasVisibleFrame = true;
+    state_->visibleLeft = left - margin;
+    state_->visibleRight = right + margin;
+    state_->visibleBottom = bottom - margin;
+    state_->visibleTop = top + margin;
+}
+
 std::size_t StandaloneHost::liveBlocks(BlockKind kind) const {
     if (kind >= BlockKind::Count) return 0;
     return state_->live.count(kind);

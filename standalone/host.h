@@ -48,6 +48,14 @@ enum class BlockKind { Block, Object, Points, Beziers, Region, Colours, Count };
 constexpr double kFlattenTolerance = 0.25;
 constexpr u32 kMaxFlattenSteps = 4096;
 constexpr u32 kMaxFlattenedPoints = 1u << 22;
+// Arcs far from the picture: once the host knows the page frame (setVisibleFrame), an arc
+// that leaves the frame grown by its larger side on every side is flattened with chords that
+// may stray kFlattenTolerance + d * kFarToleranceSlope from the curve where they lie d units
+// beyond that region, each spanning at most an eighth of a turn, and never more chords than
+// the uniform flattening gives. Arcs within the region are flattened exactly as without a
+// frame. This keeps an arc of a huge radius to a few dozen points per turn, so that what a
+// file can make the host produce is bounded by what can be seen.
+constexpr double kFarToleranceSlope = 1.0 / 256.0;
 
 // Derive bitmap (HostServices offset 148) takes a GO_BITMAP the reader made and returns a new
 // GO_BITMAP with the same fields, except that it owns:
@@ -89,6 +97,9 @@ public:
 
     // Allocations that would take the live bytes above the limit fail; unlimited by default.
     void setMemoryLimit(std::size_t bytes);
+    // The page frame in output coordinates, for the flattening of far arcs (see
+    // kFarToleranceSlope); the Reader sets it from the parameter block once a file is open.
+    void setVisibleFrame(const Rect& frame);
 
     std::size_t liveBlocks(BlockKind kind) const;
     std::size_t liveBlocks() const;

@@ -22,6 +22,10 @@ struct HostState {
     std::array<std::vector<u64>, kOpCount> failAt;  // call numbers (1-based) that fail
     std::size_t badReleases = 0;
     std::size_t memoryLimit = SIZE_MAX;
+    // The region a flattened arc keeps its full precision in (setVisibleFrame): the page
+    // frame grown by its larger side on every side. Unset, every arc is flattened alike.
+    bool hasVisibleFrame = false;
+    double visibleLeft = 0, visibleBottom = 0, visibleRight = 0, visibleTop = 0;
 };
 
 inline HostState& stateOf(HostServices* host) {

@@ -24,6 +24,7 @@ Reader::~Reader() {
 bool Reader::start(SourceStream* stream) {
     source_ = startSrcEMF(stream, &params_);
     readable_ = source_ != nullptr;
+    if (readable_) host_.setVisibleFrame(params_.pageFrame);
     return readable_;
 }
 
@@ -92,6 +93,13 @@ std::vector<std::pair<u32, u32>> Reader::undrawnRecords() const {
         if (n > 0) counts.emplace_back(type, n);
     }
     return counts;
+}
+
+bool Reader::endedBeforeEof(std::size_t* records) const {
+    u32 read = 0;
+    const bool early = readerEndedBeforeEof(source_, &read) != 0;
+    if (records) *records = read;
+    return early;
 }
 
 std::vector<ObjectPtr> Reader::readAll(std::size_t maxCalls, std::size_t* failedCalls) {

@@ -51,6 +51,9 @@ public:
     // (record type, count) pairs in type order; type 0 stands for every type the format does
     // not define. Empty when everything read was drawn or ignored as drawing nothing.
     std::vector<std::pair<u32, u32>> undrawnRecords() const;
+    // Whether the data ended before the EMR_EOF record; *records, when given, receives the
+    // records read since the last rewind.
+    bool endedBeforeEof(std::size_t* records) const;
     // Objects up to and including the first GO_END, in at most maxCalls calls; the calls that
     // returned null are counted in *failedCalls when given. The walk of standalone/walk.h,
     // keeping every object.

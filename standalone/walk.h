@@ -13,6 +13,8 @@ struct WalkCounts {
     std::size_t calls = 0;        // reader calls made
     std::size_t failedCalls = 0;  // calls that returned no object
     bool reachedEnd = false;      // a GO_END came out
+    bool endedBeforeEof = false;  // the data ended before the EMR_EOF record
+    std::size_t recordsRead = 0;  // records the reader read
 };
 
 // A call bound for a metafile of `bytes` bytes. Every call either hands out an object or
@@ -46,6 +48,7 @@ WalkCounts walkObjects(Reader& reader, std::size_t maxCalls, Visit&& visit, Fail
             break;
         }
     }
+    counts.endedBeforeEof = reader.endedBeforeEof(&counts.recordsRead);
     return counts;
 }
 

@@ -40,7 +40,7 @@ using namespace svg;
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-// Pattern brushes are kept until the end of the picture; larger ones are not taken.
+// What one pattern brush may cost: larger ones are left out (their fills take the fill colour).
 constexpr std::uint64_t kMaxPatternPixels = std::uint64_t(1) << 22;
 // Output units per inch assumed when the page size is unusable.
 constexpr double kFallbackUnitsPerInch = 96;
@@ -68,12 +68,16 @@ struct TextStyle {
     std::string fontAttrs;  // font-family, weight, style, decoration, ready to write
 };
 
-// A pattern brush's pixels, kept in the order its rows were delivered.
-struct PatternBitmap {
-    PngImage image;  // colours empty for a monochrome pattern: they come from the fill
+// A pattern brush whose definition has been written. Its pixels are written the moment it
+// arrives and nothing of them is kept: a DIB pattern becomes a <pattern> at once; a
+// monochrome one, whose two colours come from each fill that uses it, becomes a <mask> (white
+// where the fill colour shows), and each pair of colours a small <pattern> that paints the
+// background colour and then the fill colour through the mask.
+struct PatternDefinition {
+    std::string id;  // of the <pattern>, or of the <mask> of a monochrome pattern
     bool monochrome = false;
-    bool topDown = false;
-    std::vector<unsigned char> rows;  // height rows of pngRowBytes(image) bytes
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
 };
 
 }  // namespace
@@ -103,7 +107,8 @@ struct SvgWriter::State {
 
     std::map<std::string, std::string> paintIds;  // hatch and pattern definitions written
     u32 paintCount = 0;
-    std::map<u32, PatternBitmap> patterns;
+    std::map<u32, PatternDefinition> patterns;
+    u32 maskCount = 0;
 
     TextStyle text;
 
@@ -118,7 +123,7 @@ struct SvgWriter::State {
     std::string fillPaint();
     std::string hatchPaint(u32 code);
     std::string patternPaint();
-    void writePatternImage(const PatternBitmap& pattern, const std::vector<Rgb>& colours);
+    void writePatternImage(const GoBitmapFields& b, const PngImage& image);
 
     void writeLineAttr(const GoLineAttr* attr);
     void writeFillAttr(const GoFillAttr* attr);
@@ -279,40 +284,42 @@ std::string SvgWriter::State::hatchPaint(u32 code) {
 std::string SvgWriter::State::patternPaint() {
     auto found = patterns.find(fill.patternIndex);
     if (found == patterns.end()) return colour(fill.fillColour);
-    const PatternBitmap& pattern = found->second;
+    const PatternDefinition& pattern = found->second;
+    if (!pattern.monochrome) return "url(#" + pattern.id + ")";
     // A monochrome pattern takes its two colours from the fill: one definition per pair.
-    std::string key = "pattern " + number(i64(fill.patternIndex));
-    if (pattern.monochrome) key += " " + colour(fill.fillColour) + " " + colour(fill.backgroundColour);
+    std::string key = "pattern " + number(i64(fill.patternIndex)) + " " + colour(fill.fillColour) + " " +
+                      colour(fill.backgroundColour);
     auto known = paintIds.find(key);
     if (known != paintIds.end()) return "url(#" + known->second + ")";
     std::string id = "pattern" + number(i64(++paintCount));
     paintIds.emplace(key, id);
 
-    std::string width = number(i64(pattern.image.width)), height = number(i64(pattern.image.height));
+    std::string size = "width=\"" + number(i64(pattern.width)) + "\" height=\"" + number(i64(pattern.height)) + "\"";
     put("<defs><pattern id=\"" + id + "\" patternUnits=\"userSpaceOnUse\" x=\"0\" y=\"" +
-        number(minY + maxY) + "\" width=\"" + width + "\" height=\"" + height + "\">");
-    std::vector<Rgb> colours = pattern.image.colours;
-    if (pattern.monochrome) colours = {fill.fillColour, fill.backgroundColour};
-    writePatternImage(pattern, colours);
-    put("</pattern></defs>\n");
+        number(minY + maxY) + "\" " + size + "><rect " + size + " fill=\"" + colour(fill.backgroundColour) +
+        "\"/><rect " + size + " fill=\"" + colour(fill.fillColour) + "\" mask=\"url(#" + pattern.id +
+        ")\"/></pattern></defs>\n");
     return "url(#" + id + ")";
 }
 
-void SvgWriter::State::writePatternImage(const PatternBitmap& pattern, const std::vector<Rgb>& colours) {
-    PngImage image = pattern.image;
-    image.colours = colours;
+// The pattern's pixels as an <image> of its tile, pulled from the host's copy of its rows.
+void SvgWriter::State::writePatternImage(const GoBitmapFields& b, const PngImage& image) {
     std::string width = number(i64(image.width)), height = number(i64(image.height));
     std::string s = "<image width=\"" + width + "\" height=\"" + height +
                     "\" preserveAspectRatio=\"none\" image-rendering=\"optimizeSpeed\"";
-    // Rows are stored as delivered: bottom-up rows sit right in y-up space, top-down rows are
+    // Rows come as delivered: bottom-up rows sit right in y-up space, top-down rows are
     // turned over within the tile.
-    if (pattern.topDown) s += " transform=\"matrix(1 0 0 -1 0 " + height + ")\"";
+    if (b.rowOrder == kRowOrderTopDown) s += " transform=\"matrix(1 0 0 -1 0 " + height + ")\"";
     s += " xlink:href=\"";
     put(s);
-    std::size_t rowBytes = pngRowBytes(image);
+    // Rows beyond the pixels the host kept, and bytes beyond a short row, stay zero.
+    const std::size_t rowBytes = pngRowBytes(image);
+    const std::size_t storedRows = b.hostPixelBytes / b.bytesPerRow;
+    const std::size_t copy = std::min<std::size_t>(rowBytes, b.bytesPerRow);
+    const unsigned char* pixels = static_cast<const unsigned char*>(b.hostPixels);
     std::size_t next = 0;
     writePngDataUri(out, image, [&](unsigned char* row) {
-        std::memcpy(row, pattern.rows.data() + next * rowBytes, rowBytes);
+        if (next < storedRows) std::memcpy(row, pixels + next * std::size_t(b.bytesPerRow), copy);
         ++next;
     });
     put("\"/>");
@@ -329,37 +336,39 @@ void SvgWriter::State::writeTextAttr(const GoTextAttr* attr) {
 
 void SvgWriter::State::writePattern(const GoPattern* object) {
     const GoBitmapFields& b = object->bitmap;
-    PatternBitmap pattern;
-    if (!describePixels(b.pixelKind, b.bitsPerPixel, pattern.image)) return;
+    PngImage image;
+    if (!describePixels(b.pixelKind, b.bitsPerPixel, image)) return;
     if (b.width <= 0 || b.height <= 0 || !b.hostPixels || b.bytesPerRow == 0) return;
     if (std::uint64_t(b.width) * std::uint64_t(b.height) > kMaxPatternPixels) return;
-    pattern.image.width = static_cast<std::uint32_t>(b.width);
-    pattern.image.height = static_cast<std::uint32_t>(b.height);
+    image.width = static_cast<std::uint32_t>(b.width);
+    image.height = static_cast<std::uint32_t>(b.height);
+    PatternDefinition pattern;
     pattern.monochrome = b.pixelKind == kPixelKindMonochrome;
-    pattern.topDown = b.rowOrder == kRowOrderTopDown;
-    if (!pattern.monochrome) pattern.image.colours = tableColours(b.colours);
-
-    // Rows beyond the pixels the host kept, and bytes beyond a short row, stay zero.
-    std::size_t rowBytes = pngRowBytes(pattern.image);
-    std::size_t height = pattern.image.height;
-    pattern.rows.assign(rowBytes * height, 0);
-    std::size_t storedRows = b.hostPixelBytes / b.bytesPerRow;
-    std::size_t copy = std::min<std::size_t>(rowBytes, b.bytesPerRow);
-    const unsigned char* pixels = static_cast<const unsigned char*>(b.hostPixels);
-    for (std::size_t y = 0; y < height && y < storedRows; ++y) {
-        std::memcpy(pattern.rows.data() + y * rowBytes, pixels + y * std::size_t(b.bytesPerRow), copy);
+    pattern.width = image.width;
+    pattern.height = image.height;
+    std::string size = "width=\"" + number(i64(image.width)) + "\" height=\"" + number(i64(image.height)) + "\"";
+    if (pattern.monochrome) {
+        // Bit 0 shows the fill colour, bit 1 the background colour.
+        image.colours = {kWhite, kBlack};
+        pattern.id = "patternmask" + number(i64(++maskCount));
+        put("<defs><mask id=\"" + pattern.id + "\" maskUnits=\"userSpaceOnUse\" x=\"0\" y=\"0\" " + size + ">");
+        writePatternImage(b, image);
+        put("</mask></defs>\n");
+    } else {
+        image.colours = tableColours(b.colours);
+        pattern.id = "pattern" + number(i64(++paintCount));
+        put("<defs><pattern id=\"" + pattern.id + "\" patternUnits=\"userSpaceOnUse\" x=\"0\" y=\"" +
+            number(minY + maxY) + "\" " + size + ">");
+        writePatternImage(b, image);
+        put("</pattern></defs>\n");
     }
-    patterns[object->patternIndex] = std::move(pattern);
+    patterns[object->patternIndex] = pattern;
     // A fill that names this index draws with the new pattern from now on.
     fillAttrsReady = false;
-    std::string prefix = "pattern " + number(i64(object->patternIndex));
-    for (auto it = paintIds.begin(); it != paintIds.end();) {
-        if (it->first == prefix || it->first.rfind(prefix + " ", 0) == 0) {
-            it = paintIds.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    // Its keys sort together, so only they are visited.
+    std::string prefix = "pattern " + number(i64(object->patternIndex)) + " ";
+    auto it = paintIds.lower_bound(prefix);
+    while (it != paintIds.end() && it->first.rfind(prefix, 0) == 0) it = paintIds.erase(it);
 }
 
 void SvgWriter::State::writeClip(const GoClip* clip) {

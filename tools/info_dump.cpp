@@ -150,7 +150,9 @@ int runInfo(int argc, char** argv) {
             out << sep << "\"" << recordTypeName(type) << "\": " << n;
             sep = ", ";
         }
-        out << "}, \"reachedEnd\": " << (result.reachedEnd ? "true" : "false") << "}\n";
+        out << "}, \"endedBeforeEof\": " << (result.endedBeforeEof ? "true" : "false")
+            << ", \"recordsRead\": " << result.recordsRead;
+        out << ", \"reachedEnd\": " << (result.reachedEnd ? "true" : "false") << "}\n";
     } else {
         out << "file: " << inputName(args.file) << "\n";
         out << "page frame: " << f.left << " " << f.top << " " << f.right << " " << f.bottom << "\n";
@@ -162,6 +164,9 @@ int runInfo(int argc, char** argv) {
         out << "failed records: " << result.failedRecords << "\n";
         out << "records not drawn:" << (undrawn.empty() ? " none" : "") << "\n";
         for (auto [type, n] : undrawn) out << "  " << recordTypeName(type) << " " << n << "\n";
+        if (result.endedBeforeEof) {
+            out << "ends before the end-of-file record, after " << result.recordsRead << " records\n";
+        }
     }
     return finishOutput(file, result.reachedEnd ? 0 : 1);
 }

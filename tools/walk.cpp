@@ -72,6 +72,10 @@ void reportWalk(const std::string& path, const WalkCounts& counts, std::ostream&
         err << "emfsrc: " << inputName(path) << ": " << counts.failedCalls
             << (counts.failedCalls == 1 ? " record" : " records") << " could not be read\n";
     }
+    if (counts.endedBeforeEof) {
+        err << "emfsrc: " << inputName(path) << ": ends before the end-of-file record, after " << counts.recordsRead
+            << (counts.recordsRead == 1 ? " record\n" : " records\n");
+    }
     if (!counts.reachedEnd) err << "emfsrc: " << inputName(path) << ": the walk did not reach the end\n";
 }
 
@@ -104,6 +108,8 @@ WalkResult walkFile(const std::string& path, std::ostream& err,
     if (done) done(*reader);
     result.failedRecords = counts.failedCalls;
     result.reachedEnd = counts.reachedEnd;
+    result.endedBeforeEof = counts.endedBeforeEof;
+    result.recordsRead = counts.recordsRead;
     return result;
 }
 

@@ -30,6 +30,8 @@ struct WalkResult {
     bool opened = false;
     std::size_t failedRecords = 0;  // calls that returned no object
     bool reachedEnd = false;        // a GO_END came out
+    bool endedBeforeEof = false;    // the data ended before the EMR_EOF record
+    std::size_t recordsRead = 0;
 };
 
 // Opens `path` and hands every object up to and including GO_END to `visit`, then the reader

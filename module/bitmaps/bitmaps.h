@@ -14,10 +14,19 @@ inline u32 dibBitsOffset(u32 offBmi, u32 offBits) {
 // The record's iUsage of a bitmap with indexed pixels: DIB_RGB_COLORS (0) and DIB_PAL_COLORS
 // (1) store a colour table, which is read as colours; DIB_PAL_INDICES stores none.
 constexpr u32 kDibPalIndices = 2;
+// What one bitmap may cost: the rows it delivers may hold at most kPixelBytesPerRecordByte
+// bytes for every byte of its record from the BITMAPINFO on, plus kFreePixelBytes. Rows the
+// record does not hold are delivered as zeros, so without this a 64-byte record could claim a
+// 2048 x 2048 picture and make every consumer of its rows work through 12 MB; with it the work
+// of all bitmaps together stays linear in the size of the file. Run-length compression stays
+// within the ratio (an RLE8 run of 255 pixels takes 2 bytes, 127.5 to one).
+constexpr u32 kPixelBytesPerRecordByte = 128;
+constexpr u32 kFreePixelBytes = 4096;
 
 // Reads the BITMAPINFO at readPtr into the bitmap fields of a GO_BITMAP (its payload at
 // offset 16) and installs the row function that delivers the pixels afterwards, working from
-// the descriptor. 1 when the bitmap is taken; 0 when it is rejected, and the caller destroys
+// the descriptor. 1 when the bitmap is taken; 0 when it is rejected (among others when its
+// rows would cost more than kPixelBytesPerRecordByte allows), and the caller destroys
 // the object (which owns any colour table made here). bitsOffset (dibBitsOffset) lets the
 // pixels start after a gap behind the colour table; the reader never moves backwards, and an
 // offset beyond the record refuses the bitmap. usage is the record's iUsage.

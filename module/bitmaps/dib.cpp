@@ -1,4 +1,5 @@
 // readDib: takes a BITMAPINFO from the record into a GO_BITMAP and picks its row function.
+#include <cstdint>
 #include <cstring>
 
 #include "module/bitmaps/bitmaps.h"
@@ -228,6 +229,9 @@ u32 readDib(EmfSource* source, GoBitmapFields* bitmap, DibDescriptor* d, u32 bit
     d->rows = rows;
     d->columns = w;
     if (!layoutDelivery(source, bitmap, d)) return 0;
+
+    const std::uint64_t deliveredBytes = std::uint64_t{static_cast<u32>(bitmap->height)} * bitmap->bytesPerRow;
+    if (deliveredBytes > std::uint64_t{kPixelBytesPerRecordByte} * startRemaining + kFreePixelBytes) return 0;
 
     bitmap->rowFunction = h.compression == BI_RLE8                 ? rowRle8
                           : h.compression == BI_RLE4               ? rowRle4

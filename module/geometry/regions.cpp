@@ -45,13 +45,15 @@ u32 lendLogBrush(EmfSource* source) {
 // which stays converted for later selections.
 u32 lendPatternBrush(EmfSource* source, const ObjectEntry* entry) {
     if (entry->body) {
-        StoredBodyScope stored(source, entry->createType, entry->body, entry->bodySize);
-        if (!createPatternBrush(source)) return 0;
+        {
+            StoredBodyScope stored(source, entry->createType, entry->body, entry->bodySize);
+            if (!createPatternBrush(source)) return 0;
+        }
+        u32 index = 0;
+        if (!findPatternEntry(source, entry->ihObject, &index)) return 0;
+        releaseObjectBody(source, entry, index);
     }
-    if (entry->body) releaseObjectBody(source, entry);
-    u32 index = 0;
-    if (!findPatternEntry(source, entry->ihObject, &index)) return 0;
-    lendBrush(source, kBrushPatternStyle, source->state.saved.brushColor, index);
+    lendBrush(source, kBrushPatternStyle, source->state.saved.brushColor, entry->patternIndex);
     return 1;
 }
 

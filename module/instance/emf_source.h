@@ -24,6 +24,10 @@ struct EmfSource {
     // along x and y: the fixed-unit map modes scale by them.
     double devicePixelsPerMmX;
     double devicePixelsPerMmY;
+    // What the record stream has read since the last rewind: the headers it read, and whether
+    // the data ended (or broke off at a header it could not read) before the EMR_EOF record.
+    u32 recordsRead;
+    u32 endedBeforeEof;
 
     GraphicObject* outputQueue;
 

@@ -7,22 +7,39 @@
 namespace emfsrc {
 
 // One created object: the creation record's body kept byte for byte, interpreted only when
-// the object is selected.
+// the object is selected. A table entry is one host block, this header followed by the body.
 struct ObjectEntry {
     u32 ihObject;    // the body's first four bytes
     u32 createType;  // EMR type of the creation record
     u32 bodySize;    // the record's nSize minus 8
-    const u8* body;  // host block with the whole body, ihObject included; null once released
-    u32 inUse;       // 0 after EMR_DELETEOBJECT: the entry may be reused
-    ObjectEntry* next;
+    u32 inUse;       // 1 for every table entry; 0 only for the stock index that names nothing
+    const u8* body;  // the whole body, ihObject included; null once released
+    // A pattern brush's body is released once it has become a pattern: from then on its
+    // selections make that pattern current by this index, without a search.
+    u32 patternIndex;
 };
 
-// A list of entries, newest-allocated first. Entries are never unlinked while the picture is
-// read: a deleted object only loses its body and its inUse.
+// The live objects by handle, so that creating, selecting and deleting cost the same however
+// many objects are alive, and an object costs little more than its body:
+// - the entries lie one after another in the arena, each an ObjectEntry followed by its body,
+//   padded to kEntryAlignment; a deleted entry stays in place, counted in deadBytes, until the
+//   arena is compacted (when dead bytes are at least half of it and it would have to grow);
+// - the slots index the live entries by ihObject (open addressing with linear probing, a
+//   power of two slots, at most three quarters full), each holding its entry's arena offset
+//   plus one, or 0 when empty.
+// A handle created again replaces what it named, and a deleted handle leaves the index, so
+// the index holds one entry per live handle. The arena and the slots are host blocks.
 struct ObjectTable {
-    ObjectEntry* first;
-    i32 freeObjectCount;  // entries with inUse 0 that a creation may reuse
+    u32* slots;
+    u32 slotCount;
+    u32 liveCount;
+    u8* arena;
+    u32 arenaCapacity;
+    u32 arenaUsed;
+    u32 deadBytes;
 };
+
+constexpr u32 kEntryAlignment = 8;
 
 // An ihObject with this bit set names a stock object: the stock index is the rest.
 constexpr u32 kStockObjectBit = 0x80000000u;

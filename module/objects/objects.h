@@ -39,16 +39,17 @@ u32 findPatternEntry(const EmfSource* source, u32 ihBrush, u32* index);
 const PatternEntry* patternEntryAt(const EmfSource* source, u32 index);
 
 // Object table. lookupObject gives a stock entry for an index with kStockObjectBit set (null
-// from index 18 on) and otherwise the first entry of the list (newest-allocated first) with
-// that ihObject, in use or not; callers test inUse. releaseObjectBody frees the stored body
-// of a table entry (stock entries keep theirs). initObjectTable empties the table's head
-// fields without freeing anything.
+// from index 18 on) and otherwise the live entry of that ihObject (null when the handle names
+// nothing); callers test inUse, which only the stock index 9 lacks. releaseObjectBody drops
+// the stored body of a pattern-brush entry once it has become the pattern of patternIndex
+// (stock entries keep theirs). initObjectTable empties the table's head fields without
+// freeing anything.
 void initObjectTable(EmfSource* source);
 u32 handleCreateObject(EmfSource* source);
 u32 handleDeleteObject(EmfSource* source);
 const ObjectEntry* lookupObject(EmfSource* source, u32 ihObject);
 const ObjectEntry* stockObject(u32 index);
-void releaseObjectBody(EmfSource* source, const ObjectEntry* entry);
+void releaseObjectBody(EmfSource* source, const ObjectEntry* entry, u32 patternIndex);
 
 // Selection. The interpreters read a stored body presented as the current record
 // (StoredBodyScope). Each returns 1, or 0 when the body is too short or the host fails;
@@ -63,5 +64,6 @@ u32 selectBrush(EmfSource* source);
 u32 selectFont(EmfSource* source);
 u32 createPatternBrush(EmfSource* source);
 u32 selectPatternBrush(EmfSource* source, u32 ihBrush);
+u32 selectPattern(EmfSource* source, u32 index);
 
 }  // namespace emfsrc

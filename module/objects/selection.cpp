@@ -160,6 +160,10 @@ u32 createPatternBrush(EmfSource* source) {
 u32 selectPatternBrush(EmfSource* source, u32 ihBrush) {
     u32 index = 0;
     if (!findPatternEntry(source, ihBrush, &index)) return 0;
+    return selectPattern(source, index);
+}
+
+u32 selectPattern(EmfSource* source, u32 index) {
     DrawState& s = source->state;
     s.saved.brushHatch = index;
     s.saved.brushStyle = BS_PATTERN_TABLE;
@@ -179,13 +183,15 @@ u32 handleSelectObject(EmfSource* source) {
     case EMR_EXTCREATEFONTINDIRECTW: return entry->body ? interpretBody(source, entry, selectFont) : 0;
     case EMR_CREATEMONOBRUSH:
     case EMR_CREATEDIBPATTERNBRUSHPT:
-        // The first selection converts the brush and drops its body; later ones find the
-        // pattern by index.
+        // The first selection converts the brush, which becomes the newest pattern, and drops
+        // its body; later ones take the pattern by the index kept in the entry.
         if (entry->body) {
             if (!interpretBody(source, entry, createPatternBrush)) return 0;
-            releaseObjectBody(source, entry);
+            u32 index = 0;
+            if (!findPatternEntry(source, entry->ihObject, &index)) return 0;
+            releaseObjectBody(source, entry, index);
         }
-        return selectPatternBrush(source, entry->ihObject);
+        return selectPattern(source, entry->patternIndex);
     default:
         // Palettes, colour spaces and the stock palette select nothing.
         return 1;

@@ -75,26 +75,26 @@ constexpr auto kSystemFixedFont = fontBody(16, 15, 8, 400, 0, 0x30, "Fixedsys");
 constexpr auto kDefaultGuiFont = fontBody(17, 13, 5, 400, 0, 0x21, "MS Sans Serif");
 
 constexpr ObjectEntry kStockObjects[kStockObjectCount] = {
-    {0, EMR_CREATEBRUSHINDIRECT, kBrushBodySize, kWhiteBrush.data(), 1, nullptr},
-    {1, EMR_CREATEBRUSHINDIRECT, kBrushBodySize, kLtGrayBrush.data(), 1, nullptr},
-    {2, EMR_CREATEBRUSHINDIRECT, kBrushBodySize, kGrayBrush.data(), 1, nullptr},
-    {3, EMR_CREATEBRUSHINDIRECT, kBrushBodySize, kDkGrayBrush.data(), 1, nullptr},
-    {4, EMR_CREATEBRUSHINDIRECT, kBrushBodySize, kBlackBrush.data(), 1, nullptr},
-    {5, EMR_CREATEBRUSHINDIRECT, kBrushBodySize, kNullBrush.data(), 1, nullptr},
-    {6, EMR_CREATEPEN, kPenBodySize, kWhitePen.data(), 1, nullptr},
-    {7, EMR_CREATEPEN, kPenBodySize, kBlackPen.data(), 1, nullptr},
-    {8, EMR_CREATEPEN, kPenBodySize, kNullPen.data(), 1, nullptr},
+    {0, EMR_CREATEBRUSHINDIRECT, kBrushBodySize, 1, kWhiteBrush.data(), 0},
+    {1, EMR_CREATEBRUSHINDIRECT, kBrushBodySize, 1, kLtGrayBrush.data(), 0},
+    {2, EMR_CREATEBRUSHINDIRECT, kBrushBodySize, 1, kGrayBrush.data(), 0},
+    {3, EMR_CREATEBRUSHINDIRECT, kBrushBodySize, 1, kDkGrayBrush.data(), 0},
+    {4, EMR_CREATEBRUSHINDIRECT, kBrushBodySize, 1, kBlackBrush.data(), 0},
+    {5, EMR_CREATEBRUSHINDIRECT, kBrushBodySize, 1, kNullBrush.data(), 0},
+    {6, EMR_CREATEPEN, kPenBodySize, 1, kWhitePen.data(), 0},
+    {7, EMR_CREATEPEN, kPenBodySize, 1, kBlackPen.data(), 0},
+    {8, EMR_CREATEPEN, kPenBodySize, 1, kNullPen.data(), 0},
     // Index 9 names no stock object; it can never be selected.
-    {9, EMR_EOF, 0, nullptr, 0, nullptr},
-    {10, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, kOemFixedFont.data(), 1, nullptr},
-    {11, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, kAnsiFixedFont.data(), 1, nullptr},
-    {12, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, kAnsiVarFont.data(), 1, nullptr},
-    {13, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, kSystemFont.data(), 1, nullptr},
-    {14, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, kDeviceDefaultFont.data(), 1, nullptr},
+    {9, EMR_EOF, 0, 0, nullptr, 0},
+    {10, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, 1, kOemFixedFont.data(), 0},
+    {11, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, 1, kAnsiFixedFont.data(), 0},
+    {12, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, 1, kAnsiVarFont.data(), 0},
+    {13, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, 1, kSystemFont.data(), 0},
+    {14, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, 1, kDeviceDefaultFont.data(), 0},
     // DEFAULT_PALETTE: an empty body.
-    {15, EMR_CREATEPALETTE, 0, nullptr, 1, nullptr},
-    {16, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, kSystemFixedFont.data(), 1, nullptr},
-    {17, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, kDefaultGuiFont.data(), 1, nullptr},
+    {15, EMR_CREATEPALETTE, 0, 1, nullptr, 0},
+    {16, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, 1, kSystemFixedFont.data(), 0},
+    {17, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, 1, kDefaultGuiFont.data(), 0},
 };
 
 }  // namespace

@@ -92,12 +92,17 @@ PointList* readStoredPointList(EmfSource* source, u32 n, u32 pointWidth) {
 // The block grows with the bytes that actually arrive, so a record that claims more than the
 // stream holds costs no more memory than the stream delivers.
 u8* gatherRecordBody(EmfSource* source) {
+    return gatherRecordBodyAfter(source, 0);
+}
+
+u8* gatherRecordBodyAfter(EmfSource* source, u32 prefix) {
     HostServices* host = hostOf(source);
-    const u32 size = source->cursor.recordRemaining;
-    u32 capacity = size < kReadChunk ? size : kReadChunk;
+    if (source->cursor.recordRemaining > UINT32_MAX - prefix) return nullptr;
+    const u32 size = prefix + source->cursor.recordRemaining;
+    u32 capacity = size - prefix < kReadChunk ? size : prefix + kReadChunk;
     OwnedBlock block(host, host->allocate(host, capacity));
     if (!block) return nullptr;
-    u32 have = 0;
+    u32 have = prefix;
     while (have < size) {
         if (bodyBytesAtHand(source, 1) == 0) return nullptr;
         u32 n = bufferedBodyBytes(source);

@@ -80,6 +80,9 @@ PointList* readStoredPointList(EmfSource* source, u32 n, u32 pointWidth);
 // The rest of the current body in a new host block, consumed; null (with nothing left
 // allocated) when the host has no memory or the stream ends first.
 u8* gatherRecordBody(EmfSource* source);
+// The same with `prefix` bytes left unwritten in front of the body, for a header the caller
+// keeps in the same block.
+u8* gatherRecordBodyAfter(EmfSource* source, u32 prefix);
 
 // An IEEE single at p, in the byte order found at start.
 double readFloat(const EmfSource* source, const u8* p);

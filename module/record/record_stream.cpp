@@ -26,6 +26,7 @@ u32 seekForward(EmfSource* source, u32 distance) {
 }
 
 u32 failHeader(EmfSource* source) {
+    source->endedBeforeEof = 1;
     source->cursor.recordRemaining = 0;
     source->cursor.recordType = EMR_EOF;
     return 0;
@@ -68,6 +69,7 @@ u32 readRecordHeader(EmfSource* source) {
     c.readPtr += 8;
     if (nSize < 8) return failHeader(source);
     c.recordRemaining = nSize - 8;
+    ++source->recordsRead;
     return 1;
 }
 
@@ -76,6 +78,8 @@ u32 rewindRecordStream(EmfSource* source) {
     if (!stream->seek(stream, 0, kSeekFromStart)) return 0;
     source->cursor.recordRemaining = 0;
     source->cursor.recordType = 0;
+    source->recordsRead = 0;
+    source->endedBeforeEof = 0;
     u32 got = streamRead(source, source->readBuffer, kReadChunk);
     source->cursor.readPtr = source->readBuffer;
     source->cursor.readEnd = source->readBuffer + got;

@@ -11,8 +11,7 @@ u32 initDrawState(EmfSource* source) {
     HostServices* host = hostOf(source);
     DrawState& s = source->state;
     source->outputQueue = nullptr;
-    source->objectTable.first = nullptr;
-    source->objectTable.freeObjectCount = 0;
+    source->objectTable = ObjectTable{};
 
     const Rect& frame = source->head.params->pageFrame;
     s.saved.windowOrg = {0, 0};
@@ -63,6 +62,7 @@ u32 initDrawState(EmfSource* source) {
     // A rewound walk starts without a clip in force: clips intersect with the one in force, and
     // the first walk's last clip must not cut into the second. clipActive stays as it was.
     s.clipRect = Rect{0, 0, 0, 0};
+    s.savedDepth = 0;
     source->path.inPathBracket = 0;
     source->path.pathRecords = nullptr;
     return 1;
@@ -74,6 +74,7 @@ void freeSavedStates(EmfSource* source) {
         source->state.savedStates = top->link;
         host->free(host, top);
     }
+    source->state.savedDepth = 0;
 }
 
 }  // namespace emfsrc

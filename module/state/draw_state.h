@@ -59,6 +59,7 @@ struct DrawState {
     u32 fillAttrDirty;
 
     SavedState* savedStates;
+    u32 savedDepth;  // states on that stack, at most kMaxSavedStates
 
     u32 clipActive;  // a clip has been applied; never cleared
     Rect clipRect;   // output coordinates

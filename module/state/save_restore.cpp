@@ -9,6 +9,7 @@
 namespace emfsrc {
 
 u32 handleSaveDC(EmfSource* source) {
+    if (source->state.savedDepth >= kMaxSavedStates) return 0;
     HostServices* host = hostOf(source);
     auto* saved = static_cast<SavedState*>(host->allocate(host, sizeof(SavedState)));
     if (!saved) return 0;
@@ -19,6 +20,7 @@ u32 handleSaveDC(EmfSource* source) {
     saved->level = s.savedStates ? s.savedStates->level + 1 : 1;
     if (s.clipActive) saved->clipRect = s.clipRect;
     source->state.savedStates = saved;
+    ++source->state.savedDepth;
     return 1;
 }
 
@@ -51,6 +53,7 @@ u32 handleRestoreDC(EmfSource* source) {
     }
     SavedState* saved = s.savedStates;
     s.savedStates = saved->link;
+    --s.savedDepth;
     s.saved = saved->attributes;
     s.textAttrDirty = 1;
     s.lineAttrDirty = 1;

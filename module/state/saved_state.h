@@ -5,6 +5,10 @@
 
 namespace emfsrc {
 
+// The deepest stack of saved states kept. Writers nest a few levels; an EMR_SAVEDC beyond
+// this fails and changes nothing, so that a file of saves alone cannot fill the memory.
+constexpr u32 kMaxSavedStates = 4096;
+
 struct SavedState {
     SavedAttributes attributes;
     SavedState* link;  // the state saved before this one

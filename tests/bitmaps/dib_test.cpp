@@ -272,11 +272,12 @@ TEST(Dib, RejectedBitmaps) {
         EXPECT_TRUE(run.withinRecord);
         EXPECT_TRUE(host.clean()) << host.accountingReport();
     }
-    // The widest rows that still fit the read buffer are taken.
+    // The widest rows that still fit the read buffer are taken (with their pixels, which the
+    // pixel allowance of a record wants).
     StandaloneHost host;
-    EXPECT_TRUE(runDib(host, withPixels(info(10921, 1, 24), 0).data()).taken);
-    EXPECT_TRUE(runDib(host, withPixels(info(32764, 1, 8, 0, 1), 4).data()).taken);
-    EXPECT_FALSE(runDib(host, withPixels(info(32765, 1, 8, 0, 1), 4).data()).taken);
+    EXPECT_TRUE(runDib(host, withPixels(info(10921, 1, 24), 32764).data()).taken);
+    EXPECT_TRUE(runDib(host, withPixels(info(32764, 1, 8, 0, 1), 4 + 32764).data()).taken);
+    EXPECT_FALSE(runDib(host, withPixels(info(32765, 1, 8, 0, 1), 4 + 32768).data()).taken);
     EXPECT_TRUE(host.clean()) << host.accountingReport();
 }
 

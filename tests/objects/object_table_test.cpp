@@ -42,6 +42,8 @@ Lines fillsAfterTheFirst(const Walk& walk) {
 }
 
 TEST(ObjectTable, EntriesAreReusedAndDeleted) {
+    // However many objects are alive, the table holds two blocks: the index and the entries.
+    constexpr std::size_t kTable = 2;
     struct Case {
         const char* name;
         Records records;
@@ -56,13 +58,12 @@ TEST(ObjectTable, EntriesAreReusedAndDeleted) {
              rect(w).selectObject(1);
              rect(w);
          },
-         {solid({4, 5, 6})}, 2},
-        {"create 1 twice makes two entries; the newer is found",
+         {solid({4, 5, 6})}, kTable},
+        {"create 1 twice: the second replaces the first",
          [](EmfWriter& w) { rect(w.createBrush(1, 0, 1, 2, 3).createBrush(1, 0, 4, 5, 6).selectObject(1)); },
-         {solid({4, 5, 6})}, 4},
-        // Deleting 2 frees the newer pen 2; pen 3 takes its entry, so 2 names the older pen
-        // again. Brush 4 then takes the entry brush 1 left.
-        {"the free entry nearer the head is reused",
+         {solid({4, 5, 6})}, kTable},
+        // Pen 2 created twice and deleted once names nothing: selecting it changes nothing.
+        {"a handle created again and deleted names nothing",
          [](EmfWriter& w) {
              w.createPen(2, 0, 1, 255, 0, 0).createBrush(1, 0, 1, 2, 3).createPen(2, 0, 1, 0, 0, 255);
              w.deleteObject(1).deleteObject(2).createPen(3, 0, 1, 255, 255, 255).selectObject(2);
@@ -70,24 +71,22 @@ TEST(ObjectTable, EntriesAreReusedAndDeleted) {
              rect(w).createBrush(4, 0, 9, 9, 9).selectObject(4);
              rect(w);
          },
-         {outlinedBy(1, {255, 0, 0}), outlinedBy(1, {255, 255, 255}),
-          solid({9, 9, 9}, {255, 255, 255})},
-         6},
+         {outlinedBy(1, {255, 255, 255}), solid({9, 9, 9}, {255, 255, 255})},
+         kTable},
         {"deleting a never-created index changes nothing",
          [](EmfWriter& w) { rect(w.createBrush(1, 0, 1, 2, 3).deleteObject(5).selectObject(1)); }, {solid({1, 2, 3})},
-         2},
-        // Were the second delete counted, brush 5 would look for a second free entry in vain.
-        {"a second delete finds the entry free",
+         kTable},
+        {"a second delete finds nothing to delete",
          [](EmfWriter& w) {
              w.createBrush(3, 0, 1, 2, 3).deleteObject(3).deleteObject(3).createBrush(4, 0, 4, 5, 6);
              rect(w.createBrush(5, 0, 7, 8, 9).selectObject(4)).selectObject(5);
              rect(w);
          },
-         {solid({4, 5, 6}), solid({7, 8, 9})}, 4},
+         {solid({4, 5, 6}), solid({7, 8, 9})}, kTable},
         {"deleting a stock object changes nothing",
          [](EmfWriter& w) { rect(w.createBrush(7, 0, 1, 2, 3).deleteObject(kStock | 7).selectObject(7)); },
-         {solid({1, 2, 3})}, 2},
-        // The newer palette and colour space hide the brushes of their indices; they select nothing.
+         {solid({1, 2, 3})}, kTable},
+        // The palette and colour space replace the brushes of their indices; they select nothing.
         {"palettes and colour spaces are stored too",
          [](EmfWriter& w) {
              w.createBrush(4, 0, 1, 2, 3).createBrush(5, 0, 1, 2, 3);
@@ -95,12 +94,12 @@ TEST(ObjectTable, EntriesAreReusedAndDeleted) {
              w.record(99, Body().u32(5).zeros(40));
              rect(w.selectObject(4).selectObject(5));
          },
-         {}, 8},
+         {}, kTable},
         {"a creation body without a whole ihObject fails",
          [](EmfWriter& w) { w.record(39, Body().u16(1)).record(82, Body()); }, {}, 0, 2},
         {"a delete body without a whole ihObject fails",
          [](EmfWriter& w) { rect(w.createBrush(1, 0, 1, 2, 3).record(40, Body().u16(1)).selectObject(1)); },
-         {solid({1, 2, 3})}, 2, 1},
+         {solid({1, 2, 3})}, kTable, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,9 +111,9 @@ TEST(ObjectTable, EntriesAreReusedAndDeleted) {
     }
 }
 
-TEST(ObjectTable, LookupFindsTheNewestEntryAndKeepsTheBodyWhole) {
-    // Brush 1 twice: the newer is selected, then deleted. Its free entry hides the older brush
-    // until brush 9 takes the entry; the older one is then selected whole.
+TEST(ObjectTable, ADeletedHandleNamesNothingThoughCreatedTwice) {
+    // Brush 1 twice: the newer replaced the older and is selected whole, then deleted; from
+    // then on handle 1 names nothing, whatever is created on other handles.
     const auto records = [](EmfWriter& w) {
         w.createBrush(1, 0, 1, 2, 3).createBrush(1, 2, 4, 5, 6, 3).selectObject(1);
         rect(w).deleteObject(1).selectObject(1).selectObject(2);
@@ -126,8 +125,8 @@ TEST(ObjectTable, LookupFindsTheNewestEntryAndKeepsTheBodyWhole) {
     hatched.fill = {4, 5, 6};
     walkThen(afterARectangle(records), [&](const Walk& walk) {
         EXPECT_EQ(walk.failedCalls, 0u);
-        EXPECT_EQ(fillsAfterTheFirst(walk), (Lines{fillAttr(hatched), solid({1, 2, 3})}));
-        EXPECT_EQ(walk.heldBlocks, 4u);
+        EXPECT_EQ(fillsAfterTheFirst(walk), (Lines{fillAttr(hatched)}));
+        EXPECT_EQ(walk.heldBlocks, 2u);
     });
 }
 
@@ -212,11 +211,13 @@ TEST(ObjectTable, ABodyTheFileCannotDeliverFailsAfterGatheringWhatCame) {
         ASSERT_TRUE(reader);
         const auto resizesBefore = host.calls(HostOp::Resize);
         const std::size_t blocksBefore = host.liveBlocks(BlockKind::Block);
+        const std::size_t bytesBefore = host.liveBytes();
         EXPECT_FALSE(reader->next());
-        // The body grew with what arrived instead of being asked for at its claimed size, and
-        // went again; only its entry stays.
+        // The body grew with what arrived instead of being asked for at its claimed size; the
+        // table keeps its index and its entries' block, and nothing of the body.
         EXPECT_GT(host.calls(HostOp::Resize), resizesBefore);
-        EXPECT_EQ(host.liveBlocks(BlockKind::Block), blocksBefore + 1);
+        EXPECT_EQ(host.liveBlocks(BlockKind::Block), blocksBefore + 2);
+        EXPECT_LT(host.liveBytes(), bytesBefore + (std::size_t{1} << 20));
         auto end = reader->next();
         ASSERT_TRUE(end);
         EXPECT_EQ(objectType(end.get()), static_cast<u32>(GO_END));
@@ -225,42 +226,34 @@ TEST(ObjectTable, ABodyTheFileCannotDeliverFailsAfterGatheringWhatCame) {
 }
 
 TEST(ObjectTable, EveryAllocationFailureOfACreation) {
-    // Two creations: the second reuses the entry the first freed, or makes one after a failure.
+    // Two creations: the first makes the index of handles and the block of entries, the second
+    // finds room in both. Whichever the first cannot make, the brush is not stored and the pen
+    // makes it instead.
     const std::vector<u8> bytes = afterARectangle([](EmfWriter& w) {
         w.createBrush(1, 0, 1, 2, 3).deleteObject(1).createPen(2, 0, 3, 255, 0, 0).selectObject(2);
         rect(w);
     });
-    const u64 allocations = callsDuringWalk(bytes, HostOp::Allocate);
-    ASSERT_EQ(allocations, 3u);  // entry, body; the second body
-    struct Expect {
-        Lines fills;
-        std::size_t heldBlocks;
-    };
-    const Expect expected[] = {
-        {{outlinedBy(3, {255, 0, 0})}, 2},  // no entry for the brush: the pen gets a new one
-        {{outlinedBy(3, {255, 0, 0})}, 3},  // the brush's entry stays, not counted as free
-        {{}, 1},                            // the pen's body: its reused entry stays free
-    };
-    for (u64 n = 1; n <= allocations; ++n) {
-        SCOPED_TRACE(n);
+    for (HostOp op : {HostOp::Allocate, HostOp::Resize}) {
+        SCOPED_TRACE(static_cast<int>(op));
+        ASSERT_EQ(callsDuringWalk(bytes, op), 1u);
         walkThen(
             bytes,
             [&](const Walk& walk) {
                 EXPECT_EQ(walk.failedCalls, 1u);
-                EXPECT_EQ(fillsAfterTheFirst(walk), expected[n - 1].fills);
-                EXPECT_EQ(walk.heldBlocks, expected[n - 1].heldBlocks);
+                EXPECT_EQ(fillsAfterTheFirst(walk), (Lines{outlinedBy(3, {255, 0, 0})}));
+                EXPECT_EQ(walk.heldBlocks, 2u);
             },
-            [&](StandaloneHost& host) { host.failNthCall(HostOp::Allocate, static_cast<u32>(n)); });
+            [&](StandaloneHost& host) { host.failNthCall(op, 1); });
     }
 }
 
 TEST(ObjectTable, EveryGrowthFailureOfALongBody) {
-    // A body three read chunks long grows twice while it is gathered.
+    // A body three read chunks long: the entries' block is made, then grown as the chunks come.
     EmfWriter writer;
     writer.record(49, Body().u32(4).zeros(100000));
     const std::vector<u8> bytes = writer.finish();
     const u64 resizes = callsDuringWalk(bytes, HostOp::Resize);
-    ASSERT_EQ(resizes, 2u);
+    ASSERT_GE(resizes, 3u);
     for (u64 n = 1; n <= resizes; ++n) {
         SCOPED_TRACE(n);
         walkThen(
@@ -268,7 +261,8 @@ TEST(ObjectTable, EveryGrowthFailureOfALongBody) {
             [&](const Walk& walk) {
                 EXPECT_EQ(walk.failedCalls, 1u);
                 EXPECT_EQ(walk.types(), (Lines{"GO_END"}));
-                EXPECT_EQ(walk.heldBlocks, 1u);  // the entry, without a body
+                // The index of handles, and the entries' block once it was made.
+                EXPECT_EQ(walk.heldBlocks, n == 1 ? 1u : 2u);
             },
             [&](StandaloneHost& host) { host.failNthCall(HostOp::Resize, static_cast<u32>(n)); });
     }
@@ -284,8 +278,7 @@ TEST(ObjectTable, RewindEmptiesTheTable) {
         auto reader = Reader::openBuffer(host, bytes, nullptr);
         ASSERT_TRUE(reader);
         const std::size_t atStart = host.liveBlocks(BlockKind::Block);
-        // Both walks hold the same, and the free entry of the first does not make the second's
-        // first creation look for one.
+        // Both walks hold the same: brush 1 and the index of handles.
         for (int pass = 0; pass < 2; ++pass) {
             SCOPED_TRACE(pass);
             std::size_t failed = 0;
@@ -293,7 +286,7 @@ TEST(ObjectTable, RewindEmptiesTheTable) {
             EXPECT_EQ(failed, 0u);
             ASSERT_EQ(objects.size(), 5u);
             EXPECT_EQ(describeObject(objects[2].get(), false), solid({1, 2, 3}));
-            EXPECT_EQ(host.liveBlocks(BlockKind::Block), atStart + 3);
+            EXPECT_EQ(host.liveBlocks(BlockKind::Block), atStart + 2);
             ASSERT_TRUE(reader->restart());
             EXPECT_EQ(host.liveBlocks(BlockKind::Block), atStart);
         }

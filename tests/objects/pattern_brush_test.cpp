@@ -152,7 +152,12 @@ TEST(PatternBrush, TheTableGrowsByThirtyTwo) {
         }
         rect(writer);
         const Bytes bytes = writer.finish();
-        EXPECT_EQ(callsDuringWalk(bytes, HostOp::Resize), c.growths);
+        // The object table's block of entries grows as the brushes are created.
+        EmfWriter creations;
+        for (u32 i = 1; i <= c.brushes; ++i) creations.createPatternBrush(kMonoBrush, i, monoDib(), kMonoBmi);
+        rect(creations);
+        EXPECT_EQ(callsDuringWalk(bytes, HostOp::Resize) - callsDuringWalk(creations.finish(), HostOp::Resize),
+                  c.growths);
         walkThen(bytes, [&](const Walk& walk) {
             EXPECT_EQ(walk.failedCalls, 0u);
             ASSERT_EQ(walk.patterns().size(), c.brushes);
@@ -168,7 +173,10 @@ TEST(PatternBrush, TheTableGrowsByThirtyTwo) {
     for (u32 i = 1; i <= 64; ++i) {
         writer.createPatternBrush(i == 64 ? kDibBrush : kMonoBrush, i, coloured, kMonoBmi).selectObject(i);
     }
-    writer.createPatternBrush(kMonoBrush, 65, monoDib(), kMonoBmi).selectObject(65).selectObject(64);
+    writer.createPatternBrush(kMonoBrush, 65, monoDib(), kMonoBmi);
+    // The resize that fails: the first after the creation of brush 65.
+    const u64 failing = callsDuringWalk(EmfWriter(writer).finish(), HostOp::Resize) + 1;
+    writer.selectObject(65).selectObject(64);
     rect(writer).selectObject(65);
     rect(writer);
     walkThen(
@@ -179,7 +187,7 @@ TEST(PatternBrush, TheTableGrowsByThirtyTwo) {
             EXPECT_EQ(walk.patterns()[64]->patternIndex, 64u);
             EXPECT_EQ(walk.dump(GO_FILL_ATTR), (Lines{patternFill(63, {1, 2, 3}, {4, 5, 6}), patternFill(64)}));
         },
-        [](StandaloneHost& host) { host.failNthCall(HostOp::Resize, 3); });
+        [&](StandaloneHost& host) { host.failNthCall(HostOp::Resize, static_cast<u32>(failing)); });
 }
 
 TEST(PatternBrush, ARecreatedIndexSelectsTheNewestPattern) {
@@ -226,20 +234,18 @@ TEST(PatternBrush, BadBrushRecordsFail) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // The body stays for a later attempt: deleting the brush afterwards releases it.
-        std::size_t held[2] = {};
+        // The body stays for a later attempt, which fails again, unless the brush was deleted.
         for (bool deleteAfter : {false, true}) {
             EmfWriter writer;
-            rect(writer.record(kMonoBrush, c.body).selectObject(1));
+            writer.record(kMonoBrush, c.body).selectObject(1);
             if (deleteAfter) writer.deleteObject(1);
+            rect(writer.selectObject(1));
             walkThen(writer.finish(), [&](const Walk& walk) {
-                EXPECT_EQ(walk.failedCalls, 1u);
+                EXPECT_EQ(walk.failedCalls, deleteAfter ? 1u : 2u);
                 EXPECT_TRUE(walk.patterns().empty());
                 EXPECT_EQ(walk.dump(GO_FILL_ATTR), (Lines{kDefaultFill}));
-                held[deleteAfter] = walk.heldBlocks;
             });
         }
-        EXPECT_EQ(held[0], held[1] + 1);
     }
 }
 
@@ -288,6 +294,10 @@ TEST(PatternBrush, EveryFailurePointOfAConversion) {
     const HostOp ops[] = {HostOp::Allocate, HostOp::CreateObject, HostOp::Resize, HostOp::CreateColourTable,
                           HostOp::DeriveBitmap, HostOp::AppendObject};
     for (HostOp op : ops) {
+        // Calls of op made by the record that creates the brush: when one of them fails, the
+        // brush is never stored.
+        const u64 creationCalls = callsDuringWalk(EmfWriter().createPatternBrush(kMonoBrush, 1, monoDib(), kMonoBmi).finish(), op) -
+                                  callsDuringWalk(EmfWriter().finish(), op);
         // The calls of op made by the record that creates the brush and the first selection.
         u64 points = 0;
         {
@@ -305,7 +315,7 @@ TEST(PatternBrush, EveryFailurePointOfAConversion) {
                 [&](const Walk& walk) {
                     EXPECT_EQ(walk.failedCalls, 1u);
                     EXPECT_EQ(walk.types().back(), "GO_END");
-                    if (op == HostOp::Allocate) {
+                    if (n <= creationCalls) {
                         // The brush was never stored: no selection finds it.
                         EXPECT_TRUE(walk.patterns().empty());
                         EXPECT_EQ(walk.dump(GO_FILL_ATTR), (Lines{kDefaultFill}));

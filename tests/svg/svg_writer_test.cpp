@@ -567,15 +567,24 @@ TEST(SvgWriter, MonochromePatternTakesTheFillColours) {
     EXPECT_NE(svg.find("width=\"40\" height=\"40\" fill=\"#010101\""), std::string::npos);
     EXPECT_NE(svg.find("<pattern id=\"pattern1\" patternUnits=\"userSpaceOnUse\" x=\"0\" y=\"950\" width=\"8\" height=\"2\">"),
               std::string::npos);
-    // Bit 0 takes the fill colour, bit 1 the background colour.
-    Decoded first = decodePngUri(svg);
-    ASSERT_TRUE(first.ok);
-    EXPECT_EQ(first.pixel(0, 0)[2], 255);  // 0xF0: the left four pixels are set
-    EXPECT_EQ(first.pixel(7, 0)[0], 255);
-    EXPECT_EQ(first.pixel(0, 1)[0], 255);
-    Decoded second = decodePngUri(svg, svg.find("id=\"pattern2\""));
-    ASSERT_TRUE(second.ok);
-    EXPECT_EQ(second.pixel(7, 0)[1], 255);
+    // The pixels are written once, as a mask: bit 0 shows the fill colour (white), bit 1 the
+    // background colour (black). Each pair of colours paints the background, then the fill
+    // colour through the mask.
+    EXPECT_EQ(countOf(svg, "<mask "), 1u);
+    EXPECT_EQ(countOf(svg, "data:image/png"), 1u);
+    Decoded mask = decodePngUri(svg, svg.find("<mask id=\"patternmask1\""));
+    ASSERT_TRUE(mask.ok);
+    EXPECT_EQ(mask.pixel(0, 0)[0], 0);  // 0xF0: the left four pixels are set
+    EXPECT_EQ(mask.pixel(7, 0)[0], 255);
+    EXPECT_EQ(mask.pixel(0, 1)[0], 255);
+    EXPECT_EQ(mask.pixel(7, 1)[0], 0);
+    const std::string first = svg.substr(svg.find("id=\"pattern1\""));
+    EXPECT_EQ(first.substr(0, first.find("</pattern>")).find("<rect width=\"8\" height=\"2\" fill=\"#0000ff\"/><rect "
+                                                          "width=\"8\" height=\"2\" fill=\"#ff0000\" mask=\"url(#patternmask1)\"/>"),
+              first.find("><rect") + 1);
+    const std::string second = svg.substr(svg.find("id=\"pattern2\""));
+    EXPECT_NE(second.substr(0, second.find("</pattern>")).find("fill=\"#00ff00\" mask=\"url(#patternmask1)\""),
+              std::string::npos);
     EXPECT_TRUE(host.clean()) << host.accountingReport();
 }
 

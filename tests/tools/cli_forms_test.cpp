@@ -245,7 +245,7 @@ TEST_F(CliForms, InfoJsonGivesPageCountsAndRecordsNotDrawn) {
               "{\"file\": \"undrawn.emf\", \"pageFrame\": {\"left\": 0, \"top\": 0, \"right\": 672, \"bottom\": 950}, "
               "\"pageSize\": {\"widthInches\": 8.2677, \"heightInches\": 11.6929, \"widthMillimetres\": 210.0000, "
               "\"heightMillimetres\": 297.0000}, \"objects\": {\"GO_END\": 1}, \"failedRecords\": 0, "
-              "\"notDrawn\": {\"EMR_ALPHABLEND\": 2, \"EMR_TRANSPARENTBLT\": 1}, \"reachedEnd\": true}\n");
+              "\"notDrawn\": {\"EMR_ALPHABLEND\": 2, \"EMR_TRANSPARENTBLT\": 1}, \"endedBeforeEof\": false, \"recordsRead\": 5, \"reachedEnd\": true}\n");
     CliRun text = run("info undrawn.emf");
     EXPECT_NE(text.out.find("records not drawn:\n  EMR_ALPHABLEND 2\n  EMR_TRANSPARENTBLT 1\n"), std::string::npos)
         << text.out;

@@ -1,0 +1,116 @@
+// Small metafiles built to make the reader, the dump or the SVG writer spend far more than their size.
+#include "tests/support/hostile_files.h"
+
+#include "tests/support/emf_writer.h"
+
+namespace emfsrc::test {
+
+namespace {
+
+constexpr std::uint32_t kFarRadius = 0x7fffffffu;
+constexpr std::int32_t kFarBox = 1000000000;
+
+EmfWriter& pens(EmfWriter& w, std::uint32_t count) {
+    for (std::uint32_t ih = 1; ih <= count; ++ih) w.createPen(ih, 0, 1, 0, 0, 0);
+    return w;
+}
+
+}  // namespace
+
+Bytes manyLargePatternBrushes(std::uint32_t count) {
+    EmfWriter w;
+    Body dib;
+    dib.dibInfoHeader(2048, 2048, 24);
+    for (std::uint32_t ih = 1; ih <= count; ++ih) {
+        w.createPatternBrush(EMR_CREATEDIBPATTERNBRUSHPT, ih, dib, 40);
+        w.selectObject(ih);
+        w.boxRecord(EMR_RECTANGLE, 0, 0, 100, 100);
+    }
+    return w.finish();
+}
+
+Bytes manyPatternBrushesAtTheLimit(std::uint32_t count) {
+    EmfWriter w;
+    Body dib;
+    dib.dibInfoHeader(52, 52, 24);
+    for (std::uint32_t ih = 1; ih <= count; ++ih) {
+        w.createPatternBrush(EMR_CREATEDIBPATTERNBRUSHPT, ih, dib, 40);
+        w.selectObject(ih);
+        w.boxRecord(EMR_RECTANGLE, 0, 0, 100, 100);
+    }
+    return w.finish();
+}
+
+Bytes farAngleArcs(std::uint32_t count) {
+    EmfWriter w;
+    for (std::uint32_t k = 0; k < count; ++k) w.angleArc(0, 0, kFarRadius, float(k), 360.0f);
+    return w.finish();
+}
+
+Bytes farArcTos(std::uint32_t count) {
+    EmfWriter w;
+    for (std::uint32_t k = 0; k < count; ++k) {
+        w.arcRecord(EMR_ARCTO, -kFarBox, -kFarBox, kFarBox, kFarBox, kFarBox, 0, kFarBox, 1);
+    }
+    return w.finish();
+}
+
+Bytes recreateAfterManyPens(std::uint32_t count) {
+    EmfWriter w;
+    pens(w, count);
+    for (std::uint32_t k = 0; k < count; ++k) {
+        w.deleteObject(1);
+        w.createPen(1, 0, 1, 0, 0, 0);
+    }
+    return w.finish();
+}
+
+Bytes selectOldestOfManyPens(std::uint32_t count) {
+    EmfWriter w;
+    pens(w, count);
+    for (std::uint32_t k = 0; k < count; ++k) w.selectObject(1);
+    return w.finish();
+}
+
+Bytes selectOldestOfManyPatternBrushes(std::uint32_t count) {
+    EmfWriter w;
+    Body dib;
+    dib.dibInfoHeader(8, 8, 1).colour(0, 0, 0).colour(255, 255, 255).zeros(32);
+    for (std::uint32_t ih = 1; ih <= count; ++ih) w.createPatternBrush(EMR_CREATEMONOBRUSH, ih, dib, 48).selectObject(ih);
+    for (std::uint32_t k = 0; k < count; ++k) w.selectObject(1);
+    return w.finish();
+}
+
+Bytes oneHandleCreatedOften(std::uint32_t count) {
+    EmfWriter w;
+    for (std::uint32_t k = 0; k < count; ++k) w.createPen(1, 0, 1, 0, 0, 0);
+    return w.finish();
+}
+
+Bytes manyLivePens(std::uint32_t count) {
+    EmfWriter w;
+    return pens(w, count).finish();
+}
+
+Bytes nestedSaves(std::uint32_t count) {
+    EmfWriter w;
+    for (std::uint32_t k = 0; k < count; ++k) w.saveDC();
+    return w.finish();
+}
+
+std::vector<HostileFile> hostileFiles() {
+    return {
+        {"pattern-brushes", manyLargePatternBrushes(700)},
+        {"pattern-brushes-at-the-limit", manyPatternBrushesAtTheLimit(10000)},
+        {"far-angle-arcs", farAngleArcs(360)},
+        {"far-arc-tos", farArcTos(10000)},
+        {"recreate-after-pens", recreateAfterManyPens(100000)},
+        {"select-oldest-pen", selectOldestOfManyPens(100000)},
+        {"select-oldest-pattern-brush", selectOldestOfManyPatternBrushes(50000)},
+        {"one-handle-often", oneHandleCreatedOften(1000000)},
+        {"many-live-pens", manyLivePens(1000000)},
+        {"nested-saves", nestedSaves(1000000)},
+    };
+}
+
+}  // namespace emfsrc::test
