@@ -98,6 +98,15 @@ Bytes nestedSaves(std::uint32_t count) {
     return w.finish();
 }
 
+// One EMR_POLYPOLYLINE16 of nPolys empty figures: a figure without points makes nothing.
+Bytes emptyPolyPolylineFigures(std::uint32_t nPolys) {
+    Body body;
+    body.rect(0, 0, 0, 0).u32(nPolys).u32(0).zeros(std::size_t{nPolys} * 4);
+    EmfWriter w;
+    w.record(EMR_POLYPOLYLINE16, body);
+    return w.finish();
+}
+
 std::vector<HostileFile> hostileFiles() {
     return {
         {"pattern-brushes", manyLargePatternBrushes(700)},
@@ -110,6 +119,7 @@ std::vector<HostileFile> hostileFiles() {
         {"one-handle-often", oneHandleCreatedOften(1000000)},
         {"many-live-pens", manyLivePens(1000000)},
         {"nested-saves", nestedSaves(1000000)},
+        {"empty-poly-polyline-figures", emptyPolyPolylineFigures(1u << 20)},
     };
 }
 
