@@ -4,6 +4,7 @@
 #include "module/geometry/geometry.h"
 #include "module/objects/objects.h"
 #include "module/state/state.h"
+#include "module/text/text.h"
 
 namespace emfsrc {
 
@@ -118,8 +119,8 @@ constexpr DispatchEntry kDispatchTable[kRecordTypeCount] = {
     {EMR_SETDIBITSTODEVICE,        kPending},
     {EMR_STRETCHDIBITS,            kPending},
     {EMR_EXTCREATEFONTINDIRECTW,   handleCreateObject},
-    {EMR_EXTTEXTOUTA,              kPending},
-    {EMR_EXTTEXTOUTW,              kPending},
+    {EMR_EXTTEXTOUTA,              handleExtTextOutA},
+    {EMR_EXTTEXTOUTW,              handleExtTextOutW},
     {EMR_POLYBEZIER16,             handlePolyBezier16},
     {EMR_POLYGON16,                handlePolygon16},
     {EMR_POLYLINE16,               handlePolyline16},
@@ -131,8 +132,8 @@ constexpr DispatchEntry kDispatchTable[kRecordTypeCount] = {
     {EMR_CREATEMONOBRUSH,          handleCreateObject},
     {EMR_CREATEDIBPATTERNBRUSHPT,  handleCreateObject},
     {EMR_EXTCREATEPEN,             handleCreateObject},
-    {EMR_POLYTEXTOUTA,             kPending},
-    {EMR_POLYTEXTOUTW,             kPending},
+    {EMR_POLYTEXTOUTA,             handlePolyTextOutA},
+    {EMR_POLYTEXTOUTW,             handlePolyTextOutW},
     {EMR_SETICMMODE,               skipRecordRest},
     {EMR_CREATECOLORSPACE,         handleCreateObject},
     {EMR_SETCOLORSPACE,            acceptRecord},
@@ -140,6 +141,10 @@ constexpr DispatchEntry kDispatchTable[kRecordTypeCount] = {
     {EMR_GLSRECORD,                skipRecordRest},
     {EMR_GLSBOUNDEDRECORD,         skipRecordRest},
     {EMR_PIXELFORMAT,              skipRecordRest},
+    {EMR_DRAWESCAPE,               skipRecordRest},
+    {EMR_EXTESCAPE,                skipRecordRest},
+    {EMR_RESERVED_107,             skipRecordRest},
+    {EMR_SMALLTEXTOUT,             handleSmallTextOut},
 };
 
 constexpr bool entriesInTypeOrder() {

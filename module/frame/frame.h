@@ -7,8 +7,8 @@ namespace emfsrc {
 
 using RecordHandler = u32 (*)(EmfSource* source);
 
-// The dispatch table's size: types 1 ... 104 are dispatched.
-constexpr u32 kRecordTypeCount = 105;
+// The dispatch table's size: types 1 ... 108 are dispatched.
+constexpr u32 kRecordTypeCount = 109;
 
 // Lifecycle.
 u32 restartSource(EmfSource* source, u32 mode);
