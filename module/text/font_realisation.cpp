@@ -105,7 +105,8 @@ TextScales textScales(const EmfSource* source) {
         double degrees = std::atan2(w[1], w[0]) * 180 / kPi;
         const double* p = s.pageMatrix.element;
         if (p[0] * p[4] < 0) degrees = -degrees;
-        scales.rotation = roundToWhole(degrees * 10);
+        // Rounded half away from zero, so that a turn and its mirror give opposite tenths.
+        scales.rotation = static_cast<i32>(std::lround(degrees * 10));
     }
     return scales;
 }
