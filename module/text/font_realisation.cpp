@@ -63,7 +63,7 @@ FontMetrics fontMetrics(const EmfSource* source, const LogFontA& f) {
     }
     m.height = static_cast<i32>(h);
     m.width = static_cast<i32>(w);
-    m.escapement = normalisedEscapement(static_cast<i64>(f.lfEscapement) + scales.rotation);
+    m.escapement = mappedEscapement(source, f.lfEscapement);
     return m;
 }
 
@@ -97,18 +97,26 @@ TextScales textScales(const EmfSource* source) {
     if (m[0] < 0 || (m[0] == 0 && det < 0)) scales.x = -scales.x;
     scales.y = std::hypot(m[3], m[4]);
     if (m[4] < 0 || (m[4] == 0 && det < 0)) scales.y = -scales.y;
-    scales.rotation = 0;
-    if (!s.worldIsIdentity) {
-        // The world transform turns the logical x axis by this angle in logical space; a page
-        // mapping that turns y over turns the angle over in output space.
-        const double* w = s.worldMatrix.element;
-        double degrees = std::atan2(w[1], w[0]) * 180 / kPi;
-        const double* p = s.pageMatrix.element;
-        if (p[0] * p[4] < 0) degrees = -degrees;
-        // Rounded half away from zero, so that a turn and its mirror give opposite tenths.
-        scales.rotation = static_cast<i32>(std::lround(degrees * 10));
-    }
     return scales;
+}
+
+i32 mappedEscapement(const EmfSource* source, i32 lfEscapement) {
+    const i32 logical = normalisedEscapement(lfEscapement);
+    const double* m = source->state.saved.mappingMatrix.element;
+    // Without turn or shear the mapping keeps the angle exact: mirrored as each axis is.
+    if (m[1] == 0 && m[3] == 0) {
+        const bool flipsY = m[4] < 0, flipsX = m[0] < 0;
+        if (flipsY && !flipsX) return logical;
+        if (!flipsY && !flipsX) return normalisedEscapement(-static_cast<i64>(logical));
+        if (flipsY) return normalisedEscapement(kFullTurn / 2 - static_cast<i64>(logical));
+        return normalisedEscapement(kFullTurn / 2 + static_cast<i64>(logical));
+    }
+    // The escapement vector on the y-down logical page, through the mapping's linear part.
+    const double radians = logical * kPi / 1800;
+    const double dx = std::cos(radians), dy = -std::sin(radians);
+    const double ox = dx * m[0] + dy * m[3], oy = dx * m[1] + dy * m[4];
+    // Rounded half away from zero, so that a turn and its mirror give opposite tenths.
+    return normalisedEscapement(std::lround(std::atan2(oy, ox) * 1800 / kPi));
 }
 
 void mapFontAttributes(const EmfSource* source, const LogFontA& f, GoTextAttr* payload, i32* descriptionHeight) {

@@ -37,17 +37,19 @@ struct TextItem {
 // then its runs. 1, or 0 when the host fails (what was queued stays queued).
 u32 drawTextItem(EmfSource* source, const TextItem& item);
 
-// How the current mapping turns logical lengths along each axis into output lengths, and how far
-// the world transform turns text. x and y are the lengths of the mapped unit vectors, each with
-// the sign of its axis's diagonal element (of the determinant where that element is 0), so that
-// without rotation they are the mapping matrix's m11 and m22; rotation is in tenths of a degree,
-// counter-clockwise in output (y-up) space.
+// How the current mapping turns logical lengths along each axis into output lengths: the lengths
+// of the mapped unit vectors, each with the sign of its axis's diagonal element (of the
+// determinant where that element is 0), so that without a world rotation they are the mapping
+// matrix's m11 and m22.
 struct TextScales {
     double x;
     double y;
-    i32 rotation;
 };
 TextScales textScales(const EmfSource* source);
+// The direction of an escapement (tenths of a degree, counter-clockwise on a y-down logical
+// page) in output space: the angle of the escapement vector mapped, counter-clockwise in y-up
+// output space, in 0 ... 3599. Under the default y-flipping mapping it is the escapement itself.
+i32 mappedEscapement(const EmfSource* source, i32 lfEscapement);
 
 // Font realisation. mapFontAttributes fills the payload's height, width and escapement and the
 // description's name and flags (payload->font must be set) and gives the description's lfHeight;

@@ -1,4 +1,5 @@
 // One text item: its opaque background, its clip, the font when due, and its runs as GO_TEXT objects.
+#include <cmath>
 #include <cstring>
 
 #include "module/objects/objects.h"
@@ -21,6 +22,8 @@ constexpr u32 kTextClipBlockBytes = 16;
 constexpr u32 kTextClipKind = 5;
 constexpr u32 kWideTextCode = 51;
 constexpr u32 kOtherCharsetCode = 7;
+constexpr i32 kFullTurn = 3600;  // tenths of a degree
+constexpr double kPi = 3.14159265358979323846;
 
 struct CharsetCode {
     u8 charSet;
@@ -42,6 +45,15 @@ constexpr CharsetCode kCharsetCodes[] = {
     {163, 13},  // VIETNAMESE_CHARSET
     {222, 41},  // THAI_CHARSET
 };
+
+// A logical offset to the nearest whole unit, halves away from zero (the sums are whole numbers
+// unless the font is turned), within a range that cannot overflow.
+i64 offset(double v) {
+    constexpr double kLimit = 4611686018427387904.0;  // 2^62
+    if (!(v > -kLimit)) return v != v ? 0 : -static_cast<i64>(kLimit);
+    if (v > kLimit) return static_cast<i64>(kLimit);
+    return std::llround(v);
+}
 
 i32 clampToI32(i64 v) {
     if (v > INT32_MAX) return INT32_MAX;
@@ -93,12 +105,20 @@ u32 emitTextClip(EmfSource* source, const Rect& rcl) {
 
 // Emits an item's runs in order as they close, so that no run list is kept: a run is placed at
 // the item's reference point moved by the advances of the characters before it (logical units,
-// then mapped), or at the current position when the alignment updates it.
+// along the font's escapement, then mapped), or at the current position when the alignment
+// updates it.
 class RunEmitter {
 public:
     RunEmitter(EmfSource* source, const TextItem& item)
-        : source_(source), item_(item), next_(item.chars), workX_(item.reference.x),
-          charset_(textCharsetCode(item.charsetSource)) {}
+        : source_(source), item_(item), next_(item.chars), charset_(textCharsetCode(item.charsetSource)) {
+        const i32 escapement = source->state.saved.logFont.lfEscapement % kFullTurn;
+        if (escapement != 0) {
+            // Counter-clockwise on the y-down logical page.
+            const double radians = escapement * kPi / (kFullTurn / 2);
+            directionX_ = std::cos(radians);
+            directionY_ = -std::sin(radians);
+        }
+    }
 
     // Emits the next n characters as a run; advance is the sum of their advances (logical
     // units), used to place what follows unless this is the item's last run.
@@ -119,7 +139,7 @@ public:
         text->charset = charset_;
         text->one = 1;
 
-        Point at{clampToI32(workX_), item_.reference.y};
+        Point at{clampToI32(item_.reference.x + offset(workX_)), clampToI32(item_.reference.y + offset(workY_))};
         if (s.textUpdateCP) {
             at = s.currentPosition;
         } else {
@@ -137,7 +157,8 @@ public:
             s.currentPosition.x = clampToI32(s.currentPosition.x + roundToWhole(static_cast<double>(advance) *
                                                                                   textScales(source_).x));
         } else {
-            workX_ += advance;
+            workX_ += static_cast<double>(advance) * directionX_;
+            workY_ += static_cast<double>(advance) * directionY_;
         }
         return appendToQueue(source_, object);
     }
@@ -146,8 +167,9 @@ private:
     EmfSource* source_;
     const TextItem& item_;
     const u8* next_;
-    i64 workX_;
     u32 charset_;
+    double directionX_ = 1, directionY_ = 0;
+    double workX_ = 0, workY_ = 0;  // logical offset of the next run from the reference point
 };
 
 // Cuts the string where an advance is wider than twice the realised character width, so that

@@ -56,6 +56,9 @@ TEST(FontRealisation, SizesEscapementsAndAlignments) {
         {"the world turn adds to the font's escapement",
          [&](EmfWriter& w) { font(-20, 0, 900)(w.setWorldTransform(0, -1, 1, 0, 0, 0)); },
          "h=20 w=12 esc=1800 align=1/1 colour=[0, 0, 0]"},
+        {"a page with y up turns the escapement over",
+         [&](EmfWriter& w) { font(-20, 0, 2700)(w.setMapMode(8).setWindowExt(100, -100).setViewportExt(100, 100)); },
+         "h=19 w=11 esc=900 align=1/1 colour=[0, 0, 0]"},
         {"a world transform scaling by 2", [&](EmfWriter& w) { font(-20, 10)(w.setWorldTransform(2, 0, 0, 2, 0, 0)); },
          "h=40 w=20 esc=0 align=1/1 colour=[0, 0, 0]"},
     };

@@ -108,6 +108,17 @@ TEST(TextOutput, RunsUnderAScaledMappingCompareAndMoveInLogicalUnits) {
     EXPECT_EQ(runsOf(seen), (Lines{run("abc", out(100, 200)), run("d", out(135, 200))}));
 }
 
+TEST(TextOutput, RunsOfTurnedTextFollowTheEscapement) {
+    // A quarter turn counter-clockwise: the gap moves the second run up the page.
+    TextSeen seen = textOf([](EmfWriter& w) {
+        FontFields f = sizedFont(0, 10);
+        f.escapement = 900;
+        w.createFont(1, f).selectObject(1);
+        extTextOut(w, ansiText(100, 200, "abcd", {10, 10, 50, 10}));
+    });
+    EXPECT_EQ(runsOf(seen), (Lines{run("abc", out(100, 200)), run("d", out(100, 130))}));
+}
+
 TEST(TextOutput, CharacterSetCodes) {
     struct Case {
         u8 charSet;
