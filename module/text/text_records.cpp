@@ -28,14 +28,14 @@ constexpr u32 ETO_SMALL_CHARS = 0x0200;
 // next header read skips it.
 class WholeBody {
 public:
-    explicit WholeBody(EmfSource* source) : gathered_(hostOf(source), nullptr) {
-        size_ = source->cursor.recordRemaining;
-        if (size_ <= kReadChunk) {
-            if (ensureRecordBuffered(source)) bytes_ = source->cursor.readPtr;
-            return;
+    explicit WholeBody(EmfSource* source)
+        : size_(source->cursor.recordRemaining),
+          gathered_(hostOf(source), size_ > kReadChunk ? gatherRecordBody(source) : nullptr) {
+        if (gathered_) {
+            bytes_ = gathered_.as<u8>();
+        } else if (size_ <= kReadChunk && ensureRecordBuffered(source)) {
+            bytes_ = source->cursor.readPtr;
         }
-        gathered_.resized(gatherRecordBody(source));
-        bytes_ = gathered_.as<u8>();
     }
     explicit operator bool() const { return bytes_ != nullptr; }
     u32 size() const { return size_; }
@@ -49,9 +49,9 @@ public:
     }
 
 private:
+    u32 size_;
     OwnedBlock gathered_;
     const u8* bytes_ = nullptr;
-    u32 size_ = 0;
 };
 
 // Reads the EMRTEXT at body offset itemOffset (which the caller has checked to lie in the body).
