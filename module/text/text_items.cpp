@@ -154,8 +154,8 @@ public:
                 s.currentPosition.x = clampToI32(s.currentPosition.x + static_cast<i64>(s.realisedCharWidth) * n);
             }
         } else if (s.textUpdateCP) {
-            s.currentPosition.x = clampToI32(s.currentPosition.x + roundToWhole(static_cast<double>(advance) *
-                                                                                  textScales(source_).x));
+            const i32 moved = roundToWhole(static_cast<double>(advance) * textScales(source_).x);
+            s.currentPosition.x = clampToI32(static_cast<i64>(s.currentPosition.x) + moved);
         } else {
             workX_ += static_cast<double>(advance) * directionX_;
             workY_ += static_cast<double>(advance) * directionY_;

@@ -84,6 +84,13 @@ TEST(TextOutput, RunsFollowTheAdvances) {
              extTextOut(w, ansiText(100, 200, "e"));
          },
          {run("abc", out(5, 5)), run("d", {75, 945}), run("e", {85, 945})}},
+        {"the current position stops at the end of the range", 10,
+         [](EmfWriter& w) {
+             setTextAlign(w, 1).moveTo(2147483600, 5);
+             extTextOut(w, ansiText(100, 200, "ab", {2000000000, 10}));
+             extTextOut(w, ansiText(100, 200, "c"));
+         },
+         {run("a", {2147483600, 945}), run("b", {2147483647, 945}), run("c", {2147483647, 945})}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
