@@ -28,6 +28,11 @@ const char* codePageOfCharset(std::uint32_t charset);
 // the drawing system does. Zeros are left out.
 std::u32string codePointsOfText(const GoText* text, bool symbolFont);
 
+// The Unicode character of a glyph of the Symbol font, reached at U+F020 ... U+F0FF (Greek
+// letters, mathematical signs, arrows); other code points, and the font's bracket and extender
+// pieces that Unicode has no character for, come back unchanged.
+std::uint32_t unicodeOfSymbolGlyph(std::uint32_t glyph);
+
 // UTF-8 of the above, through appendUtf8; zeros are dropped.
 std::string utf8FromUtf16(const unsigned char* bytes, std::size_t byteCount);
 std::string utf8FromWindows1252(const unsigned char* bytes, std::size_t byteCount);

@@ -137,6 +137,7 @@ private:
     u32 verticalAlign_ = 1;
     i32 escapement_ = 0;
     bool symbolFont_ = false;
+    bool symbolFace_ = false;  // the Symbol font itself, whose glyphs have Unicode characters
     std::string fontAttrs_;
 
     bool clipActive_ = false;

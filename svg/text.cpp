@@ -8,8 +8,12 @@
 //   an object other than text arrives, another text clip comes, or a run starts outside its
 //   rectangle (that run belongs to a later item). Text turned by other than a multiple of 90
 //   degrees is not clipped: the rectangle is axis-aligned in output space and would cut it.
-// - Control characters are left out; what does not decode becomes U+FFFD.
+// - Control characters are left out; what does not decode becomes U+FFFD. A symbol font's
+//   characters are its glyphs in the private-use range, except those of the Symbol font, whose
+//   Unicode characters are known.
 #include <algorithm>
+
+#include <strings.h>
 
 #include "svg/svg_parts.h"
 
@@ -36,6 +40,7 @@ void TextPainter::setAttributes(const GoTextAttr* attr) {
     verticalAlign_ = attr->verticalAlign;
     escapement_ = attr->escapement % 3600;
     symbolFont_ = attr->font && attr->font->charsetClass == kSymbolCharsetClass;
+    symbolFace_ = symbolFont_ && strncasecmp(attr->font->faceName, "Symbol", sizeof attr->font->faceName) == 0;
     fontAttrs_ = fontAttrs(attr->font);
 }
 
@@ -56,6 +61,7 @@ std::string TextPainter::run(const GoText* text) {
     if (!text->characters || text->byteLength == 0) return "";
     std::string utf8;
     for (char32_t c : codePointsOfText(text, symbolFont_)) {
+        if (symbolFace_) c = unicodeOfSymbolGlyph(c);
         if (!isControl(c)) appendUtf8(utf8, c);
     }
     if (utf8.empty()) return "";

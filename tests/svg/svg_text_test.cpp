@@ -87,9 +87,13 @@ TEST(SvgText, WideTextIsUtf16) {
     // A symbol font's wide characters below U+0100 are its glyphs too.
     w.createFont(1, fontWith(2, u"Symbol")).selectObject(1);
     test::extTextOut(w, test::wideText(10, 10, u"a\uF062"));
+    w.createFont(2, fontWith(2, u"Wingdings")).selectObject(2);
+    test::extTextOut(w, test::wideText(10, 10, u"a\uF062"));
     const std::string svg = svgOf(w.finish());
+    // The Symbol font's glyphs have Unicode characters (alpha, beta); another symbol font's stay
+    // in the private-use range.
     EXPECT_EQ(textsOf(svg), (std::vector<std::string>{"\xE4\xB8\xAD\xF0\x9F\x98\x80\xEF\xBF\xBDz",
-                                                       "\xEF\x81\xA1\xEF\x81\xA2"}));
+                                                       "\xCE\xB1\xCE\xB2", "\xEF\x81\xA1\xEF\x81\xA2"}));
 }
 
 TEST(SvgText, FontsTurnsAndDecorations) {
