@@ -132,5 +132,34 @@ std::string arcPathData(const EllipseShape& shape, double startX, double startY,
 // The element of a GO_REGION: a path of its spans, filled with fillPaint() in paint mode or
 // drawn as an inverting overlay in invert mode (2); "" for a region without spans.
 std::string regionMarkup(const GoRegion* region, const std::function<std::string()>& fillPaint);
+// --- text.cpp -------------------------------------------------------------------------------
+
+// The text objects: each GO_TEXT becomes a <text> element drawn with the font, colour and
+// alignment of the last GO_TEXT_ATTR, inside the clip of its item's GO_TEXT_CLIP.
+class TextPainter {
+public:
+    void setAttributes(const GoTextAttr* attr);
+    // A clip for the runs of the item it precedes.
+    void setClip(const GoTextClip* clip);
+    // Any object but text ends the item that a clip belongs to.
+    void endItem() { clipActive_ = false; }
+    // The markup of one run (with the clip definition it needs first); "" when it draws nothing.
+    std::string run(const GoText* text);
+
+private:
+    Rgb colour_ = kBlack;
+    double height_ = 12;
+    u32 horizontalAlign_ = 1;
+    u32 verticalAlign_ = 1;
+    i32 escapement_ = 0;
+    bool symbolFont_ = false;
+    bool symbolFace_ = false;  // the Symbol font itself, whose glyphs have Unicode characters
+    std::string fontAttrs_;
+
+    bool clipActive_ = false;
+    bool clipWritten_ = false;
+    i64 clipLeft_ = 0, clipBottom_ = 0, clipRight_ = 0, clipTop_ = 0;  // y up: bottom below top
+    u32 clipCount_ = 0;
+};
 
 }  // namespace emfsrc::svg

@@ -13,11 +13,8 @@
 // - Figures fill even-odd unless their GO_FILL_ATTR says WINDING (fill-rule="nonzero").
 // - A fill naming a pattern index no GO_PATTERN defined is painted in the fill colour.
 // - A region is painted as the union of its spans, without an outline; in invert mode (2) it
-//   inverts what lies below (svg/regions.cpp). GO_TEXT_CLIP is ignored; a GO_CLIP without a rectangle clips nothing.
-// - Text is placed by font-size fractions: the ascent is taken as 0.9 and the descent as 0.2
-//   of the character height for top and bottom alignment. The character width is not used;
-//   a height of 0 gets 12 units.
-// - ANSI text is read as Windows-1252 whatever its character set; wide text as UTF-16LE.
+//   inverts what lies below (svg/regions.cpp). A GO_CLIP without a rectangle clips nothing.
+// - Text is written by the text painter (text.cpp), which says its own choices.
 // - Bitmaps of a kind, size or row length the writer cannot show are left out, unread.
 #include "svg/svg_writer.h"
 
@@ -44,9 +41,6 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr std::uint64_t kMaxPatternPixels = std::uint64_t(1) << 22;
 // Output units per inch assumed when the page size is unusable.
 constexpr double kFallbackUnitsPerInch = 96;
-constexpr double kTextAscent = 0.9;
-constexpr double kTextDescent = 0.2;
-constexpr i32 kDefaultTextHeight = 12;
 
 struct FillStyle {
     PenStyle outline;
@@ -57,15 +51,6 @@ struct FillStyle {
     bool background = true;
     u32 patternIndex = 0;
     u32 fillMode = kFillModeAlternate;
-};
-
-struct TextStyle {
-    Rgb colour = kBlack;
-    i32 height = kDefaultTextHeight;
-    u32 horizontalAlign = 1;
-    u32 verticalAlign = 1;
-    i32 escapement = 0;
-    std::string fontAttrs;  // font-family, weight, style, decoration, ready to write
 };
 
 // A pattern brush whose definition has been written. Its pixels are written the moment it
@@ -110,7 +95,7 @@ struct SvgWriter::State {
     std::map<u32, PatternDefinition> patterns;
     u32 maskCount = 0;
 
-    TextStyle text;
+    TextPainter text;
 
     void put(const std::string& s) { out.write(s.data(), static_cast<std::streamsize>(s.size())); }
 
@@ -127,7 +112,6 @@ struct SvgWriter::State {
 
     void writeLineAttr(const GoLineAttr* attr);
     void writeFillAttr(const GoFillAttr* attr);
-    void writeTextAttr(const GoTextAttr* attr);
     void writePattern(const GoPattern* pattern);
     void writeClip(const GoClip* clip);
 
@@ -137,7 +121,6 @@ struct SvgWriter::State {
     void writeRect(const Rect& r, double rx, double ry);
     void writeEllipse(const EllipseShape& e);
     void writeRegion(const GoRegion* region);
-    void writeText(const GoText* text);
 };
 
 void SvgWriter::State::writeHead(const SourceParams& params) {
@@ -325,15 +308,6 @@ void SvgWriter::State::writePatternImage(const GoBitmapFields& b, const PngImage
     put("\"/>");
 }
 
-void SvgWriter::State::writeTextAttr(const GoTextAttr* attr) {
-    text.colour = attr->colour;
-    text.height = attr->height > 0 ? attr->height : kDefaultTextHeight;
-    text.horizontalAlign = attr->horizontalAlign;
-    text.verticalAlign = attr->verticalAlign;
-    text.escapement = attr->escapement;
-    text.fontAttrs = fontAttrs(attr->font);
-}
-
 void SvgWriter::State::writePattern(const GoPattern* object) {
     const GoBitmapFields& b = object->bitmap;
     PngImage image;
@@ -471,31 +445,6 @@ void SvgWriter::State::writeRegion(const GoRegion* region) {
     put(regionMarkup(region, [this] { return fillPaint(); }));
 }
 
-void SvgWriter::State::writeText(const GoText* object) {
-    if (!object->characters || object->byteLength == 0) return;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(object->characters);
-    std::string utf8 = object->charset == 51 ? utf8FromUtf16(bytes, object->byteLength)
-                                             : utf8FromWindows1252(bytes, object->byteLength);
-    if (utf8.empty()) return;
-
-    double size = text.height;
-    double baseline = 0;  // in the text's own y-down space, from the reference point
-    if (text.verticalAlign == 1) baseline = kTextAscent * size;
-    if (text.verticalAlign == 5) baseline = -kTextDescent * size;
-
-    std::string s = "<text x=\"0\" y=\"" + number(baseline) + "\" transform=\"translate(" +
-                    number(i64(object->position.x)) + " " + number(i64(object->position.y)) + ")";
-    // Escapement turns counter-clockwise in y-up space; then the text is turned right way up.
-    i32 escapement = text.escapement % 3600;
-    if (escapement != 0) s += " rotate(" + number(double(escapement) / 10) + ")";
-    s += " scale(1 -1)\" font-size=\"" + number(size) + "\"" + text.fontAttrs + " fill=\"" +
-         colour(text.colour) + "\"";
-    if (text.horizontalAlign == 2) s += " text-anchor=\"end\"";
-    if (text.horizontalAlign == 3) s += " text-anchor=\"middle\"";
-    s += " xml:space=\"preserve\">";
-    appendEscaped(s, utf8);
-    s += "</text>\n";
-    put(s);
 }
 
 // --- the writer ------------------------------------------------------------------------------
@@ -520,10 +469,13 @@ void SvgWriter::write(const GraphicObject* object, const LogicalUnits& given) {
     auto usable = [](double v) { return std::isfinite(v) && v > 0 ? v : 1.0; };
     const LogicalUnits units{usable(given.x), usable(given.y), usable(given.line)};
     st.unit = units.line;
-    switch (objectType(object)) {
+    const u32 type = objectType(object);
+    if (type != GO_TEXT && type != GO_TEXT_ATTR && type != GO_TEXT_CLIP) st.text.endItem();
+    switch (type) {
     case GO_LINE_ATTR: st.writeLineAttr(payloadAs<GoLineAttr>(object)); break;
     case GO_FILL_ATTR: st.writeFillAttr(payloadAs<GoFillAttr>(object)); break;
-    case GO_TEXT_ATTR: st.writeTextAttr(payloadAs<GoTextAttr>(object)); break;
+    case GO_TEXT_ATTR: st.text.setAttributes(payloadAs<GoTextAttr>(object)); break;
+    case GO_TEXT_CLIP: st.text.setClip(payloadAs<GoTextClip>(object)); break;
     case GO_PATTERN: st.writePattern(payloadAs<GoPattern>(object)); break;
     case GO_CLIP: st.writeClip(payloadAs<GoClip>(object)); break;
     case GO_POLYLINE: st.writePoints("polyline", payloadAs<GoPolyline>(object)->points, st.strokedFigureAttrs()); break;
@@ -583,9 +535,9 @@ void SvgWriter::write(const GraphicObject* object, const LogicalUnits& given) {
         break;
     }
     case GO_REGION: st.writeRegion(payloadAs<GoRegion>(object)); break;
-    case GO_TEXT: st.writeText(payloadAs<GoText>(object)); break;
+    case GO_TEXT: st.put(st.text.run(payloadAs<GoText>(object))); break;
     case GO_BITMAP: writeBitmapImage(st.out, payloadAs<GoBitmap>(object)); break;
-    default: break;  // GO_END, GO_TEXT_CLIP and anything unknown draw nothing
+    default: break;  // GO_END and anything unknown draw nothing
     }
 }
 

@@ -5,6 +5,7 @@
 #include "module/geometry/geometry.h"
 #include "module/objects/objects.h"
 #include "module/state/state.h"
+#include "module/text/text.h"
 
 namespace emfsrc {
 
@@ -119,8 +120,8 @@ constexpr DispatchEntry kDispatchTable[kRecordTypeCount] = {
     {EMR_SETDIBITSTODEVICE,        handleSetDIBitsToDevice},
     {EMR_STRETCHDIBITS,            handleStretchDIBits},
     {EMR_EXTCREATEFONTINDIRECTW,   handleCreateObject},
-    {EMR_EXTTEXTOUTA,              kPending},
-    {EMR_EXTTEXTOUTW,              kPending},
+    {EMR_EXTTEXTOUTA,              handleExtTextOutA},
+    {EMR_EXTTEXTOUTW,              handleExtTextOutW},
     {EMR_POLYBEZIER16,             handlePolyBezier16},
     {EMR_POLYGON16,                handlePolygon16},
     {EMR_POLYLINE16,               handlePolyline16},
@@ -132,8 +133,8 @@ constexpr DispatchEntry kDispatchTable[kRecordTypeCount] = {
     {EMR_CREATEMONOBRUSH,          handleCreateObject},
     {EMR_CREATEDIBPATTERNBRUSHPT,  handleCreateObject},
     {EMR_EXTCREATEPEN,             handleCreateObject},
-    {EMR_POLYTEXTOUTA,             kPending},
-    {EMR_POLYTEXTOUTW,             kPending},
+    {EMR_POLYTEXTOUTA,             handlePolyTextOutA},
+    {EMR_POLYTEXTOUTW,             handlePolyTextOutW},
     {EMR_SETICMMODE,               skipRecordRest},
     {EMR_CREATECOLORSPACE,         handleCreateObject},
     {EMR_SETCOLORSPACE,            acceptRecord},
@@ -144,7 +145,7 @@ constexpr DispatchEntry kDispatchTable[kRecordTypeCount] = {
     {EMR_DRAWESCAPE,               skipRecordRest},
     {EMR_EXTESCAPE,                skipRecordRest},
     {EMR_RESERVED_107,             skipRecordRest},
-    {EMR_SMALLTEXTOUT,             kPending},
+    {EMR_SMALLTEXTOUT,             handleSmallTextOut},
     {EMR_FORCEUFIMAPPING,          skipRecordRest},
     {EMR_NAMEDESCAPE,              skipRecordRest},
     {EMR_COLORCORRECTPALETTE,      skipRecordRest},

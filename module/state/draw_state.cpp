@@ -33,6 +33,9 @@ u32 initDrawState(EmfSource* source) {
     s.currentPosition = {0, 0};
     s.textUpdateCP = 0;
     s.textAttrDirty = 1;
+    s.realisedCharWidth = 0;
+    s.realisedHeight = 0;
+    s.realisedEscapement = 0;
     s.saved.textAlign = 0;
     std::memset(&s.saved.logFont, 0, sizeof s.saved.logFont);
     s.saved.logFont.lfCharSet = 0;

@@ -81,6 +81,13 @@ struct DrawState {
     u32 solidFillInForce;
     Rgb solidFillColour;
     u32 solidFillMixMode;
+    // Font realisation: what the last GO_TEXT_ATTR told the host. realisedCharWidth (output
+    // units) splits and advances text runs; the height, width and escapement are compared with
+    // those of the current mapping, so that a change of mapping realises the font again. Not
+    // saved by EMR_SAVEDC: they describe the output, not the drawing state.
+    i32 realisedCharWidth;
+    i32 realisedHeight;
+    i32 realisedEscapement;
 };
 
 }  // namespace emfsrc

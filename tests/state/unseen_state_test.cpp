@@ -1,10 +1,9 @@
 // Drawing-state facts no emitted object shows yet, checked on the reader's private state.
 //
-// Nothing reads the font, the text alignment or the text attributes' dirty flag until text
-// output exists, no record lends a pen or brush yet, and some values are kept for records
-// that do not use them yet. Every other fact of selection and of the drawing state is checked
-// through the objects that come out (tests/objects, tests/state); once an object carries one of
-// these facts, its check belongs there.
+// The stock font bodies are compared byte for byte, the emitters are driven directly, and some
+// values are kept for records that do not use them yet. Every other fact of selection and of the
+// drawing state is checked through the objects that come out (tests/objects, tests/state,
+// tests/text); once an object carries one of these facts, its check belongs there.
 #include <functional>
 #include <string>
 
@@ -41,104 +40,6 @@ std::vector<std::uint8_t> picture(const Records& records) {
     EmfWriter w;
     records(w);
     return w.finish();
-}
-
-// The text attributes become due only through the records; nothing clears the flag yet.
-void clearTextDue(StandaloneHost&, EmfSource& s) {
-    s.state.textAttrDirty = 0;
-}
-
-TEST(UnseenState, Fonts) {
-    enum class System { Default, NoTable, NoSlot, Chinese };
-    struct Case {
-        const char* name;
-        Records records;
-        System system;
-        std::string face;
-        u8 charSet;
-        i32 height = 0, width = 0, weight = 0;
-        u8 pitchAndFamily = 0;
-        std::size_t failedCalls = 0;
-    };
-    FontFields arial;
-    arial.height = -12;
-    arial.weight = 700;
-    arial.italic = 1;
-    arial.charSet = 2;
-    arial.pitchAndFamily = 0x22;
-    arial.faceName = u"Arial";
-    FontFields longName;
-    longName.faceName = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn";  // 40 characters
-    FontFields wide;
-    wide.faceName = u"\u0141\u00E9x";
-    FontFields defaultCharset;
-    defaultCharset.charSet = 1;
-    defaultCharset.faceName = u"Any";
-    const Case cases[] = {
-        {"the logical font", [&](EmfWriter& w) { w.createFont(1, arial).selectObject(1); }, System::Default, "Arial", 2,
-         -12, 0, 700, 0x22},
-        {"a 40-character face keeps 31", [&](EmfWriter& w) { w.createFont(1, longName).selectObject(1); },
-         System::Default, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcde", 0, 0, 0, 400},
-        {"characters keep their low byte", [&](EmfWriter& w) { w.createFont(1, wide).selectObject(1); },
-         System::Default, "A\xE9x", 0, 0, 0, 400},
-        {"DEFAULT_CHARSET takes the system font's", [&](EmfWriter& w) { w.createFont(1, defaultCharset).selectObject(1); },
-         System::Default, "Any", 0, 0, 0, 400},
-        {"DEFAULT_CHARSET takes the byte the system's font fills in",
-         [&](EmfWriter& w) { w.createFont(1, defaultCharset).selectObject(1); }, System::Chinese, "Any", 0x86, 0, 0,
-         400},
-        {"a stored charset other than DEFAULT_CHARSET stays", [&](EmfWriter& w) { w.createFont(1, arial).selectObject(1); },
-         System::Chinese, "Arial", 2, -12, 0, 700, 0x22},
-        {"DEFAULT_CHARSET without a system table", [&](EmfWriter& w) { w.createFont(1, defaultCharset).selectObject(1); },
-         System::NoTable, "Any", 1, 0, 0, 400},
-        {"DEFAULT_CHARSET without the default-font slot",
-         [&](EmfWriter& w) { w.createFont(1, defaultCharset).selectObject(1); }, System::NoSlot, "Any", 1, 0, 0, 400},
-        {"SYSTEM_FONT", [](EmfWriter& w) { w.selectObject(0x8000000Du); }, System::Default, "System", 0, 16, 7, 700,
-         0x21},
-        {"OEM_FIXED_FONT", [](EmfWriter& w) { w.selectObject(0x8000000Au); }, System::Default, "Terminal", 255, 10, 8,
-         400, 0x30},
-        {"a font body cut short fails", [](EmfWriter& w) { w.record(82, Body().u32(1).zeros(300)).selectObject(1); },
-         System::Default, "Times", 0, 0, 0, 0, 0x12, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        stateAfter(
-            picture(c.records),
-            [&](const EmfSource& s, std::size_t failed) {
-                const LogFontA& f = s.state.saved.logFont;
-                EXPECT_EQ(failed, c.failedCalls);
-                EXPECT_EQ(std::string(f.lfFaceName), c.face);
-                EXPECT_EQ(f.lfFaceName[31], '\0');
-                EXPECT_EQ(f.lfCharSet, c.charSet);
-                EXPECT_EQ(f.lfHeight, c.height);
-                EXPECT_EQ(f.lfWidth, c.width);
-                EXPECT_EQ(f.lfWeight, c.weight);
-                EXPECT_EQ(f.lfPitchAndFamily, c.pitchAndFamily);
-                EXPECT_EQ(s.state.textAttrDirty, c.failedCalls == 0 ? 1u : 0u);
-            },
-            [&](StandaloneHost& host, EmfSource& s) {
-                clearTextDue(host, s);
-                if (c.system == System::NoTable) s.head.system = nullptr;
-                if (c.system == System::NoSlot) host.system()->defaultFont = nullptr;
-                if (c.system == System::Chinese) {
-                    host.system()->defaultFont = [](SystemServices*, LogFontA* font) {
-                        *font = LogFontA{};
-                        font->lfCharSet = 0x86;
-                        font->lfWeight = 900;
-                    };
-                }
-            });
-    }
-    // Italic and the other flag bytes come across as stored.
-    stateAfter(picture([&](EmfWriter& w) { w.createFont(1, arial).selectObject(1); }),
-               [](const EmfSource& s, std::size_t) { EXPECT_EQ(s.state.saved.logFont.lfItalic, 1); });
-    // The narrow name is the low byte of each of the first 31 units, those after a NUL too.
-    FontFields embedded;
-    embedded.faceName = std::u16string(u"Ab\0C\u0144", 5);
-    stateAfter(picture([&](EmfWriter& w) { w.createFont(1, embedded).selectObject(1); }),
-               [](const EmfSource& s, std::size_t) {
-                   const char* name = s.state.saved.logFont.lfFaceName;
-                   EXPECT_EQ(std::string(name, name + 6), std::string("Ab\0C\x44\0", 6));
-               });
 }
 
 TEST(UnseenState, StockFontBodiesAreByteExact) {
@@ -208,32 +109,8 @@ TEST(UnseenState, BrushValuesAPatternDoesNotUse) {
     });
 }
 
-TEST(UnseenState, TextAttributes) {
-    // EMR_SETTEXTALIGN keeps the alignment and the update-current-position bit.
-    stateAfter(picture([](EmfWriter& w) { w.setU32Record(22, 0x19); }), [](const EmfSource& s, std::size_t failed) {
-        EXPECT_EQ(failed, 0u);
-        EXPECT_EQ(s.state.saved.textAlign, 0x19u);
-        EXPECT_EQ(s.state.textUpdateCP, 1u);
-    });
-    // A restore makes the text attributes due; pens, brushes and the other attribute records
-    // leave them.
-    struct Case {
-        Records records;
-        u32 due;
-    };
-    const Case cases[] = {
-        {[](EmfWriter& w) { w.saveDC().restoreDC(); }, 1},
-        {[](EmfWriter& w) { w.setBkColor(1, 2, 3).setU32Record(20, 7).selectObject(0x80000007u); }, 0},
-    };
-    for (const Case& c : cases) {
-        stateAfter(
-            picture(c.records), [&](const EmfSource& s, std::size_t) { EXPECT_EQ(s.state.textAttrDirty, c.due); },
-            clearTextDue);
-    }
-}
-
 // An open reader on a metafile without drawing records, for driving the emitters directly:
-// no record lends a pen or brush yet.
+// the tests lend in ways no single record does (twice before one emission, with any pen).
 struct DirectEmitter {
     StandaloneHost host;
     std::unique_ptr<Reader> reader;
