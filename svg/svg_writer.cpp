@@ -445,8 +445,6 @@ void SvgWriter::State::writeRegion(const GoRegion* region) {
     put(regionMarkup(region, [this] { return fillPaint(); }));
 }
 
-}
-
 // --- the writer ------------------------------------------------------------------------------
 
 SvgWriter::SvgWriter(std::ostream& out, const SourceParams& params)

@@ -212,9 +212,11 @@ u32 textCharsetCode(u32 charsetSource) {
 }
 
 u32 drawTextItem(EmfSource* source, const TextItem& item) {
-    // An empty item draws nothing but its empty run: no background, clip or font.
-    if (item.nChars == 0) return emitEmptyText(source);
+    // Writers paint a background with an opaque item of no characters (a page-sized rectangle in
+    // the background colour), so its rectangle is painted; otherwise an empty item draws nothing
+    // but its empty run: no clip and no font.
     if (item.hasRect && (item.fOptions & ETO_OPAQUE) && !emitOpaqueBackground(source, item.rcl)) return 0;
+    if (item.nChars == 0) return emitEmptyText(source);
     // Nothing later undoes a text clip: the host applies it to the item's runs.
     if (item.hasRect && (item.fOptions & ETO_CLIPPED) && !emitTextClip(source, item.rcl)) return 0;
     if (fontRealisationDue(source) && !realiseFont(source)) return 0;

@@ -176,8 +176,16 @@ TEST(TextOutput, ItemsOpaqueBackgroundsAndClips) {
          {"GO_FILL_ATTR", "GO_RECT", "GO_TEXT_CLIP", "GO_TEXT_ATTR", "GO_TEXT", "GO_FILL_ATTR", "GO_RECT", "GO_END"},
          {nullPenBackground, "GO_RECT left=10 top=930 right=110 bottom=910", defaultFill, "GO_RECT left=0 top=950 right=5 bottom=945"},
          {"GO_TEXT_CLIP left=10 top=930 right=110 bottom=910"}},
-        {"an empty item draws its empty run only, and the font stays due",
-         [&](EmfWriter& w) { extTextOut(extTextOut(w, empty), ansiText(0, 0, "a")); },
+        {"an empty opaque item paints its background and its empty run, no clip, and the font stays due",
+         [&](EmfWriter& w) { extTextOut(extTextOut(w.setBkColor(1, 2, 3), empty), ansiText(0, 0, "a")); },
+         {"GO_FILL_ATTR", "GO_RECT", "GO_TEXT", "GO_TEXT_ATTR", "GO_TEXT", "GO_END"},
+         {nullPenBackground, "GO_RECT left=10 top=930 right=110 bottom=910"}},
+        {"an empty item without ETO_OPAQUE draws its empty run only",
+         [&](EmfWriter& w) {
+             TextItemSpec clippedOnly = empty;
+             clippedOnly.options = ETO_CLIPPED;
+             extTextOut(extTextOut(w, clippedOnly), ansiText(0, 0, "a"));
+         },
          {"GO_TEXT", "GO_TEXT_ATTR", "GO_TEXT", "GO_END"}},
         {"a poly item list realises the font before its first item only",
          [](EmfWriter& w) { polyTextOut(w, {wideText(1, 2, u"ab"), wideText(3, 4, u"cd")}); },
