@@ -231,7 +231,10 @@ u32 readDib(EmfSource* source, GoBitmapFields* bitmap, DibDescriptor* d, u32 bit
     if (!layoutDelivery(source, bitmap, d)) return 0;
 
     const std::uint64_t deliveredBytes = std::uint64_t{static_cast<u32>(bitmap->height)} * bitmap->bytesPerRow;
-    if (deliveredBytes > std::uint64_t{kPixelBytesPerRecordByte} * startRemaining + kFreePixelBytes) return 0;
+    if (deliveredBytes > std::uint64_t{kPixelBytesPerRecordByte} * startRemaining + kFreePixelBytes) {
+        countUndrawnRecord(source);
+        return 0;
+    }
 
     bitmap->rowFunction = h.compression == BI_RLE8                 ? rowRle8
                           : h.compression == BI_RLE4               ? rowRle4

@@ -5,9 +5,7 @@
 namespace emfsrc {
 
 u32 skipUndrawnRecord(EmfSource* source) {
-    const u32 type = source->cursor.recordType;
-    u32& count = source->undrawn.byType[type < kCountedRecordTypes ? type : 0];
-    if (count < UINT32_MAX) ++count;
+    countUndrawnRecord(source);
     return skipRecordRest(source);
 }
 

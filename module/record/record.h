@@ -67,6 +67,14 @@ private:
     RecordCursor saved_;
 };
 
+// Counts the current record among those read but not drawn, by its type: records no handler
+// draws, and records refused because drawing them would cost more than their bytes allow.
+inline void countUndrawnRecord(EmfSource* source) {
+    const u32 type = source->cursor.recordType;
+    u32& count = source->undrawn.byType[type < kCountedRecordTypes ? type : 0];
+    if (count < UINT32_MAX) ++count;
+}
+
 // Byte size of one record point: the point width the line builders and readers take.
 constexpr u32 kPointWidth16 = 4;  // POINTS, two i16
 constexpr u32 kPointWidth32 = 8;  // POINTL, two i32

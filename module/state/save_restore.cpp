@@ -9,7 +9,10 @@
 namespace emfsrc {
 
 u32 handleSaveDC(EmfSource* source) {
-    if (source->state.savedDepth >= kMaxSavedStates) return 0;
+    if (source->state.savedDepth >= kMaxSavedStates) {
+        countUndrawnRecord(source);
+        return 0;
+    }
     HostServices* host = hostOf(source);
     auto* saved = static_cast<SavedState*>(host->allocate(host, sizeof(SavedState)));
     if (!saved) return 0;

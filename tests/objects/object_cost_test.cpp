@@ -66,6 +66,10 @@ TEST(ObjectCost, APatternBrushClaimingMorePixelsThanItsRecordCanPayForIsRefused)
         walkThen(w.finish(), [&](const Walk& walk) {
             EXPECT_EQ(walk.failedCalls, c.converted ? 0u : 1u);
             EXPECT_EQ(walk.patterns().size(), c.converted ? 1u : 0u);
+            // A refused brush is said to be a record not drawn, under the record that made it.
+            const std::vector<std::pair<u32, u32>> refused{{EMR_CREATEDIBPATTERNBRUSHPT, 1}};
+            const std::vector<std::pair<u32, u32>> none;
+            EXPECT_EQ(walk.notDrawn, c.converted ? none : refused);
         });
     }
 }

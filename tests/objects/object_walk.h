@@ -19,6 +19,7 @@ using Records = std::function<void(EmfWriter&)>;
 struct Walk {
     std::vector<ObjectPtr> objects;  // up to and including GO_END
     std::size_t failedCalls = 0;
+    std::vector<std::pair<u32, u32>> notDrawn;  // (record type, count) of the records not drawn
     // Plain host blocks the reader holds after the walk beyond those it held once started,
     // the pixels of the patterns it handed out left aside.
     std::size_t heldBlocks = 0;
@@ -62,6 +63,7 @@ inline void walkThen(const std::vector<std::uint8_t>& bytes, const std::function
         const std::size_t atStart = host.liveBlocks(BlockKind::Block);
         Walk walk;
         walk.objects = reader->readAll(10000, &walk.failedCalls);
+        walk.notDrawn = reader->undrawnRecords();
         std::size_t pixelBlocks = 0;
         for (const GoPattern* p : walk.patterns()) pixelBlocks += p->bitmap.hostPixels ? 1 : 0;
         walk.heldBlocks = host.liveBlocks(BlockKind::Block) - atStart - pixelBlocks;

@@ -39,6 +39,9 @@ TEST(SaveDepth, SavesAloneHoldNoMoreThanTheLimit) {
         ASSERT_EQ(objects.size(), 1u);  // GO_END
         EXPECT_EQ(failed, 9 * kMaxSavedStates);
         EXPECT_EQ(host.liveBlocks(BlockKind::Block) - atStart, kMaxSavedStates);
+        // Each refused save is also said to be a record not drawn, so the command reports it.
+        const std::vector<std::pair<u32, u32>> notDrawn{{EMR_SAVEDC, 9 * kMaxSavedStates}};
+        EXPECT_EQ(reader->undrawnRecords(), notDrawn);
     }
     EXPECT_TRUE(host.clean()) << host.accountingReport();
 }
