@@ -19,6 +19,8 @@
 //   a height of 0 gets 12 units.
 // - ANSI text is read as Windows-1252 whatever its character set; wide text as UTF-16LE.
 // - Bitmaps of a kind, size or row length the writer cannot show are left out, unread.
+// - Consecutive figures with the same presentation attributes share one group that carries them
+//   (svg/style_groups.cpp); everything else the writer puts out ends such a run first.
 #include "svg/svg_writer.h"
 
 #include <algorithm>
@@ -79,9 +81,10 @@ struct PatternBitmap {
 }  // namespace
 
 struct SvgWriter::State {
-    explicit State(std::ostream& o) : out(o) {}
+    explicit State(std::ostream& o) : out(o), groups(o) {}
 
     std::ostream& out;
+    StyleGroups groups;  // the run of figures that share their attributes
     i64 minX = 0, minY = 0, maxX = 1, maxY = 1;
     bool finished = false;
     bool clipOpen = false;
@@ -107,7 +110,11 @@ struct SvgWriter::State {
 
     TextStyle text;
 
-    void put(const std::string& s) { out.write(s.data(), static_cast<std::streamsize>(s.size())); }
+    // Everything but figures is written through here, after the run of figures it follows.
+    void put(const std::string& s) {
+        groups.end();
+        out.write(s.data(), static_cast<std::streamsize>(s.size()));
+    }
 
     void writeHead(const SourceParams& params);
     void closeClip();
@@ -391,8 +398,8 @@ void SvgWriter::State::writePoints(const char* element, const PointList* points,
         s += ',';
         appendNumber(s, i64(p[i].y));
     }
-    s += "\"" + attrs + "/>\n";
-    put(s);
+    s += "\"";
+    groups.figure(std::move(s), attrs);
 }
 
 void SvgWriter::State::writeBezier(const GoBezier* bezier) {
@@ -426,7 +433,7 @@ void SvgWriter::State::writeBezier(const GoBezier* bezier) {
 
 void SvgWriter::State::writePath(const std::string& d, const std::string& attrs) {
     if (d.empty()) return;
-    put("<path d=\"" + d + "\"" + attrs + "/>\n");
+    groups.figure("<path d=\"" + d + "\"", attrs);
 }
 
 void SvgWriter::State::writeRect(const Rect& r, double rx, double ry) {
@@ -439,7 +446,7 @@ void SvgWriter::State::writeRect(const Rect& r, double rx, double ry) {
         // The corner sizes are the corner ellipse's whole width and height.
         s += " rx=\"" + number(rx / 2) + "\" ry=\"" + number(ry / 2) + "\"";
     }
-    put(s + attrs + "/>\n");
+    groups.figure(std::move(s), attrs);
 }
 
 void SvgWriter::State::writeEllipse(const EllipseShape& e) {
@@ -455,11 +462,12 @@ void SvgWriter::State::writeEllipse(const EllipseShape& e) {
                  number(e.cy) + ")\"";
         }
     }
-    put(s + attrs + "/>\n");
+    groups.figure(std::move(s), attrs);
 }
 
 void SvgWriter::State::writeRegion(const GoRegion* region) {
-    put(regionMarkup(region, [this] { return fillPaint(); }));
+    FigureMarkup figure = regionMarkup(region, [this] { return fillPaint(); });
+    if (!figure.element.empty()) groups.figure(std::move(figure.element), figure.attrs);
 }
 
 void SvgWriter::State::writeText(const GoText* object) {
@@ -491,6 +499,30 @@ void SvgWriter::State::writeText(const GoText* object) {
 
 // --- the writer ------------------------------------------------------------------------------
 
+// Figures may join the run of figures before them, and attribute objects write nothing; any
+// other object ends the run before it is written (a bitmap writes its image straight out).
+static bool keepsFigureRun(u32 type) {
+    switch (type) {
+    case GO_POLYLINE:
+    case GO_CIRCLE_ARC:
+    case GO_ELLIPSE_ARC:
+    case GO_BEZIER:
+    case GO_POLYGON:
+    case GO_RECT:
+    case GO_ROUNDRECT:
+    case GO_CIRCLE:
+    case GO_ELLIPSE:
+    case GO_CIRCLE_CLOSED_ARC:
+    case GO_ELLIPSE_CLOSED_ARC:
+    case GO_REGION:
+    case GO_LINE_ATTR:
+    case GO_FILL_ATTR:
+    case GO_TEXT_ATTR:
+    case GO_TEXT_CLIP: return true;
+    default: return false;
+    }
+}
+
 SvgWriter::SvgWriter(std::ostream& out, const SourceParams& params)
     : state_(std::make_unique<State>(out)) {
     state_->writeHead(params);
@@ -511,7 +543,9 @@ void SvgWriter::write(const GraphicObject* object, const LogicalUnits& given) {
     auto usable = [](double v) { return std::isfinite(v) && v > 0 ? v : 1.0; };
     const LogicalUnits units{usable(given.x), usable(given.y), usable(given.line)};
     st.unit = units.line;
-    switch (objectType(object)) {
+    const u32 type = objectType(object);
+    if (!keepsFigureRun(type)) st.groups.end();
+    switch (type) {
     case GO_LINE_ATTR: st.writeLineAttr(payloadAs<GoLineAttr>(object)); break;
     case GO_FILL_ATTR: st.writeFillAttr(payloadAs<GoFillAttr>(object)); break;
     case GO_TEXT_ATTR: st.writeTextAttr(payloadAs<GoTextAttr>(object)); break;
