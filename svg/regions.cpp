@@ -16,7 +16,7 @@ void appendSpan(std::string& d, i64 x1, i64 top, i64 x2, i64 bottom) {
 
 }  // namespace
 
-std::string regionMarkup(const GoRegion* region, const std::function<std::string()>& fillPaint) {
+FigureMarkup regionMarkup(const GoRegion* region, const std::function<std::string()>& fillPaint) {
     std::string d;
     if (region->scans) {
         // One rectangle per span; a region is the union of its spans, hence the non-zero rule.
@@ -28,12 +28,14 @@ std::string regionMarkup(const GoRegion* region, const std::function<std::string
     } else {
         appendSpan(d, region->left, region->top, region->right, region->bottom);
     }
-    if (d.empty()) return d;
-    // Inverting: white under the difference blend turns every colour below into its inverse.
-    const std::string paint = region->mode == kModeInvert
-                                  ? std::string("fill=\"#ffffff\" style=\"mix-blend-mode:difference\"")
-                                  : "fill=\"" + fillPaint() + "\"";
-    return "<path d=\"" + d + "\" " + paint + " fill-rule=\"nonzero\" stroke=\"none\"/>\n";
+    if (d.empty()) return {};
+    // Inverting: white under the difference blend turns every colour below into its inverse. The
+    // blend stays on the element: on a shared group it would blend the group as a whole.
+    if (region->mode == kModeInvert) {
+        return {"<path d=\"" + d + "\" style=\"mix-blend-mode:difference\"",
+                " fill=\"#ffffff\" fill-rule=\"nonzero\" stroke=\"none\""};
+    }
+    return {"<path d=\"" + d + "\"", " fill=\"" + fillPaint() + "\" fill-rule=\"nonzero\" stroke=\"none\""};
 }
 
 }  // namespace emfsrc::svg

@@ -129,9 +129,17 @@ std::string arcPathData(const EllipseShape& shape, double startX, double startY,
 
 // --- regions.cpp ----------------------------------------------------------------------------
 
-// The element of a GO_REGION: a path of its spans, filled with fillPaint() in paint mode or
-// drawn as an inverting overlay in invert mode (2); "" for a region without spans.
-std::string regionMarkup(const GoRegion* region, const std::function<std::string()>& fillPaint);
+// A figure's markup in two parts: the element without its closing "/>" and its presentation
+// attributes (with a leading space), which it may share with the figures beside it.
+struct FigureMarkup {
+    std::string element;
+    std::string attrs;
+};
+
+// The figure of a GO_REGION: a path of its spans, filled with fillPaint() in paint mode or
+// drawn as an inverting overlay in invert mode (2); an empty element for a region without spans.
+FigureMarkup regionMarkup(const GoRegion* region, const std::function<std::string()>& fillPaint);
+
 // --- text.cpp -------------------------------------------------------------------------------
 
 // The text objects: each GO_TEXT becomes a <text> element drawn with the font, colour and
@@ -160,6 +168,35 @@ private:
     bool clipWritten_ = false;
     i64 clipLeft_ = 0, clipBottom_ = 0, clipRight_ = 0, clipTop_ = 0;  // y up: bottom below top
     u32 clipCount_ = 0;
+};
+
+// --- style_groups.cpp -----------------------------------------------------------------------
+
+// Consecutive figures with the same presentation attributes share one <g> that carries them. The
+// first figure of a run is held back until the next one shows whether the run goes on, so that a
+// figure on its own keeps its attributes on itself and no group holds a single figure. Whatever
+// else is written (definitions, clip groups, text, images, the end of the document) must call
+// end() first: a group holds nothing but its figures and never straddles a clip group's boundary,
+// and no definition is written inside a group whose attributes its content would inherit.
+class StyleGroups {
+public:
+    explicit StyleGroups(std::ostream& out) : out_(out) {}
+    StyleGroups(const StyleGroups&) = delete;
+    StyleGroups& operator=(const StyleGroups&) = delete;
+
+    // Writes (or holds) one figure; `element` and `attrs` as in FigureMarkup.
+    void figure(std::string element, const std::string& attrs);
+    // Ends the run: writes a held figure with its attributes, or closes the open group.
+    void end();
+
+private:
+    void put(const std::string& s);
+
+    std::ostream& out_;
+    std::string attrs_;  // the run's attributes
+    std::string held_;   // the run's first figure while it is alone
+    bool holding_ = false;
+    bool open_ = false;
 };
 
 }  // namespace emfsrc::svg

@@ -16,6 +16,8 @@
 //   inverts what lies below (svg/regions.cpp). A GO_CLIP without a rectangle clips nothing.
 // - Text is written by the text painter (text.cpp), which says its own choices.
 // - Bitmaps of a kind, size or row length the writer cannot show are left out, unread.
+// - Consecutive figures with the same presentation attributes share one group that carries them
+//   (svg/style_groups.cpp); everything else the writer puts out ends such a run first.
 #include "svg/svg_writer.h"
 
 #include <algorithm>
@@ -68,9 +70,10 @@ struct PatternDefinition {
 }  // namespace
 
 struct SvgWriter::State {
-    explicit State(std::ostream& o) : out(o) {}
+    explicit State(std::ostream& o) : out(o), groups(o) {}
 
     std::ostream& out;
+    StyleGroups groups;  // the run of figures that share their attributes
     i64 minX = 0, minY = 0, maxX = 1, maxY = 1;
     bool finished = false;
     bool clipOpen = false;
@@ -97,7 +100,11 @@ struct SvgWriter::State {
 
     TextPainter text;
 
-    void put(const std::string& s) { out.write(s.data(), static_cast<std::streamsize>(s.size())); }
+    // Everything but figures is written through here, after the run of figures it follows.
+    void put(const std::string& s) {
+        groups.end();
+        out.write(s.data(), static_cast<std::streamsize>(s.size()));
+    }
 
     void writeHead(const SourceParams& params);
     void closeClip();
@@ -374,8 +381,8 @@ void SvgWriter::State::writePoints(const char* element, const PointList* points,
         s += ',';
         appendNumber(s, i64(p[i].y));
     }
-    s += "\"" + attrs + "/>\n";
-    put(s);
+    s += "\"";
+    groups.figure(std::move(s), attrs);
 }
 
 void SvgWriter::State::writeBezier(const GoBezier* bezier) {
@@ -409,7 +416,7 @@ void SvgWriter::State::writeBezier(const GoBezier* bezier) {
 
 void SvgWriter::State::writePath(const std::string& d, const std::string& attrs) {
     if (d.empty()) return;
-    put("<path d=\"" + d + "\"" + attrs + "/>\n");
+    groups.figure("<path d=\"" + d + "\"", attrs);
 }
 
 void SvgWriter::State::writeRect(const Rect& r, double rx, double ry) {
@@ -422,7 +429,7 @@ void SvgWriter::State::writeRect(const Rect& r, double rx, double ry) {
         // The corner sizes are the corner ellipse's whole width and height.
         s += " rx=\"" + number(rx / 2) + "\" ry=\"" + number(ry / 2) + "\"";
     }
-    put(s + attrs + "/>\n");
+    groups.figure(std::move(s), attrs);
 }
 
 void SvgWriter::State::writeEllipse(const EllipseShape& e) {
@@ -438,14 +445,39 @@ void SvgWriter::State::writeEllipse(const EllipseShape& e) {
                  number(e.cy) + ")\"";
         }
     }
-    put(s + attrs + "/>\n");
+    groups.figure(std::move(s), attrs);
 }
 
 void SvgWriter::State::writeRegion(const GoRegion* region) {
-    put(regionMarkup(region, [this] { return fillPaint(); }));
+    FigureMarkup figure = regionMarkup(region, [this] { return fillPaint(); });
+    if (!figure.element.empty()) groups.figure(std::move(figure.element), figure.attrs);
 }
 
 // --- the writer ------------------------------------------------------------------------------
+
+// Figures may join the run of figures before them, and attribute objects write nothing; any
+// other object ends the run before it is written (a bitmap writes its image straight out).
+static bool keepsFigureRun(u32 type) {
+    switch (type) {
+    case GO_POLYLINE:
+    case GO_CIRCLE_ARC:
+    case GO_ELLIPSE_ARC:
+    case GO_BEZIER:
+    case GO_POLYGON:
+    case GO_RECT:
+    case GO_ROUNDRECT:
+    case GO_CIRCLE:
+    case GO_ELLIPSE:
+    case GO_CIRCLE_CLOSED_ARC:
+    case GO_ELLIPSE_CLOSED_ARC:
+    case GO_REGION:
+    case GO_LINE_ATTR:
+    case GO_FILL_ATTR:
+    case GO_TEXT_ATTR:
+    case GO_TEXT_CLIP: return true;
+    default: return false;
+    }
+}
 
 SvgWriter::SvgWriter(std::ostream& out, const SourceParams& params)
     : state_(std::make_unique<State>(out)) {
@@ -469,6 +501,7 @@ void SvgWriter::write(const GraphicObject* object, const LogicalUnits& given) {
     st.unit = units.line;
     const u32 type = objectType(object);
     if (type != GO_TEXT && type != GO_TEXT_ATTR && type != GO_TEXT_CLIP) st.text.endItem();
+    if (!keepsFigureRun(type)) st.groups.end();
     switch (type) {
     case GO_LINE_ATTR: st.writeLineAttr(payloadAs<GoLineAttr>(object)); break;
     case GO_FILL_ATTR: st.writeFillAttr(payloadAs<GoFillAttr>(object)); break;

@@ -9,6 +9,7 @@
 #include "standalone/reader.h"
 #include "svg/reader_svg.h"
 #include "tests/support/emf_writer.h"
+#include "tests/svg/styled_elements.h"
 
 namespace emfsrc::test {
 namespace {
@@ -109,7 +110,7 @@ TEST(PageSvg, FortyOneUnitDashesStayApart) {
     EmfWriter w;
     for (int i = 0; i < 40; ++i) w.moveTo(i * 4, 10).lineTo(i * 4 + 2, 10);
     std::string svg = svgOf(w.finish());
-    auto lines = elementsStarting(svg, "<polyline ");
+    auto lines = styledElements(svg, "<polyline ");
     ASSERT_EQ(lines.size(), 40u);
     for (const std::string& line : lines) EXPECT_NE(line.find("stroke-linecap=\"butt\""), std::string::npos) << line;
 }

@@ -11,6 +11,7 @@
 
 #include "standalone/host.h"
 #include "svg/svg_writer.h"
+#include "tests/svg/styled_elements.h"
 #include "tests/svg/xml_check.h"
 
 namespace emfsrc {
@@ -37,6 +38,14 @@ std::string elementStarting(const std::string& svg, const std::string& start, st
     for (; at != std::string::npos && nth > 0; --nth) at = svg.find(start, at + 1);
     if (at == std::string::npos) return "";
     return svg.substr(at, svg.find('>', at) - at + 1);
+}
+
+// The document's tags one a line, each figure with the attributes it is drawn with, whether it
+// carries them itself or shares them with its neighbours in a style group.
+std::string drawnStyles(const std::string& svg) {
+    std::string out;
+    for (const std::string& tag : test::styledElements(svg, "<")) out += tag + "\n";
+    return out;
 }
 
 // A row source for hand-made bitmaps: the rows it hands out in order, and how often it was called.
@@ -291,8 +300,8 @@ TEST(SvgWriter, HatchDefinitionsAreWrittenOncePerLook) {
     }
     EXPECT_EQ(test::xmlProblem(svg), "");
     EXPECT_EQ(countOf(svg, "<pattern "), 2u) << svg;
-    EXPECT_EQ(countOf(svg, "fill=\"url(#hatch1)\""), 3u);
-    EXPECT_EQ(countOf(svg, "fill=\"url(#hatch2)\""), 1u);
+    EXPECT_EQ(countOf(drawnStyles(svg), "fill=\"url(#hatch1)\""), 3u);
+    EXPECT_EQ(countOf(drawnStyles(svg), "fill=\"url(#hatch2)\""), 1u);
     // The definition comes before its first use; only the opaque one paints a background.
     EXPECT_LT(svg.find("id=\"hatch1\""), svg.find("url(#hatch1)"));
     std::string second = svg.substr(svg.find("id=\"hatch2\""));
@@ -418,7 +427,7 @@ TEST(SvgWriter, ClosedArcsAndBoxShapes) {
         svg = s.render();
     }
     EXPECT_EQ(test::xmlProblem(svg), "");
-    EXPECT_NE(svg.find("<path d=\"M 100 100 L 110 100 A 10 10 0 0 1 100 110 Z\" fill=\"#090909\""),
+    EXPECT_NE(drawnStyles(svg).find("<path d=\"M 100 100 L 110 100 A 10 10 0 0 1 100 110 Z\" fill=\"#090909\""),
               std::string::npos)
         << svg;
     EXPECT_NE(svg.find("<path d=\"M 110 100 A 10 10 0 0 1 100 110 Z\""), std::string::npos);
@@ -562,8 +571,8 @@ TEST(SvgWriter, MonochromePatternTakesTheFillColours) {
     }
     EXPECT_EQ(test::xmlProblem(svg), "");
     EXPECT_EQ(countOf(svg, "<pattern "), 2u);
-    EXPECT_EQ(countOf(svg, "fill=\"url(#pattern1)\""), 2u);
-    EXPECT_EQ(countOf(svg, "fill=\"url(#pattern2)\""), 1u);
+    EXPECT_EQ(countOf(drawnStyles(svg), "fill=\"url(#pattern1)\""), 2u);
+    EXPECT_EQ(countOf(drawnStyles(svg), "fill=\"url(#pattern2)\""), 1u);
     EXPECT_NE(svg.find("width=\"40\" height=\"40\" fill=\"#010101\""), std::string::npos);
     EXPECT_NE(svg.find("<pattern id=\"pattern1\" patternUnits=\"userSpaceOnUse\" x=\"0\" y=\"950\" width=\"8\" height=\"2\">"),
               std::string::npos);
@@ -618,7 +627,7 @@ TEST(SvgWriter, RegionPaintsItsSpans) {
               std::string::npos)
         << svg;
     // Invert mode: white under the difference blend, whatever the fill.
-    EXPECT_NE(svg.find("<path d=\"M1 50 H2 V40 H1 Z\" fill=\"#ffffff\" style=\"mix-blend-mode:difference\" "
+    EXPECT_NE(svg.find("<path d=\"M1 50 H2 V40 H1 Z\" style=\"mix-blend-mode:difference\" fill=\"#ffffff\" "
                        "fill-rule=\"nonzero\" stroke=\"none\"/>"),
               std::string::npos)
         << svg;
@@ -660,6 +669,79 @@ TEST(SvgWriter, SameStreamGivesSameBytesAndFinishIsIdempotent) {
         EXPECT_EQ(countOf(out.str(), "<rect"), 0u);
         EXPECT_EQ(test::xmlProblem(out.str()), "");
     }
+    EXPECT_TRUE(host.clean()) << host.accountingReport();
+}
+
+TEST(SvgWriter, ConsecutiveFiguresOfOneStyleShareAGroup) {
+    StandaloneHost host;
+    FakeRows rows{{{255, 0, 0}}};
+    std::string svg;
+    {
+        ObjectStream s(host);
+        s.lineAttr(kLineSolid, 2, {255, 0, 0});
+        s.polyline({{0, 0}, {1, 1}});
+        s.polyline({{2, 2}});
+        s.lineAttr(kLineSolid, 2, {255, 0, 0});  // the same pen again: the run goes on
+        s.polyline({{3, 3}});
+        s.lineAttr(kLineSolid, 2, {0, 0, 255});  // a new style: a new group
+        s.polyline({{4, 4}});
+        s.polyline({{5, 5}});
+        s.clip(true, {0, 0, 100, 100});  // a clip: the group ends before the clip group opens
+        s.polyline({{6, 6}});
+        s.polyline({{7, 7}});
+        s.text(0, 0, "t", 0);  // text between figures of one style
+        s.polyline({{8, 8}});
+        s.polyline({{9, 9}});
+        auto* b = s.add<GoBitmap>(GO_BITMAP);  // an image between figures of one style
+        b->bitmap.maxX = 1, b->bitmap.maxY = 1;
+        b->bitmap.width = 1, b->bitmap.height = 1, b->bitmap.bitsPerPixel = 24;
+        b->bitmap.bytesPerRow = 3, b->bitmap.pixelKind = kPixelKindRgb;
+        b->bitmap.rowFunction = fakeRowFunction;
+        b->bitmap.descriptor = &rows;
+        s.polyline({{10, 10}});  // alone: it keeps its attributes itself
+        s.fillAttr(kFillSolid, {0, 255, 0});
+        s.rect(0, 0, 1, 1);
+        s.rect(0, 0, 2, 2);
+        s.fillAttr(kFillHatchCross, {255, 0, 0});  // its definition is written outside every group
+        s.rect(0, 0, 3, 3);
+        s.rect(0, 0, 4, 4);
+        s.clip(false);  // the end of the clip group ends the run inside it
+        s.rect(0, 0, 5, 5);
+        s.rect(0, 0, 6, 6);  // the end of the document ends the last run
+        svg = s.render();
+    }
+    EXPECT_EQ(test::xmlProblem(svg), "");
+    const std::string red = "<g fill=\"none\" stroke=\"#ff0000\" stroke-width=\"2\" stroke-linecap=\"round\" "
+                            "stroke-linejoin=\"round\">\n";
+    const std::string blueAttrs = " fill=\"none\" stroke=\"#0000ff\" stroke-width=\"2\" stroke-linecap=\"round\" "
+                                  "stroke-linejoin=\"round\"";
+    const std::string blue = "<g" + blueAttrs + ">\n";
+    const std::string hatch = "<g fill=\"url(#hatch1)\" stroke=\"none\">\n";
+    const std::string expected =
+        red + "<polyline points=\"0,0 1,1\"/>\n<polyline points=\"2,2\"/>\n<polyline points=\"3,3\"/>\n</g>\n" +
+        blue + "<polyline points=\"4,4\"/>\n<polyline points=\"5,5\"/>\n</g>\n" +
+        "<defs><clipPath id=\"clip1\"><rect x=\"0\" y=\"0\" width=\"100\" height=\"100\"/></clipPath></defs>\n"
+        "<g clip-path=\"url(#clip1)\">\n" +
+        blue + "<polyline points=\"6,6\"/>\n<polyline points=\"7,7\"/>\n</g>\n" +
+        "<text x=\"0\" y=\"10.8\" transform=\"translate(0 0) scale(1 -1)\" font-size=\"12\" fill=\"#000000\" "
+        "xml:space=\"preserve\">t</text>\n" +
+        blue + "<polyline points=\"8,8\"/>\n<polyline points=\"9,9\"/>\n</g>\n" +
+        "<image x=\"0\" y=\"0\" width=\"1\" height=\"1\" preserveAspectRatio=\"none\" xlink:href=\"PNG\"/>\n"
+        "<polyline points=\"10,10\"" + blueAttrs + "/>\n" +
+        "<g fill=\"#00ff00\" stroke=\"none\">\n<rect x=\"0\" y=\"0\" width=\"1\" height=\"1\"/>\n"
+        "<rect x=\"0\" y=\"0\" width=\"2\" height=\"2\"/>\n</g>\n"
+        "<defs><pattern id=\"hatch1\" patternUnits=\"userSpaceOnUse\" x=\"0\" y=\"950\" width=\"8\" height=\"8\">"
+        "<path d=\"M0 0.5 H8 M0.5 0 V8\" fill=\"none\" stroke=\"#ff0000\" stroke-width=\"1\"/></pattern></defs>\n" +
+        hatch + "<rect x=\"0\" y=\"0\" width=\"3\" height=\"3\"/>\n<rect x=\"0\" y=\"0\" width=\"4\" height=\"4\"/>\n</g>\n"
+        "</g>\n" +
+        hatch + "<rect x=\"0\" y=\"0\" width=\"5\" height=\"5\"/>\n<rect x=\"0\" y=\"0\" width=\"6\" height=\"6\"/>\n</g>\n"
+        "</g>\n</svg>\n";
+    // The body after the root group's opening tag, with the image's data left out.
+    std::string body = svg.substr(svg.find('\n', svg.find("<g transform=")) + 1);
+    std::size_t data = body.find("data:image/png;base64,");
+    ASSERT_NE(data, std::string::npos);
+    body.replace(data, body.find('"', data) - data, "PNG");
+    EXPECT_EQ(body, expected);
     EXPECT_TRUE(host.clean()) << host.accountingReport();
 }
 

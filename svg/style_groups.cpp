@@ -1,0 +1,42 @@
+// Runs of consecutive figures with the same presentation attributes, written as one <g> carrying them.
+#include "svg/svg_parts.h"
+
+namespace emfsrc::svg {
+
+void StyleGroups::put(const std::string& s) {
+    out_.write(s.data(), static_cast<std::streamsize>(s.size()));
+}
+
+void StyleGroups::figure(std::string element, const std::string& attrs) {
+    if ((holding_ || open_) && attrs == attrs_) {
+        if (holding_) {
+            put("<g" + attrs_ + ">\n");
+            put(held_);
+            put("/>\n");
+            holding_ = false;
+            open_ = true;
+        }
+        put(element);
+        put("/>\n");
+        return;
+    }
+    end();
+    attrs_ = attrs;
+    held_ = std::move(element);
+    holding_ = true;
+}
+
+void StyleGroups::end() {
+    if (holding_) {
+        put(held_);
+        put(attrs_);
+        put("/>\n");
+        holding_ = false;
+    }
+    if (open_) {
+        put("</g>\n");
+        open_ = false;
+    }
+}
+
+}  // namespace emfsrc::svg
