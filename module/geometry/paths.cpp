@@ -6,6 +6,7 @@
 #include "module/geometry/turned_shapes.h"
 #include "module/record/host_owned.h"
 #include "module/record/record.h"
+#include "module/state/clip_objects.h"
 #include "module/state/state.h"
 
 namespace emfsrc {
@@ -171,8 +172,20 @@ u32 replayRecord(EmfSource* source, u32 type, const u8* body, u32 size, FigureSe
     return replay(source, set);
 }
 
-// Replays every stored record into figures, oldest first, and draws them. The path is
-// discarded whatever happens.
+// Replays every stored record into figures, oldest first; 0 when a record cannot be replayed.
+u32 replayPath(EmfSource* source, FigureSet* set) {
+    const PathStore& path = source->path;
+    // Nothing is stored while the path is replayed, so the block stays where it is.
+    for (u32 at = 0; at < path.usedBytes;) {
+        const u8* stored = path.pathRecords + at;
+        const u32 type = readU32(stored), size = readU32(stored + 4);
+        at += kStoredHeaderBytes + size;
+        if (!replayRecord(source, type, stored + kStoredHeaderBytes, size, set)) return 0;
+    }
+    return 1;
+}
+
+// Replays the path and draws its figures. The path is discarded whatever happens.
 u32 handlePathDraw(EmfSource* source, FigureDrawing drawing) {
     PathStore& path = source->path;
     if (path.inPathBracket) {
@@ -181,18 +194,25 @@ u32 handlePathDraw(EmfSource* source, FigureDrawing drawing) {
     }
     if (!path.pathRecords) return 1;
     FigureSet set(hostOf(source));
-    // Nothing is stored while the path is replayed, so the block stays where it is.
-    for (u32 at = 0; at < path.usedBytes;) {
-        const u8* stored = path.pathRecords + at;
-        const u32 type = readU32(stored), size = readU32(stored + 4);
-        at += kStoredHeaderBytes + size;
-        if (!replayRecord(source, type, stored + kStoredHeaderBytes, size, &set)) {
-            discardPath(source);
-            return 0;
-        }
-    }
+    const u32 replayed = replayPath(source, &set);
     discardPath(source);
-    return drawFigures(source, &set, drawing);
+    return replayed ? drawFigures(source, &set, drawing) : 0;
+}
+
+// The bounding box of every point of the figures, corners ordered as mapped rectangles are
+// (y up: top above bottom); 0 when there is no point.
+u32 figureBounds(const FigureSet* set, Rect* bound) {
+    if (!set->points || set->points->count == 0) return 0;
+    const Point* p = pointsOf(set->points);
+    i32 minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+    for (u32 i = 1; i < set->points->count; ++i) {
+        minX = p[i].x < minX ? p[i].x : minX;
+        maxX = p[i].x > maxX ? p[i].x : maxX;
+        minY = p[i].y < minY ? p[i].y : minY;
+        maxY = p[i].y > maxY ? p[i].y : maxY;
+    }
+    *bound = Rect{minX, maxY, maxX, minY};
+    return 1;
 }
 
 }  // namespace
@@ -304,9 +324,26 @@ u32 handleCloseFigure(EmfSource* source) {
 // path must not stay stored: writers clip with a path and then open the next bracket, whose
 // records would otherwise be drawn together with the clip's outline. Inside an open bracket
 // the record does nothing.
+// A clip is one rectangle, so the path clips to its bounding box, combined with the clip in
+// force by iMode as a region of one piece would be. Real files clip a picture to a path and
+// then open a new bracket: the path is used up here, as the drawing system does.
 u32 handleSelectClipPath(EmfSource* source) {
-    if (!source->path.inPathBracket) discardPath(source);
-    return 1;
+    // Inside an open bracket there is no path to select yet: the bracket goes on.
+    if (source->path.inPathBracket) return 1;
+    const u8* body = requireBody(source, 4);
+    if (!body) {
+        discardPath(source);
+        return 0;
+    }
+    const u32 iMode = readU32(body);
+    if (!source->path.pathRecords) return 1;
+    FigureSet set(hostOf(source));
+    const u32 replayed = replayPath(source, &set);
+    discardPath(source);
+    if (!replayed) return 0;
+    Rect bound;
+    if (!figureBounds(&set, &bound)) return 1;
+    return combineClip(source, iMode, 1, bound);
 }
 
 u32 handleFillPath(EmfSource* source) {

@@ -20,6 +20,13 @@ u32 applyClip(EmfSource* source, const Rect& rect);
 // in force. 0 when the object could not be emitted, the state unchanged then.
 u32 liftClip(EmfSource* source);
 
+// Combines the clip in force with `pieces` pieces whose bounding box is `bound` (output
+// coordinates) by an RGN_ mode (1 AND, 2 OR, 3 XOR, 4 DIFF, 5 COPY), as far as one rectangle
+// can say what the drawing system keeps: COPY and AND set or cut to the box, OR and XOR widen a
+// clip in force to hold it, DIFF empties a clip one piece covers. 0 when a GO_CLIP could not
+// be emitted.
+u32 combineClip(EmfSource* source, u32 iMode, u32 pieces, const Rect& bound);
+
 // The rectangle of no area that clips everything. It is never the all-zero rectangle, which
 // means no clip.
 constexpr Rect kEmptyClip{1, 1, 1, 1};

@@ -67,30 +67,34 @@ u32 handleExtSelectClipRgn(EmfSource* source) {
     const u32 cbRgnData = readU32(body);
     const u32 iMode = readU32(body + 4);
     consumeBody(source, kSelectClipFixedBytes);
-    DrawState& s = source->state;
-    const bool inForce = clipInForce(s);
 
     // Without region data only RGN_COPY means something: back to no clip.
     if (cbRgnData == 0) return iMode == RGN_COPY ? liftClip(source) : 1;
 
     SelectedRegion region{0, Rect{0, 0, 0, 0}};
     if (!readRegionBound(source, cbRgnData, &region)) return 0;
-    const bool empty = region.nCount == 0;
-    // One rectangle per clip: several rectangles, and the modes that add to or cut from the
-    // clip, become the bounding box of what the drawing system would keep.
+    return combineClip(source, iMode, region.nCount, region.bound);
+}
+
+u32 combineClip(EmfSource* source, u32 iMode, u32 pieces, const Rect& bound) {
+    const DrawState& s = source->state;
+    const bool inForce = clipInForce(s);
+    const bool empty = pieces == 0;
+    // One rectangle per clip: several pieces, and the modes that add to or cut from the clip,
+    // become the bounding box of what the drawing system would keep.
     switch (iMode) {
-    case RGN_COPY: return applyClip(source, empty ? kEmptyClip : region.bound);
+    case RGN_COPY: return applyClip(source, empty ? kEmptyClip : bound);
     case RGN_AND:
         if (empty) return applyClip(source, kEmptyClip);
-        return applyClip(source, inForce ? intersectRects(s.clipRect, region.bound) : region.bound);
+        return applyClip(source, inForce ? intersectRects(s.clipRect, bound) : bound);
     case RGN_OR:
     case RGN_XOR:
         // Without a clip everything is drawn, and stays so; with one, the union bounds both.
         if (!inForce || empty) return 1;
-        return applyClip(source, unionRects(s.clipRect, region.bound));
+        return applyClip(source, unionRects(s.clipRect, bound));
     case RGN_DIFF:
         // Cutting from the clip can empty it; any smaller remainder keeps its bounding box.
-        if (inForce && !empty && region.nCount == 1 && rectCovers(region.bound, s.clipRect)) {
+        if (inForce && !empty && pieces == 1 && rectCovers(bound, s.clipRect)) {
             return applyClip(source, kEmptyClip);
         }
         return 1;

@@ -86,14 +86,32 @@ TEST(Paths, StoredRecordsReplayAsFiguresKeptApart) {
          {kPenHeldBackFillAttr, "GO_POLYGON points=null", kDefaultLineAttr, polyline({{2, 2}, {5, 5}}), "GO_END"}},
         {"selecting the path as the clip uses it up: the next bracket starts afresh",
          [](EmfWriter& w) {
-             bare(w, EMR_BEGINPATH).moveTo(1, 1).lineTo(9, 1);
+             bare(w, EMR_BEGINPATH).moveTo(1, 1).lineTo(9, 4);
              bare(w, EMR_ENDPATH);
-             bare(w, EMR_SELECTCLIPPATH);
+             w.setU32Record(EMR_SELECTCLIPPATH, 5);
              bare(w, EMR_BEGINPATH).moveTo(5, 5).lineTo(6, 6);
              bare(w, EMR_ENDPATH);
              bare(w, EMR_STROKEPATH);
          },
-         {kDefaultLineAttr, polyline({{5, 5}, {6, 6}}), "GO_END"}},
+         {"GO_CLIP clipOn=1 rect={left=1 top=949 right=9 bottom=946}", kDefaultLineAttr, polyline({{5, 5}, {6, 6}}),
+          "GO_CLIP clipOn=0 rect=null", "GO_END"}},
+        {"a path clips to its bounding box, combined with the clip in force by its mode",
+         [](EmfWriter& w) {
+             w.intersectClip(0, 0, 100, 100);
+             bare(w, EMR_BEGINPATH).moveTo(50, 20).lineTo(200, 60).lineTo(60, 80);
+             bare(w, EMR_ENDPATH);
+             w.setU32Record(EMR_SELECTCLIPPATH, 1);  // RGN_AND
+         },
+         {"GO_CLIP clipOn=1 rect={left=0 top=950 right=100 bottom=850}",
+          "GO_CLIP clipOn=1 rect={left=50 top=930 right=100 bottom=870}", "GO_CLIP clipOn=0 rect=null", "GO_END"}},
+        {"a clip path record without its mode fails and uses the path up",
+         [](EmfWriter& w) {
+             bare(w, EMR_BEGINPATH).moveTo(1, 1).lineTo(9, 4);
+             bare(w, EMR_ENDPATH);
+             bare(w, EMR_SELECTCLIPPATH);
+             bare(w, EMR_STROKEPATH);
+         },
+         {"null", "GO_END"}},
         {"a path-drawing record with nothing stored draws nothing",
          [](EmfWriter& w) { bare(w, EMR_FILLPATH); },
          {"GO_END"}},
