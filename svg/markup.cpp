@@ -8,10 +8,33 @@
 
 namespace emfsrc::svg {
 
+// Coordinates are most of a document's bytes. The digits are made two at a time from a table
+// and put in with push_back, whose inlined capacity check is cheaper than a call to append and
+// its copy for a number of a few characters.
 void appendInteger(std::string& out, i64 value) {
-    char buffer[24];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    char buffer[20];
+    char* start = buffer + sizeof buffer;
+    // The magnitude in unsigned arithmetic, so the most negative value has one too.
+    std::uint64_t rest = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    while (rest >= 100) {
+        const std::size_t pair = static_cast<std::size_t>(rest % 100) * 2;
+        rest /= 100;
+        *--start = kPairs[pair + 1];
+        *--start = kPairs[pair];
+    }
+    if (rest >= 10) {
+        const std::size_t pair = static_cast<std::size_t>(rest) * 2;
+        *--start = kPairs[pair + 1];
+        *--start = kPairs[pair];
+    } else {
+        *--start = static_cast<char>('0' + rest);
+    }
+    if (value < 0) out.push_back('-');
+    for (const char* c = start; c != buffer + sizeof buffer; ++c) out.push_back(*c);
 }
 
 void appendDecimal(std::string& out, double value) {
