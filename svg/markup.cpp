@@ -8,33 +8,37 @@
 
 namespace emfsrc::svg {
 
-// Coordinates are most of a document's bytes. The digits are made two at a time from a table
-// and put in with push_back, whose inlined capacity check is cheaper than a call to append and
-// its copy for a number of a few characters.
+// Coordinates are most of a document's bytes. The number's length is found first; the string
+// grows once and the digits, made two at a time from a table, go straight into it from the end.
 void appendInteger(std::string& out, i64 value) {
     static constexpr char kPairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
         "8081828384858687888990919293949596979899";
-    char buffer[20];
-    char* start = buffer + sizeof buffer;
     // The magnitude in unsigned arithmetic, so the most negative value has one too.
     std::uint64_t rest = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    std::size_t length = 1;
+    for (std::uint64_t v = rest; v >= 10; v /= 10) ++length;
+    if (value < 0) ++length;
+    const std::size_t at = out.size();
+    out.resize(at + length);
+    char* end = out.data() + at + length;
     while (rest >= 100) {
         const std::size_t pair = static_cast<std::size_t>(rest % 100) * 2;
         rest /= 100;
-        *--start = kPairs[pair + 1];
-        *--start = kPairs[pair];
+        end -= 2;
+        end[0] = kPairs[pair];
+        end[1] = kPairs[pair + 1];
     }
     if (rest >= 10) {
         const std::size_t pair = static_cast<std::size_t>(rest) * 2;
-        *--start = kPairs[pair + 1];
-        *--start = kPairs[pair];
+        end -= 2;
+        end[0] = kPairs[pair];
+        end[1] = kPairs[pair + 1];
     } else {
-        *--start = static_cast<char>('0' + rest);
+        *--end = static_cast<char>('0' + rest);
     }
-    if (value < 0) out.push_back('-');
-    for (const char* c = start; c != buffer + sizeof buffer; ++c) out.push_back(*c);
+    if (value < 0) *--end = '-';
 }
 
 void appendDecimal(std::string& out, double value) {
