@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "standalone/block_pool.h"
 #include "standalone/host.h"
 #include "standalone/live_blocks.h"
 
@@ -22,6 +23,9 @@ struct HostState {
     std::array<std::vector<u64>, kOpCount> failAt;  // call numbers (1-based) that fail
     std::size_t badReleases = 0;
     std::size_t memoryLimit = SIZE_MAX;
+    // Released small blocks kept for the next acquire of their size class; every block's
+    // malloc size is BlockPool::capacityFor(its prefix and size).
+    BlockPool pool;
 };
 
 inline HostState& stateOf(HostServices* host) {
