@@ -17,19 +17,35 @@ void appendInteger(std::string& out, i64 value) {
         "8081828384858687888990919293949596979899";
     // The magnitude in unsigned arithmetic, so the most negative value has one too.
     std::uint64_t rest = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    // The length by comparisons, which do not wait on each other as a chain of divisions does.
+    static constexpr std::uint64_t kPowers[] = {
+        10u, 100u, 1000u, 10000u, 100000u, 1000000u, 10000000u, 100000000u, 1000000000u,
+        10000000000u, 100000000000u, 1000000000000u, 10000000000000u, 100000000000000u,
+        1000000000000000u, 10000000000000000u, 100000000000000000u, 1000000000000000000u,
+        10000000000000000000u};
     std::size_t length = 1;
-    for (std::uint64_t v = rest; v >= 10; v /= 10) ++length;
+    while (length < 20 && rest >= kPowers[length - 1]) ++length;
     if (value < 0) ++length;
     const std::size_t at = out.size();
     out.resize(at + length);
     char* end = out.data() + at + length;
-    while (rest >= 100) {
+    while (rest > UINT32_MAX) {
         const std::size_t pair = static_cast<std::size_t>(rest % 100) * 2;
         rest /= 100;
         end -= 2;
         end[0] = kPairs[pair];
         end[1] = kPairs[pair + 1];
     }
+    // Coordinates fit 32 bits, where dividing by a constant is cheaper.
+    std::uint32_t low = static_cast<std::uint32_t>(rest);
+    while (low >= 100) {
+        const std::size_t pair = static_cast<std::size_t>(low % 100) * 2;
+        low /= 100;
+        end -= 2;
+        end[0] = kPairs[pair];
+        end[1] = kPairs[pair + 1];
+    }
+    rest = low;
     if (rest >= 10) {
         const std::size_t pair = static_cast<std::size_t>(rest) * 2;
         end -= 2;
