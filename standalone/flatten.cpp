@@ -52,13 +52,20 @@ bool samePoint(Point a, Point b) {
     return a.x == b.x && a.y == b.y;
 }
 
-// Points a flattened list of count segments holds at the given scale of steps.
-u64 bezierPointCount(const BezierSegment* segments, u32 count, double scale) {
+// The step counts of a list's first segments, found while counting and used again while
+// emitting, so that each segment's steps are worked out once.
+constexpr u32 kKeptSteps = 256;
+
+// Points a flattened list of count segments holds at the given scale of steps; the steps of
+// the first kKeptSteps segments go to kept.
+u64 bezierPointCount(const BezierSegment* segments, u32 count, double scale, u32* kept) {
     u64 total = 1;
     Point previous = segments[0].start;
     for (u32 k = 0; k < count; ++k) {
         if (!samePoint(segments[k].start, previous)) ++total;
-        total += bezierSteps(segments[k], scale);
+        const u32 steps = bezierSteps(segments[k], scale);
+        if (k < kKeptSteps) kept[k] = steps;
+        total += steps;
         previous = segments[k].end;
     }
     return total;
@@ -76,10 +83,11 @@ PointList* flattenBezier(HostServices* host, BezierList* const* bezierField) {
     const BezierSegment* segments = segmentsOf(list);
 
     double scale = 1.0;
-    u64 total = bezierPointCount(segments, count, scale);
+    u32 kept[kKeptSteps];
+    u64 total = bezierPointCount(segments, count, scale, kept);
     if (total > kMaxFlattenedPoints) {
         scale = static_cast<double>(kMaxFlattenedPoints) / static_cast<double>(total);
-        total = bezierPointCount(segments, count, scale);
+        total = bezierPointCount(segments, count, scale, kept);
     }
     if (total > kMaxPointListCount) return nullptr;
     PointList* result = newPointList(state, static_cast<std::size_t>(total));
@@ -91,7 +99,7 @@ PointList* flattenBezier(HostServices* host, BezierList* const* bezierField) {
     for (u32 k = 0; k < count; ++k) {
         const BezierSegment& s = segments[k];
         if (!samePoint(s.start, out[n - 1])) out[n++] = s.start;
-        u32 steps = bezierSteps(s, scale);
+        u32 steps = k < kKeptSteps ? kept[k] : bezierSteps(s, scale);
         for (u32 i = 1; i < steps; ++i) {
             double t = static_cast<double>(i) / steps;
             double mt = 1.0 - t;

@@ -12,10 +12,8 @@ namespace detail {
 // The tables lead back to the state only if the state is laid out with them first.
 static_assert(std::is_standard_layout_v<HostState>);
 
-bool callFails(HostState& state, HostOp op) {
-    std::size_t i = static_cast<std::size_t>(op);
-    u64 call = ++state.calls[i];
-    std::vector<u64>& pending = state.failAt[i];
+bool failureDue(HostState& state, std::size_t op, u64 call) {
+    std::vector<u64>& pending = state.failAt[op];
     auto found = std::find(pending.begin(), pending.end(), call);
     if (found == pending.end()) return false;
     pending.erase(found);

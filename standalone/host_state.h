@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "standalone/block_pool.h"
 #include "standalone/host.h"
 #include "standalone/live_blocks.h"
 
@@ -26,14 +27,24 @@ struct HostState {
     // frame grown by its larger side on every side. Unset, every arc is flattened alike.
     bool hasVisibleFrame = false;
     double visibleLeft = 0, visibleBottom = 0, visibleRight = 0, visibleTop = 0;
+    // Released small blocks kept for the next acquire of their size class; every block's
+    // malloc size is BlockPool::capacityFor(its prefix and size).
+    BlockPool pool;
 };
 
 inline HostState& stateOf(HostServices* host) {
     return *reinterpret_cast<HostState*>(host);
 }
 
-// Counts one call of op; true when that call is to fail.
-bool callFails(HostState& state, HostOp op);
+// Whether call number `call` of operation `op` is one asked to fail (and no longer asked).
+bool failureDue(HostState& state, std::size_t op, u64 call);
+// Counts one call of op; true when that call is to fail. Inline: every operation asks, and
+// outside the failure tests nothing is asked to fail.
+inline bool callFails(HostState& state, HostOp op) {
+    const std::size_t i = static_cast<std::size_t>(op);
+    const u64 call = ++state.calls[i];
+    return !state.failAt[i].empty() && failureDue(state, i, call);
+}
 
 enum class Fill { Zero, Any };
 

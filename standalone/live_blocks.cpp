@@ -6,21 +6,6 @@
 
 namespace emfsrc::detail {
 
-std::size_t LiveBlocks::home(const void* key) const {
-    // Fibonacci hashing of the address without its always-zero alignment bits.
-    std::uint64_t k = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key)) >> 4;
-    return static_cast<std::size_t>((k * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
-}
-
-std::size_t LiveBlocks::slotOf(const void* key) const {
-    if (slots_.empty() || !key) return slots_.size();
-    std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = home(key);; i = (i + 1) & mask) {
-        if (slots_[i].key == key) return i;
-        if (!slots_[i].key) return slots_.size();
-    }
-}
-
 bool LiveBlocks::reserveOne() {
     // Keep the load at one half or below so probes stay short.
     if (slots_.size() && (used_ + 1) * 2 <= slots_.size()) return true;
@@ -52,11 +37,6 @@ void LiveBlocks::insert(const void* key, BlockKind kind, std::size_t size) {
     ++used_;
     bytes_ += size;
     ++counts_[static_cast<std::size_t>(kind)];
-}
-
-const LiveBlocks::Entry* LiveBlocks::find(const void* key) const {
-    std::size_t i = slotOf(key);
-    return i < slots_.size() ? &slots_[i] : nullptr;
 }
 
 void LiveBlocks::erase(const void* key) {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "standalone/host.h"
@@ -46,5 +47,26 @@ private:
     std::size_t bytes_ = 0;
     std::array<std::size_t, static_cast<std::size_t>(BlockKind::Count)> counts_{};
 };
+
+// Every host operation looks a block up here, so the lookup is inline.
+inline std::size_t LiveBlocks::home(const void* key) const {
+    // Fibonacci hashing of the address without its always-zero alignment bits.
+    std::uint64_t k = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key)) >> 4;
+    return static_cast<std::size_t>((k * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
+}
+
+inline std::size_t LiveBlocks::slotOf(const void* key) const {
+    if (slots_.empty() || !key) return slots_.size();
+    std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = home(key);; i = (i + 1) & mask) {
+        if (slots_[i].key == key) return i;
+        if (!slots_[i].key) return slots_.size();
+    }
+}
+
+inline const LiveBlocks::Entry* LiveBlocks::find(const void* key) const {
+    std::size_t i = slotOf(key);
+    return i < slots_.size() ? &slots_[i] : nullptr;
+}
 
 }  // namespace emfsrc::detail

@@ -56,6 +56,14 @@ void matrixMapPoint(Point* point, const Matrix* m) {
     double x = point->x;
     double y = point->y;
     const double* e = m->element;
+    // Most mappings only scale and shift. Then y * m21 and x * m12 are zeros, and adding a zero
+    // changes at most the sign of a zero sum, which rounds to 0 either way: the short form
+    // gives the same coordinates. A NaN element fails the test and takes the full form.
+    if (e[M12] == 0.0 && e[M21] == 0.0) {
+        point->x = roundToI32(x * e[M11] + e[DX]);
+        point->y = roundToI32(y * e[M22] + e[DY]);
+        return;
+    }
     point->x = roundToI32(x * e[M11] + y * e[M21] + e[DX]);
     point->y = roundToI32(x * e[M12] + y * e[M22] + e[DY]);
 }

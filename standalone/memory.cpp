@@ -50,7 +50,7 @@ void* resize(HostServices* host, void* block, u32 size) {
     // Take the entry out before realloc so that the old address is never used once it may be
     // freed; put it back if the block stays where it was.
     state.live.erase(block);
-    void* moved = std::realloc(block, size ? size : 1);
+    void* moved = std::realloc(block, BlockPool::capacityFor(size));
     if (!moved) {
         state.live.insert(block, BlockKind::Block, oldSize);
         return nullptr;
@@ -71,9 +71,14 @@ void* acquire(HostState& state, BlockKind kind, std::size_t size, Fill fill) {
     if (size > SIZE_MAX - prefix || !withinLimit(state, size)) return nullptr;
     if (!state.live.reserveOne()) return nullptr;
     std::size_t total = prefix + size;
-    unsigned char* base = static_cast<unsigned char*>(
-        fill == Fill::Zero ? std::calloc(1, total ? total : 1) : std::malloc(total ? total : 1));
-    if (!base) return nullptr;
+    unsigned char* base = static_cast<unsigned char*>(state.pool.take(total));
+    if (base) {
+        if (fill == Fill::Zero) std::memset(base, 0, total);
+    } else {
+        const std::size_t capacity = BlockPool::capacityFor(total);
+        base = static_cast<unsigned char*>(fill == Fill::Zero ? std::calloc(1, capacity) : std::malloc(capacity));
+        if (!base) return nullptr;
+    }
     if (fill == Fill::Any) fillUnspecified(base, total);
     unsigned char* block = base + prefix;
     state.live.insert(block, kind, size);
@@ -101,7 +106,7 @@ bool release(HostState& state, void* block, unsigned acceptedKinds) {
     }
     LiveBlocks::Entry copy = *entry;
     state.live.erase(block);
-    freeStorage(copy);
+    state.pool.give(static_cast<unsigned char*>(block) - prefixSize(copy.kind), prefixSize(copy.kind) + copy.size);
     return true;
 }
 

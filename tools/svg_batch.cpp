@@ -1,12 +1,14 @@
 // Runs conversions of several files on worker threads, with a progress line and a summary.
 #include "tools/svg_batch.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace emfsrc {
@@ -36,10 +38,23 @@ std::size_t runBatch(const std::vector<std::string>& names, unsigned workers, bo
     BatchState s;
     s.failed.assign(names.size(), false);
     const bool terminal = progress && ::isatty(STDERR_FILENO) == 1;
+    // Several workers take the largest files first, so that no long conversion starts last
+    // while the others stand idle; one worker keeps the order given.
+    std::vector<std::size_t> order(names.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    if (workers > 1) {
+        std::vector<off_t> sizes(names.size(), 0);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            struct stat info {};
+            if (names[i] != "-" && ::stat(names[i].c_str(), &info) == 0) sizes[i] = info.st_size;
+        }
+        std::stable_sort(order.begin(), order.end(), [&sizes](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
+    }
     auto work = [&] {
         for (;;) {
-            const std::size_t i = s.next.fetch_add(1);
-            if (i >= names.size()) return;
+            const std::size_t taken = s.next.fetch_add(1);
+            if (taken >= names.size()) return;
+            const std::size_t i = order[taken];
             std::ostringstream messages;
             const bool ok = convert(i, messages);
             std::lock_guard<std::mutex> guard(s.lock);

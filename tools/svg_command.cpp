@@ -8,6 +8,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "svg/reader_svg.h"
@@ -161,10 +162,18 @@ int runSvg(int argc, char** argv) {
         auto [at, fresh] = firstWith.emplace(outputs[i], i);
         if (!fresh) clash[i] = "the output of " + inputName(inputs[at->second]);
     }
+    // One stat of each input and of each output: the first input that is the same file as an
+    // output is named (comparing every pair would be quadratic in the number of files).
+    std::map<std::pair<dev_t, ino_t>, std::size_t> firstInputAt;
+    for (std::size_t k = 0; k < inputs.size(); ++k) {
+        struct stat info {};
+        if (inputs[k] != "-" && ::stat(inputs[k].c_str(), &info) == 0) firstInputAt.emplace(std::pair{info.st_dev, info.st_ino}, k);
+    }
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-        for (std::size_t k = 0; k < inputs.size() && clash[i].empty(); ++k) {
-            if (inputs[k] != "-" && sameFile(inputs[k], outputs[i])) clash[i] = "the input " + inputs[k];
-        }
+        struct stat info {};
+        if (!clash[i].empty() || ::stat(outputs[i].c_str(), &info) != 0) continue;
+        auto input = firstInputAt.find(std::pair{info.st_dev, info.st_ino});
+        if (input != firstInputAt.end()) clash[i] = "the input " + inputs[input->second];
     }
     const std::size_t failures = runBatch(inputs, workers, !settings.quiet, [&](std::size_t i, std::ostream& err) {
         if (!clash[i].empty()) {

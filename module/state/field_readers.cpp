@@ -8,8 +8,7 @@ namespace {
 
 PointList* mapPointList(EmfSource* source, PointList* list) {
     if (!list) return nullptr;
-    Point* points = pointsOf(list);
-    for (u32 i = 0; i < list->count; ++i) mapPoint(source, &points[i]);
+    mapPoints(source, pointsOf(list), list->count);
     return list;
 }
 

@@ -138,6 +138,22 @@ void mapPoint(EmfSource* source, Point* point) {
     host->matrixMapPoint(point, &s.saved.mappingMatrix);
 }
 
+void mapPoints(EmfSource* source, Point* points, u32 count) {
+    const DrawState& s = source->state;
+    HostServices* host = hostOf(source);
+    const Matrix* matrix = &s.saved.mappingMatrix;
+    if (s.saved.worldIsIdentity) {
+        const u32 orgX = static_cast<u32>(s.saved.windowOrg.x), orgY = static_cast<u32>(s.saved.windowOrg.y);
+        for (u32 i = 0; i < count; ++i) {
+            points[i].x = static_cast<i32>(static_cast<u32>(points[i].x) - orgX);
+            points[i].y = static_cast<i32>(static_cast<u32>(points[i].y) - orgY);
+            host->matrixMapPoint(&points[i], matrix);
+        }
+        return;
+    }
+    for (u32 i = 0; i < count; ++i) host->matrixMapPoint(&points[i], matrix);
+}
+
 void mapRect(EmfSource* source, Rect* rect) {
     Point first{rect->left, rect->top};
     Point second{rect->right, rect->bottom};

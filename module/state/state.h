@@ -24,6 +24,8 @@ u32 handleExtSelectClipRgn(EmfSource* source);
 
 // Coordinate mapping: logical to output coordinates (y up), in place.
 void mapPoint(EmfSource* source, Point* point);
+// mapPoint on each of count points, the mapping looked up once for the whole list.
+void mapPoints(EmfSource* source, Point* points, u32 count);
 void mapRect(EmfSource* source, Rect* rect);
 void setMatrixEntries(Matrix* m, u32 i, double vi, u32 j, double vj);
 u32 handleSetMapMode(EmfSource* source);

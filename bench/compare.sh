@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Throughput of the emfsrc command on the large inputs against a peer converter and the I/O floor.
+# usage: bench/compare.sh [-b EMFSRC] [-i INPUTS] [-r ROUNDS] [-c CORPUS] [-n MAXJOBS]
+#   EMFSRC  the command to measure (default build/release/tools/emfsrc)
+#   INPUTS  the folder bench/make_inputs.sh wrote (default build/bench-inputs)
+#   ROUNDS  runs of every command per file, taken in turn (default 3); the best is printed
+#   CORPUS  files for the batch scaling (default ../shared/corpus beside the checkout)
+# For each file: MB/s of `emfsrc svg`, emf2svg-conv (Debian package emf2svg), `emfsrc info`
+# and `cat` (from the page cache), the ratios, and the peak RSS of each emfsrc command
+# (/usr/bin/time -v). Then `emfsrc svg -d DIR -j N` over the corpus against one worker.
+# Output goes to a scratch folder on the same file system for every converter.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+bin=$here/../build/release/tools/emfsrc
+inputs=$here/../build/bench-inputs
+rounds=3
+corpus=$here/../../shared/corpus
+maxjobs=$(nproc)
+while getopts b:i:r:c:n: opt; do
+  case $opt in
+    b) bin=$OPTARG ;; i) inputs=$OPTARG ;; r) rounds=$OPTARG ;; c) corpus=$OPTARG ;; n) maxjobs=$OPTARG ;;
+    *) sed -n 3,7p "$0" >&2; exit 2 ;;
+  esac
+done
+[ -x "$bin" ] || { echo "no emfsrc at $bin: build the release preset" >&2; exit 2; }
+[ -x /usr/bin/time ] || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 2; }
+peer=$(command -v emf2svg-conv || true)
+[ -n "$peer" ] || echo "emf2svg-conv missing (apt-get install emf2svg): its column stays empty" >&2
+shopt -s nullglob
+files=("$inputs"/*.emf)
+[ ${#files[@]} -gt 0 ] || { echo "no inputs in $inputs: run bench/make_inputs.sh" >&2; exit 2; }
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# run NAME CMD...: times one run (nanoseconds into $scratch/NAME.ns, appended) and keeps its peak RSS in kB.
+run() {
+  local name=$1; shift
+  local t0 t1
+  t0=$(date +%s%N)
+  /usr/bin/time -v -o "$scratch/time.txt" "$@" >/dev/null 2>"$scratch/err.txt" || {
+    echo "failed: $* ($(tail -1 "$scratch/err.txt"))" >&2; }
+  t1=$(date +%s%N)
+  echo $((t1 - t0)) >> "$scratch/$name.ns"
+  awk -F': ' '/Maximum resident set size/ {print $2}' "$scratch/time.txt" >> "$scratch/$name.rss"
+}
+best() { sort -n "$scratch/$1.ns" | head -1; }
+maxrss() { sort -n "$scratch/$1.rss" | tail -1; }
+mbps() { awk -v b="$1" -v ns="$2" 'BEGIN { printf "%.0f", b / 1e6 / (ns / 1e9) }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.1f", a / b; else printf "-" }'; }
+
+echo "emfsrc: $bin"
+echo "machine: $(nproc) cores, $(uname -r); best of $rounds alternating runs; MB = 10^6 bytes"
+printf '%-26s %6s | %8s %8s %8s %9s | %7s %9s | %8s %8s\n' file MB svg peer info cat \
+  svg/peer info/cat 'svg RSS' 'info RSS'
+for f in "${files[@]}"; do
+  rm -f "$scratch"/*.ns "$scratch"/*.rss
+  bytes=$(stat -c %s "$f")
+  cat "$f" >/dev/null
+  for ((r = 0; r < rounds; r++)); do
+    run cat cat "$f"
+    run info "$bin" info "$f"
+    run svg "$bin" svg "$f" -o "$scratch/out.svg"
+    [ -n "$peer" ] && run peer "$peer" -i "$f" -o "$scratch/peer.svg"
+    rm -f "$scratch/out.svg" "$scratch/peer.svg"
+  done
+  svg=$(mbps "$bytes" "$(best svg)"); info=$(mbps "$bytes" "$(best info)"); c=$(mbps "$bytes" "$(best cat)")
+  if [ -n "$peer" ]; then p=$(mbps "$bytes" "$(best peer)"); else p=0; fi
+  printf '%-26s %6.1f | %8s %8s %8s %9s | %7s %9s | %7sM %7sM\n' "$(basename "$f")" \
+    "$(awk -v b="$bytes" 'BEGIN { print b / 1e6 }')" "$svg" "$p" "$info" "$c" \
+    "$(ratio "$svg" "$p")" "1/$(ratio "$c" "$info")" \
+    "$(( $(maxrss svg) / 1024 ))" "$(( $(maxrss info) / 1024 ))"
+  [ -n "$peer" ] && echo "  peer peak RSS: $(( $(maxrss peer) / 1024 ))M"
+done
+
+# Batch scaling: the corpus, converted into a folder, by 1, 2, 4 ... workers.
+if [ -d "$corpus" ]; then
+  mapfile -t cfiles < <(find "$corpus" -type f ! -name MANIFEST.tsv | sort)
+  echo
+  echo "batch: svg -d DIR -j N over ${#cfiles[@]} files of $corpus (best of $rounds)"
+  printf '%4s %9s %8s %10s\n' N seconds speedup 'speedup/N'
+  jobs_list=(1); n=2
+  while [ "$n" -le "$maxjobs" ]; do jobs_list+=("$n"); n=$((n * 2)); done
+  [ "${jobs_list[-1]}" -eq "$maxjobs" ] || jobs_list+=("$maxjobs")
+  rm -f "$scratch"/*.ns "$scratch"/*.rss
+  for ((r = 0; r < rounds; r++)); do
+    for j in "${jobs_list[@]}"; do
+      rm -rf "$scratch/out"; mkdir "$scratch/out"
+      # Some corpus files are hostile on purpose: a failed file is part of the work.
+      t0=$(date +%s%N)
+      "$bin" svg -d "$scratch/out" -j "$j" "${cfiles[@]}" >/dev/null 2>&1 || true
+      t1=$(date +%s%N)
+      echo $((t1 - t0)) >> "$scratch/j$j.ns"
+    done
+  done
+  one=$(best j1)
+  for j in "${jobs_list[@]}"; do
+    t=$(best "j$j")
+    awk -v j="$j" -v t="$t" -v one="$one" \
+      'BEGIN { printf "%4d %9.3f %8.2f %10.2f\n", j, t / 1e9, one / t, one / t / j }'
+  done
+fi
