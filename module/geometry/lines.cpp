@@ -28,6 +28,21 @@ PointList* readPoints(EmfSource* source, u32 pointWidth, u32 count) {
     return pointWidth == kPointWidth16 ? readPointList16(source, count) : readPointList32(source, count);
 }
 
+// An object of the given type holding the record's points: rclBounds, the count, then that
+// many points. A count the body cannot hold is refused before anything is made for it.
+template <typename Go>
+GraphicObject* buildPointsObject(EmfSource* source, u32 pointWidth, u32 type) {
+    if (!requireBody(source, kPolyMinimumBody)) return nullptr;
+    u32 count = takeCount(source);
+    if (count > source->cursor.recordRemaining / pointWidth) return nullptr;
+    OwnedObject object(source, type);
+    if (!object) return nullptr;
+    PointList* points = readPoints(source, pointWidth, count);
+    if (!points) return nullptr;
+    object.as<Go>()->points = points;
+    return object.release();
+}
+
 // Appends a built object; a failed append destroys it.
 u32 queueBuilt(EmfSource* source, GraphicObject* object) {
     if (!object) return 0;
@@ -138,16 +153,7 @@ GraphicObject* buildLineToObject(EmfSource* source) {
 }
 
 GraphicObject* buildPolylineObject(EmfSource* source, u32 pointWidth) {
-    if (!requireBody(source, kPolyMinimumBody)) return nullptr;
-    u32 count = takeCount(source);
-    // A count the body cannot hold is refused before anything is made for it.
-    if (count > source->cursor.recordRemaining / pointWidth) return nullptr;
-    OwnedObject line(source, GO_POLYLINE);
-    if (!line) return nullptr;
-    PointList* points = readPoints(source, pointWidth, count);
-    if (!points) return nullptr;
-    line.as<GoPolyline>()->points = points;
-    return line.release();
+    return buildPointsObject<GoPolyline>(source, pointWidth, GO_POLYLINE);
 }
 
 GraphicObject* buildPolylineToObject(EmfSource* source, u32 pointWidth) {
@@ -192,16 +198,8 @@ u32 drawPolyPolyline(EmfSource* source, u32 pointWidth) {
 
 u32 drawPolygon(EmfSource* source, u32 pointWidth) {
     if (!emitPendingFillAttr(source)) return 0;
-    if (!requireBody(source, kPolyMinimumBody)) return 0;
-    u32 count = takeCount(source);
-    if (count > source->cursor.recordRemaining / pointWidth) return 0;
-    OwnedObject polygon(source, GO_POLYGON);
-    if (!polygon) return 0;
     // The first vertex is not repeated at the end: a GO_POLYGON is closed by definition.
-    PointList* points = readPoints(source, pointWidth, count);
-    if (!points) return 0;
-    polygon.as<GoPolygon>()->points = points;
-    return appendToQueue(source, polygon);
+    return queueBuilt(source, buildPointsObject<GoPolygon>(source, pointWidth, GO_POLYGON));
 }
 
 // The polygons of the record are one shape: several of them fill as one GO_POLYGON that keeps
