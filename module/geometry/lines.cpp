@@ -3,6 +3,7 @@
 #include "module/record/host_owned.h"
 #include "module/geometry/figures.h"
 #include "module/geometry/geometry.h"
+#include "module/geometry/poly_counts.h"
 #include "module/objects/objects.h"
 #include "module/state/state.h"
 
@@ -10,19 +11,9 @@ namespace emfsrc {
 
 namespace {
 
-// Minimum bodies: rclBounds and the count (a poly-poly record also has cptl), or one POINTL.
-constexpr u32 kBoundsBytes = 16;
+// Minimum bodies: rclBounds and the count, or one POINTL.
 constexpr u32 kPolyMinimumBody = 20;
-constexpr u32 kPolyPolyMinimumBody = 24;
 constexpr u32 kPointRecordBody = 8;
-
-// Skips rclBounds and takes the count after it; the size guard has made both available.
-u32 takeCount(EmfSource* source) {
-    consumeBody(source, kBoundsBytes);
-    u32 count = readU32(source->cursor.readPtr);
-    consumeBody(source, 4);
-    return count;
-}
 
 PointList* readPoints(EmfSource* source, u32 pointWidth, u32 count) {
     return pointWidth == kPointWidth16 ? readPointList16(source, count) : readPointList32(source, count);
@@ -33,7 +24,7 @@ PointList* readPoints(EmfSource* source, u32 pointWidth, u32 count) {
 template <typename Go>
 GraphicObject* buildPointsObject(EmfSource* source, u32 pointWidth, u32 type) {
     if (!requireBody(source, kPolyMinimumBody)) return nullptr;
-    u32 count = takeCount(source);
+    u32 count = takePolyCount(source);
     if (count > source->cursor.recordRemaining / pointWidth) return nullptr;
     OwnedObject object(source, type);
     if (!object) return nullptr;
@@ -58,11 +49,9 @@ u32 queueBuilt(EmfSource* source, GraphicObject* object) {
 // read; a failure keeps the polylines already queued. A polyline without points draws nothing,
 // so a record of a million empty counts makes no object at all.
 u32 queuePolylines(EmfSource* source, u32 pointWidth) {
-    if (!requireBody(source, kPolyPolyMinimumBody)) return 0;
-    u32 nPolys = takeCount(source);
-    consumeBody(source, 4);  // cptl: the counts alone say how many points follow
+    u32 nPolys = 0;
     HostServices* host = hostOf(source);
-    OwnedBlock counts(host, readU32Array(source, nPolys));
+    OwnedBlock counts(host, readPolyCounts(source, &nPolys));
     if (!counts) return 0;
     const u32* aPolyCounts = counts.as<u32>();
     for (u32 i = 0; i < nPolys; ++i) {
@@ -158,7 +147,7 @@ GraphicObject* buildPolylineObject(EmfSource* source, u32 pointWidth) {
 
 GraphicObject* buildPolylineToObject(EmfSource* source, u32 pointWidth) {
     if (!requireBody(source, kPolyMinimumBody)) return nullptr;
-    u32 count = takeCount(source);
+    u32 count = takePolyCount(source);
     // Some records claim more points than their body holds; the figure takes the points that
     // are there, so that no vertex of it is left unwritten.
     u32 held = source->cursor.recordRemaining / pointWidth;
