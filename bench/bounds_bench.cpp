@@ -3,9 +3,7 @@
 
 #include <functional>
 
-#include "standalone/host.h"
-#include "standalone/reader.h"
-#include "standalone/walk.h"
+#include "bench/walk_once.h"
 #include "tests/support/hostile_files.h"
 
 namespace {
@@ -16,16 +14,9 @@ using Maker = std::vector<std::uint8_t> (*)(std::uint32_t);
 // linear walk keeps the same at both sizes.
 void walkHostile(benchmark::State& state, Maker make) {
     const auto bytes = make(static_cast<std::uint32_t>(state.range(0)));
+    std::size_t objects = 0;
     for (auto _ : state) {
-        emfsrc::StandaloneHost host;
-        auto reader = emfsrc::Reader::openBuffer(host, bytes, nullptr);
-        if (!reader) {
-            state.SkipWithError("the reader refused the metafile");
-            return;
-        }
-        std::size_t objects = 0;
-        emfsrc::walkObjects(*reader, emfsrc::walkCallBound(bytes.size()), [&objects](emfsrc::ObjectPtr) { ++objects; });
-        benchmark::DoNotOptimize(objects);
+        if (!walkOnce(state, bytes, emfsrc::walkCallBound(bytes.size()), objects)) return;
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetComplexityN(state.range(0));

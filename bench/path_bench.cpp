@@ -1,9 +1,7 @@
 // Benchmarks of path brackets: storing and drawing paths of growing size, to show linear time.
 #include <benchmark/benchmark.h>
 
-#include "standalone/host.h"
-#include "standalone/reader.h"
-#include "standalone/walk.h"
+#include "bench/walk_once.h"
 #include "tests/support/emf_writer.h"
 
 namespace {
@@ -36,16 +34,9 @@ std::vector<std::uint8_t> figuresPath(int points) {
 }
 
 void walk(benchmark::State& state, const std::vector<std::uint8_t>& bytes) {
+    std::size_t objects = 0;
     for (auto _ : state) {
-        emfsrc::StandaloneHost host;
-        auto reader = emfsrc::Reader::openBuffer(host, bytes, nullptr);
-        if (!reader) {
-            state.SkipWithError("the reader refused the metafile");
-            return;
-        }
-        std::size_t objects = 0;
-        emfsrc::walkObjects(*reader, 1u << 26, [&objects](emfsrc::ObjectPtr) { ++objects; });
-        benchmark::DoNotOptimize(objects);
+        if (!walkOnce(state, bytes, 1u << 26, objects)) return;
     }
     // Time per point: constant across the sizes when storing and drawing are linear.
     state.SetItemsProcessed(state.iterations() * state.range(0));

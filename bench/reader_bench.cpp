@@ -1,9 +1,7 @@
 // Benchmarks of the reader walking whole metafiles on the standalone host.
 #include <benchmark/benchmark.h>
 
-#include "standalone/host.h"
-#include "standalone/reader.h"
-#include "standalone/walk.h"
+#include "bench/walk_once.h"
 #include "tests/support/emf_writer.h"
 #include "tests/support/sample_drawing.h"
 
@@ -37,15 +35,7 @@ std::vector<std::uint8_t> longPolyline(int points) {
 void walk(benchmark::State& state, const std::vector<std::uint8_t>& bytes) {
     std::size_t objects = 0;
     for (auto _ : state) {
-        emfsrc::StandaloneHost host;
-        auto reader = emfsrc::Reader::openBuffer(host, bytes, nullptr);
-        if (!reader) {
-            state.SkipWithError("the reader refused the metafile");
-            return;
-        }
-        objects = 0;
-        emfsrc::walkObjects(*reader, 1u << 24, [&objects](emfsrc::ObjectPtr) { ++objects; });
-        benchmark::DoNotOptimize(objects);
+        if (!walkOnce(state, bytes, 1u << 24, objects)) return;
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * static_cast<std::int64_t>(bytes.size())));
     state.counters["objects"] = static_cast<double>(objects);

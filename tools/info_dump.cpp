@@ -63,6 +63,22 @@ int readArguments(const char* command, const char* help, int argc, char** argv, 
     return 0;
 }
 
+// Reads the arguments of `emfsrc COMMAND` and opens standard output for it: true to go on,
+// false with the exit status the command ends with (0 after printing its help).
+bool startCommand(const char* command, const char* help, int argc, char** argv, Arguments* args, OutputFile* file,
+                  int* status) {
+    bool helped = false;
+    *status = readArguments(command, help, argc, argv, args, &helped);
+    if (*status != 0 || helped) return false;
+    std::string error;
+    if (!file->open("-", false, &error)) {
+        std::cerr << "emfsrc: " << error << "\n";
+        *status = 1;
+        return false;
+    }
+    return true;
+}
+
 std::string formatDouble(double v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.4f", v);
@@ -112,16 +128,9 @@ bool writeStandardOutput(const char* text) {
 
 int runInfo(int argc, char** argv) {
     Arguments args;
-    bool helped = false;
-    if (int status = readArguments("info", kInfoHelp, argc, argv, &args, &helped); status != 0 || helped) {
-        return status;
-    }
     OutputFile file;
-    std::string error;
-    if (!file.open("-", false, &error)) {
-        std::cerr << "emfsrc: " << error << "\n";
-        return 1;
-    }
+    int status = 0;
+    if (!startCommand("info", kInfoHelp, argc, argv, &args, &file, &status)) return status;
     std::ostream& out = file.stream();
     SourceParams page{};
     std::map<std::string, std::size_t> counts;
@@ -173,16 +182,9 @@ int runInfo(int argc, char** argv) {
 
 int runDump(int argc, char** argv) {
     Arguments args;
-    bool helped = false;
-    if (int status = readArguments("dump", kDumpHelp, argc, argv, &args, &helped); status != 0 || helped) {
-        return status;
-    }
     OutputFile file;
-    std::string error;
-    if (!file.open("-", false, &error)) {
-        std::cerr << "emfsrc: " << error << "\n";
-        return 1;
-    }
+    int status = 0;
+    if (!startCommand("dump", kDumpHelp, argc, argv, &args, &file, &status)) return status;
     WalkResult result = walkFile(
         args.file, std::cerr, [](const SourceParams&) {},
         [&](const GraphicObject* o) { file.stream() << describeObject(o, args.json) << "\n"; });

@@ -174,25 +174,52 @@ const u8* fixedFields(EmfSource* source, u32 fixedEnd) {
     return p;
 }
 
-// EMR_BITBLT and EMR_STRETCHBLT share their fields up to offBitsSrc; EMR_BITBLT's source
-// extent is its destination's.
-u32 bitBltRecord(EmfSource* source, u32 fixedEnd, bool stretch) {
-    const u8* p = fixedFields(source, fixedEnd);
-    if (!p) return 0;
+// The fields EMR_BITBLT, EMR_STRETCHBLT and EMR_MASKBLT keep in the same places: the
+// destination rectangle, the source origin, and the source bitmap's usage and offsets. The
+// source extent is left to the caller.
+Blit bltFields(const u8* p, u32 fixedEnd) {
     Blit b{};
     b.dstX = readI32(p + 16);
     b.dstY = readI32(p + 20);
     b.dstCx = readI32(p + 24);
     b.dstCy = readI32(p + 28);
-    const u32 dwRop = readU32(p + 32);
     b.srcX = readI32(p + 36);
     b.srcY = readI32(p + 40);
     b.usage = readU32(p + 72);
     b.offBmi = readU32(p + 76);
     b.offBits = readU32(p + 84);
+    b.fixedEnd = fixedEnd;
+    return b;
+}
+
+// The fields EMR_SETDIBITSTODEVICE and EMR_STRETCHDIBITS keep in the same places: the
+// destination origin, the source rectangle (y from the DIB's own origin), and the bitmap's
+// offsets and usage. The destination extent is left to the caller.
+Blit dibBltFields(const u8* p, u32 fixedEnd) {
+    Blit b{};
+    b.dstX = readI32(p + 16);
+    b.dstY = readI32(p + 20);
+    b.srcX = readI32(p + 24);
+    b.srcY = readI32(p + 28);
+    b.srcCx = readI32(p + 32);
+    b.srcCy = readI32(p + 36);
+    b.dibOrigin = 1;
+    b.offBmi = readU32(p + 40);
+    b.offBits = readU32(p + 48);
+    b.usage = readU32(p + 56);
+    b.fixedEnd = fixedEnd;
+    return b;
+}
+
+// EMR_BITBLT and EMR_STRETCHBLT share their fields up to offBitsSrc; EMR_BITBLT's source
+// extent is its destination's.
+u32 bitBltRecord(EmfSource* source, u32 fixedEnd, bool stretch) {
+    const u8* p = fixedFields(source, fixedEnd);
+    if (!p) return 0;
+    Blit b = bltFields(p, fixedEnd);
+    const u32 dwRop = readU32(p + 32);
     b.srcCx = stretch ? readI32(p + 92) : b.dstCx;
     b.srcCy = stretch ? readI32(p + 96) : b.dstCy;
-    b.fixedEnd = fixedEnd;
     if (b.offBmi >= fixedEnd) return placeBitmap(source, b);
     return fillDestination(source, b, dwRop, stretch);
 }
@@ -211,19 +238,9 @@ u32 handleStretchBlt(EmfSource* source) {
 u32 handleMaskBlt(EmfSource* source) {
     const u8* p = fixedFields(source, kMaskBltEnd);
     if (!p) return 0;
-    Blit b{};
-    b.dstX = readI32(p + 16);
-    b.dstY = readI32(p + 20);
-    b.dstCx = readI32(p + 24);
-    b.dstCy = readI32(p + 28);
-    b.srcX = readI32(p + 36);
-    b.srcY = readI32(p + 40);
+    Blit b = bltFields(p, kMaskBltEnd);
     b.srcCx = b.dstCx;
     b.srcCy = b.dstCy;
-    b.usage = readU32(p + 72);
-    b.offBmi = readU32(p + 76);
-    b.offBits = readU32(p + 84);
-    b.fixedEnd = kMaskBltEnd;
     return finishBlit(source, b);
 }
 
@@ -266,22 +283,11 @@ u32 handlePlgBlt(EmfSource* source) {
 u32 handleSetDIBitsToDevice(EmfSource* source) {
     const u8* p = fixedFields(source, kSetDIBitsEnd);
     if (!p) return 0;
-    Blit b{};
-    b.dstX = readI32(p + 16);
-    b.dstY = readI32(p + 20);
-    b.srcX = readI32(p + 24);
-    b.srcY = readI32(p + 28);
-    b.srcCx = readI32(p + 32);
-    b.srcCy = readI32(p + 36);
+    Blit b = dibBltFields(p, kSetDIBitsEnd);
     b.dstCx = b.srcCx;
     b.dstCy = b.srcCy;
-    b.dibOrigin = 1;
-    b.offBmi = readU32(p + 40);
-    b.offBits = readU32(p + 48);
-    b.usage = readU32(p + 56);
     b.firstScan = readU32(p + 60);
     b.scans = readU32(p + 64);
-    b.fixedEnd = kSetDIBitsEnd;
     // A record that carries no row draws nothing.
     if (b.scans == 0) return b.offBmi == 0 || b.offBmi >= b.fixedEnd ? 1 : 0;
     return finishBlit(source, b);
@@ -290,20 +296,9 @@ u32 handleSetDIBitsToDevice(EmfSource* source) {
 u32 handleStretchDIBits(EmfSource* source) {
     const u8* p = fixedFields(source, kStretchDIBitsEnd);
     if (!p) return 0;
-    Blit b{};
-    b.dstX = readI32(p + 16);
-    b.dstY = readI32(p + 20);
-    b.srcX = readI32(p + 24);
-    b.srcY = readI32(p + 28);
-    b.srcCx = readI32(p + 32);
-    b.srcCy = readI32(p + 36);
-    b.dibOrigin = 1;
-    b.offBmi = readU32(p + 40);
-    b.offBits = readU32(p + 48);
-    b.usage = readU32(p + 56);
+    Blit b = dibBltFields(p, kStretchDIBitsEnd);
     b.dstCx = readI32(p + 64);
     b.dstCy = readI32(p + 68);
-    b.fixedEnd = kStretchDIBitsEnd;
     return finishBlit(source, b);
 }
 

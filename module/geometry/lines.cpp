@@ -3,6 +3,7 @@
 #include "module/record/host_owned.h"
 #include "module/geometry/figures.h"
 #include "module/geometry/geometry.h"
+#include "module/geometry/poly_counts.h"
 #include "module/objects/objects.h"
 #include "module/state/state.h"
 
@@ -10,22 +11,27 @@ namespace emfsrc {
 
 namespace {
 
-// Minimum bodies: rclBounds and the count (a poly-poly record also has cptl), or one POINTL.
-constexpr u32 kBoundsBytes = 16;
+// Minimum bodies: rclBounds and the count, or one POINTL.
 constexpr u32 kPolyMinimumBody = 20;
-constexpr u32 kPolyPolyMinimumBody = 24;
 constexpr u32 kPointRecordBody = 8;
-
-// Skips rclBounds and takes the count after it; the size guard has made both available.
-u32 takeCount(EmfSource* source) {
-    consumeBody(source, kBoundsBytes);
-    u32 count = readU32(source->cursor.readPtr);
-    consumeBody(source, 4);
-    return count;
-}
 
 PointList* readPoints(EmfSource* source, u32 pointWidth, u32 count) {
     return pointWidth == kPointWidth16 ? readPointList16(source, count) : readPointList32(source, count);
+}
+
+// An object of the given type holding the record's points: rclBounds, the count, then that
+// many points. A count the body cannot hold is refused before anything is made for it.
+template <typename Go>
+GraphicObject* buildPointsObject(EmfSource* source, u32 pointWidth, u32 type) {
+    if (!requireBody(source, kPolyMinimumBody)) return nullptr;
+    u32 count = takePolyCount(source);
+    if (count > source->cursor.recordRemaining / pointWidth) return nullptr;
+    OwnedObject object(source, type);
+    if (!object) return nullptr;
+    PointList* points = readPoints(source, pointWidth, count);
+    if (!points) return nullptr;
+    object.as<Go>()->points = points;
+    return object.release();
 }
 
 // Appends a built object; a failed append destroys it.
@@ -43,11 +49,9 @@ u32 queueBuilt(EmfSource* source, GraphicObject* object) {
 // read; a failure keeps the polylines already queued. A polyline without points draws nothing,
 // so a record of a million empty counts makes no object at all.
 u32 queuePolylines(EmfSource* source, u32 pointWidth) {
-    if (!requireBody(source, kPolyPolyMinimumBody)) return 0;
-    u32 nPolys = takeCount(source);
-    consumeBody(source, 4);  // cptl: the counts alone say how many points follow
+    u32 nPolys = 0;
     HostServices* host = hostOf(source);
-    OwnedBlock counts(host, readU32Array(source, nPolys));
+    OwnedBlock counts(host, readPolyCounts(source, &nPolys));
     if (!counts) return 0;
     const u32* aPolyCounts = counts.as<u32>();
     for (u32 i = 0; i < nPolys; ++i) {
@@ -138,21 +142,12 @@ GraphicObject* buildLineToObject(EmfSource* source) {
 }
 
 GraphicObject* buildPolylineObject(EmfSource* source, u32 pointWidth) {
-    if (!requireBody(source, kPolyMinimumBody)) return nullptr;
-    u32 count = takeCount(source);
-    // A count the body cannot hold is refused before anything is made for it.
-    if (count > source->cursor.recordRemaining / pointWidth) return nullptr;
-    OwnedObject line(source, GO_POLYLINE);
-    if (!line) return nullptr;
-    PointList* points = readPoints(source, pointWidth, count);
-    if (!points) return nullptr;
-    line.as<GoPolyline>()->points = points;
-    return line.release();
+    return buildPointsObject<GoPolyline>(source, pointWidth, GO_POLYLINE);
 }
 
 GraphicObject* buildPolylineToObject(EmfSource* source, u32 pointWidth) {
     if (!requireBody(source, kPolyMinimumBody)) return nullptr;
-    u32 count = takeCount(source);
+    u32 count = takePolyCount(source);
     // Some records claim more points than their body holds; the figure takes the points that
     // are there, so that no vertex of it is left unwritten.
     u32 held = source->cursor.recordRemaining / pointWidth;
@@ -192,16 +187,8 @@ u32 drawPolyPolyline(EmfSource* source, u32 pointWidth) {
 
 u32 drawPolygon(EmfSource* source, u32 pointWidth) {
     if (!emitPendingFillAttr(source)) return 0;
-    if (!requireBody(source, kPolyMinimumBody)) return 0;
-    u32 count = takeCount(source);
-    if (count > source->cursor.recordRemaining / pointWidth) return 0;
-    OwnedObject polygon(source, GO_POLYGON);
-    if (!polygon) return 0;
     // The first vertex is not repeated at the end: a GO_POLYGON is closed by definition.
-    PointList* points = readPoints(source, pointWidth, count);
-    if (!points) return 0;
-    polygon.as<GoPolygon>()->points = points;
-    return appendToQueue(source, polygon);
+    return queueBuilt(source, buildPointsObject<GoPolygon>(source, pointWidth, GO_POLYGON));
 }
 
 // The polygons of the record are one shape: several of them fill as one GO_POLYGON that keeps

@@ -3,6 +3,7 @@
 
 #include "module/geometry/figures.h"
 #include "module/geometry/geometry.h"
+#include "module/geometry/poly_counts.h"
 #include "module/geometry/turned_shapes.h"
 #include "module/record/host_owned.h"
 #include "module/record/record.h"
@@ -13,18 +14,9 @@ namespace emfsrc {
 
 namespace {
 
-constexpr u32 kBoundsBytes = 16;
-constexpr u32 kPolyMinimumBody = 20;      // rclBounds, count
-constexpr u32 kPolyPolyMinimumBody = 24;  // rclBounds, nPolys, cptl
+constexpr u32 kPolyMinimumBody = 20;  // rclBounds, count
 constexpr u32 kPointRecordBody = 8;
 constexpr u32 kArcRecordBody = 32;  // rclBox, ptlStart, ptlEnd
-
-u32 takeCount(EmfSource* source) {
-    consumeBody(source, kBoundsBytes);
-    u32 count = readU32(source->cursor.readPtr);
-    consumeBody(source, 4);
-    return count;
-}
 
 // Reads count points of the current record (mapped) onto the last figure, or begins a new
 // figure with the first of them when `newFigure`. The count has been checked against the body.
@@ -67,7 +59,7 @@ u32 replayLineTo(EmfSource* source, FigureSet* set) {
 template <u32 kPointWidth>
 u32 replayPolyline(EmfSource* source, FigureSet* set) {
     if (!requireBody(source, kPolyMinimumBody)) return 0;
-    u32 count = takeCount(source);
+    u32 count = takePolyCount(source);
     if (count > source->cursor.recordRemaining / kPointWidth) return 0;
     Point last;
     return readFigurePoints(source, set, kPointWidth, count, true, &last);
@@ -76,7 +68,7 @@ u32 replayPolyline(EmfSource* source, FigureSet* set) {
 template <u32 kPointWidth>
 u32 replayPolylineTo(EmfSource* source, FigureSet* set) {
     if (!requireBody(source, kPolyMinimumBody)) return 0;
-    u32 count = takeCount(source);
+    u32 count = takePolyCount(source);
     // As when drawn: the points the body holds.
     u32 held = source->cursor.recordRemaining / kPointWidth;
     if (count > held) count = held;
@@ -283,11 +275,9 @@ u32 storePathRecord(EmfSource* source) {
 }
 
 u32 buildPolyPolylineList(EmfSource* source, u32 pointWidth, FigureSet* set) {
-    if (!requireBody(source, kPolyPolyMinimumBody)) return 0;
-    u32 nPolys = takeCount(source);
-    consumeBody(source, 4);  // cptl
+    u32 nPolys = 0;
     HostServices* host = hostOf(source);
-    OwnedBlock counts(host, readU32Array(source, nPolys));
+    OwnedBlock counts(host, readPolyCounts(source, &nPolys));
     if (!counts) return 0;
     const u32* aPolyCounts = counts.as<u32>();
     for (u32 i = 0; i < nPolys; ++i) {

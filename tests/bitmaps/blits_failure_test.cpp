@@ -1,12 +1,9 @@
 // Every host call made for a blit record, made to fail in turn.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <string>
-
 #include "tests/support/blit_records.h"
 #include "tests/support/emf_writer.h"
-#include "tests/support/run_emf.h"
+#include "tests/support/failure_sweep.h"
 
 namespace emfsrc::test {
 namespace {
@@ -18,12 +15,7 @@ const Dib kIndexed = dib8(3, {{255, 0, 0}, {0, 255, 0}}, {{0, 1, 0}, {1, 1, 0}})
 const Dib kRle = dibRle8(4, 2, {{255, 0, 0}, {0, 0, 255}}, {2, 1, 0, 2, 1, 1, 1, 1, 0, 1});
 const std::int32_t kCorners[6] = {0, 0, 100, 50, -20, 80};
 
-struct Scenario {
-    const char* name;
-    std::function<void(EmfWriter&)> write;
-};
-
-const Scenario kScenarios[] = {
+const FailureScenario kScenarios[] = {
     {"bitblt", [](EmfWriter& w) { w.record(EMR_BITBLT, bitBltBody(1, 2, 2, 2, SRCCOPY, 0, 0, &kRgb)); }},
     {"stretchblt of an 8-bit cut-out",
      [](EmfWriter& w) { w.record(EMR_STRETCHBLT, stretchBltBody(1, 2, 20, 20, SRCCOPY, 1, 0, -2, 2, &kIndexed)); }},
@@ -53,38 +45,7 @@ const HostOp kOps[] = {
 };
 
 TEST(BlitFailures, EveryHostCallFailsCleanlyAndKeepsWhatWasQueued) {
-    for (const Scenario& scenario : kScenarios) {
-        EmfWriter writer;
-        scenario.write(writer);
-        const std::vector<std::uint8_t> bytes = writer.finish();
-
-        StandaloneHost reference;
-        Outcome full = runEmf(reference, bytes);
-        ASSERT_TRUE(full.started) << scenario.name;
-        ASSERT_EQ(full.failedCalls, 0u) << scenario.name;
-        EXPECT_TRUE(reference.clean()) << reference.accountingReport();
-
-        for (HostOp op : kOps) {
-            for (u64 n = 1; n <= reference.calls(op); ++n) {
-                SCOPED_TRACE(std::string(scenario.name) + ": call " + std::to_string(n) + " of op " +
-                             std::to_string(static_cast<int>(op)));
-                StandaloneHost host;
-                host.failNthCall(op, static_cast<u32>(n));
-                Outcome out = runEmf(host, bytes);
-                EXPECT_TRUE(host.clean()) << host.accountingReport();
-                if (!out.started) continue;
-                EXPECT_GE(out.failedCalls, 1u);
-                // What was queued before the failure comes out, in order; nothing after it
-                // but the end of the picture.
-                ASSERT_FALSE(out.objects.empty());
-                EXPECT_EQ(out.objects.back(), "GO_END");
-                ASSERT_LE(out.objects.size(), full.objects.size());
-                for (std::size_t i = 0; i + 1 < out.objects.size(); ++i) {
-                    EXPECT_EQ(out.objects[i], full.objects[i]);
-                }
-            }
-        }
-    }
+    sweepHostFailures(kScenarios, kOps);
 }
 
 }  // namespace

@@ -1,15 +1,9 @@
 // Every host call made for a line, polygon, Bezier, arc or shape record, made to fail in turn.
-#include <functional>
-
 #include "tests/geometry/geometry_test_support.h"
+#include "tests/support/failure_sweep.h"
 
 namespace emfsrc::test {
 namespace {
-
-struct Scenario {
-    const char* name;
-    std::function<void(EmfWriter&)> write;
-};
 
 // A record of the given type with rclBounds, a count and that many POINTL points (i, i % 9):
 // with 4600 points the body is longer than the read buffer.
@@ -20,7 +14,7 @@ void longPointRecord(EmfWriter& w, std::uint32_t type, int count) {
     w.record(type, body);
 }
 
-const Scenario kScenarios[] = {
+const FailureScenario kScenarios[] = {
     {"line to", [](EmfWriter& w) { w.moveTo(1, 2).lineTo(3, 4); }},
     {"polyline", [](EmfWriter& w) { w.poly32(EMR_POLYLINE, {{1, 2}, {3, 4}, {5, 6}}); }},
     {"polyline16", [](EmfWriter& w) { w.poly16(EMR_POLYLINE16, {{1, 2}, {3, 4}}); }},
@@ -67,54 +61,8 @@ const HostOp kOps[] = {
     HostOp::FlattenCircularArc, HostOp::FlattenEllipticalArc,
 };
 
-const char* opName(HostOp op) {
-    switch (op) {
-    case HostOp::Allocate: return "Allocate";
-    case HostOp::AllocateZeroed: return "AllocateZeroed";
-    case HostOp::Resize: return "Resize";
-    case HostOp::CreateObject: return "CreateObject";
-    case HostOp::AppendObject: return "AppendObject";
-    case HostOp::CreatePointList: return "CreatePointList";
-    case HostOp::CreateBezierList: return "CreateBezierList";
-    case HostOp::FlattenCircularArc: return "FlattenCircularArc";
-    case HostOp::FlattenEllipticalArc: return "FlattenEllipticalArc";
-    default: return "other";
-    }
-}
-
 TEST(GeometryFailures, EveryHostCallFailsCleanlyAndKeepsWhatWasQueued) {
-    for (const Scenario& scenario : kScenarios) {
-        EmfWriter writer;
-        scenario.write(writer);
-        const std::vector<std::uint8_t> bytes = writer.finish();
-
-        StandaloneHost reference;
-        Outcome full = runEmf(reference, bytes);
-        ASSERT_TRUE(full.started) << scenario.name;
-        ASSERT_EQ(full.failedCalls, 0u) << scenario.name;
-        ASSERT_GE(full.objects.size(), 2u) << scenario.name;
-        EXPECT_TRUE(reference.clean()) << reference.accountingReport();
-
-        for (HostOp op : kOps) {
-            for (u64 n = 1; n <= reference.calls(op); ++n) {
-                SCOPED_TRACE(std::string(scenario.name) + ": call " + std::to_string(n) + " of " + opName(op));
-                StandaloneHost host;
-                host.failNthCall(op, static_cast<u32>(n));
-                Outcome out = runEmf(host, bytes);
-                EXPECT_TRUE(host.clean()) << host.accountingReport();
-                if (!out.started) continue;
-                EXPECT_GE(out.failedCalls, 1u);
-                // What was queued before the failure comes out, in order; nothing after it
-                // but the end of the picture.
-                ASSERT_FALSE(out.objects.empty());
-                EXPECT_EQ(out.objects.back(), "GO_END");
-                ASSERT_LE(out.objects.size(), full.objects.size());
-                for (std::size_t i = 0; i + 1 < out.objects.size(); ++i) {
-                    EXPECT_EQ(out.objects[i], full.objects[i]);
-                }
-            }
-        }
-    }
+    sweepHostFailures(kScenarios, kOps);
 }
 
 }  // namespace

@@ -1,15 +1,9 @@
 // Every host call made for paths, poly-polygons and regions, made to fail in turn, replays included.
-#include <functional>
-
 #include "tests/geometry/geometry_test_support.h"
+#include "tests/support/failure_sweep.h"
 
 namespace emfsrc::test {
 namespace {
-
-struct Scenario {
-    const char* name;
-    std::function<void(EmfWriter&)> write;
-};
 
 EmfWriter& bare(EmfWriter& w, std::uint32_t type) {
     return w.record(type);
@@ -46,7 +40,7 @@ void twoFigures(EmfWriter& w) {
     bare(w, EMR_ENDPATH);
 }
 
-const Scenario kScenarios[] = {
+const FailureScenario kScenarios[] = {
     {"stroke path of two figures with a Bezier", [](EmfWriter& w) { twoFigures(w); bare(w, EMR_STROKEPATH); }},
     {"fill path of two figures", [](EmfWriter& w) { twoFigures(w); bare(w, EMR_FILLPATH); }},
     {"stroke and fill path of two figures", [](EmfWriter& w) { twoFigures(w); bare(w, EMR_STROKEANDFILLPATH); }},
@@ -88,41 +82,7 @@ const Scenario kScenarios[] = {
 };
 
 TEST(PathFailures, EveryHostCallFailsCleanlyAndKeepsWhatWasQueued) {
-    for (const Scenario& scenario : kScenarios) {
-        EmfWriter writer;
-        scenario.write(writer);
-        const std::vector<std::uint8_t> bytes = writer.finish();
-
-        StandaloneHost reference;
-        Outcome full = runEmf(reference, bytes);
-        ASSERT_TRUE(full.started) << scenario.name;
-        ASSERT_EQ(full.failedCalls, 0u) << scenario.name;
-        ASSERT_GE(full.objects.size(), 2u) << scenario.name;
-        EXPECT_TRUE(reference.clean()) << reference.accountingReport();
-
-        for (u32 o = 0; o < static_cast<u32>(HostOp::Count); ++o) {
-            const HostOp op = static_cast<HostOp>(o);
-            if (op == HostOp::TakeObject) continue;
-            for (u64 n = 1; n <= reference.calls(op); ++n) {
-                SCOPED_TRACE(std::string(scenario.name) + ": call " + std::to_string(n) + " of operation " +
-                             std::to_string(o));
-                StandaloneHost host;
-                host.failNthCall(op, static_cast<u32>(n));
-                Outcome out = runEmf(host, bytes);
-                EXPECT_TRUE(host.clean()) << host.accountingReport();
-                if (!out.started) continue;
-                EXPECT_GE(out.failedCalls, 1u);
-                // What was queued before the failure comes out, in order; the walk goes on to
-                // the end of the picture, so the record stream was left where it belongs.
-                ASSERT_FALSE(out.objects.empty());
-                EXPECT_EQ(out.objects.back(), "GO_END");
-                ASSERT_LE(out.objects.size(), full.objects.size());
-                for (std::size_t i = 0; i + 1 < out.objects.size(); ++i) {
-                    EXPECT_EQ(out.objects[i], full.objects[i]);
-                }
-            }
-        }
-    }
+    sweepHostFailures(kScenarios, everyOpButTake());
 }
 
 }  // namespace

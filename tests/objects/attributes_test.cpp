@@ -24,21 +24,13 @@ EmfWriter& select(EmfWriter& w, std::uint32_t ih) {
     return w.record(EMR_SELECTOBJECT, Body().u32(ih));
 }
 
-Outcome run(const std::vector<std::uint8_t>& bytes) {
-    StandaloneHost host;
-    Outcome out = runEmf(host, bytes);
-    EXPECT_TRUE(out.started);
-    EXPECT_TRUE(host.clean()) << host.accountingReport();
-    return out;
-}
-
 TEST(Attributes, StockPens) {
     EmfWriter w;
     select(w, BLACK_PEN);
     drawBoth(w);
     select(w, NULL_PEN);
     drawBoth(w);
-    Outcome out = run(w.finish());
+    Outcome out = runClean(w.finish());
     Lines attrs = linesOfType(out, "GO_LINE_ATTR");
     Lines fills = linesOfType(out, "GO_FILL_ATTR");
     EXPECT_EQ(attrs, (Lines{lineAttr(1, 1, {0, 0, 0}), lineAttr(0, 0, {0, 0, 0})}));
@@ -67,7 +59,7 @@ TEST(Attributes, PenStyleCodes) {
         createPen(w, 1, c.penStyle, 7, {10, 20, 30});
         select(w, 1);
         drawBoth(w);
-        Outcome out = run(w.finish());
+        Outcome out = runClean(w.finish());
         EXPECT_EQ(linesOfType(out, "GO_LINE_ATTR"), (Lines{lineAttr(c.code, c.width, {10, 20, 30})}))
             << "pen style " << c.penStyle;
         FillFields f;
@@ -99,7 +91,7 @@ TEST(Attributes, FillCodes) {
         FillFields f;
         f.fillCode = c.fillCode;
         f.fill = {1, 2, 3};
-        EXPECT_EQ(linesOfType(run(w.finish()), "GO_FILL_ATTR"), (Lines{fillAttr(f)}))
+        EXPECT_EQ(linesOfType(runClean(w.finish()), "GO_FILL_ATTR"), (Lines{fillAttr(f)}))
             << "brush style " << c.brushStyle << " hatch " << c.hatch;
     }
 }
@@ -110,7 +102,7 @@ TEST(Attributes, HatchOnATransparentBackground) {
     select(w, 1);
     w.setBkColor(0, 0, 99).setU32Record(EMR_SETBKMODE, 1).setU32Record(EMR_SETROP2, 7);
     drawBoth(w);
-    Outcome out = run(w.finish());
+    Outcome out = runClean(w.finish());
     FillFields f;
     f.fillCode = 9;
     f.fill = {200, 0, 0};
@@ -144,7 +136,7 @@ TEST(Attributes, SelectedPatternBrushesFillFromTheirPattern) {
         select(w, 1);
         select(w, 2);
         w.boxRecord(EMR_RECTANGLE, 0, 0, 5, 5);
-        Outcome out = run(w.finish());
+        Outcome out = runClean(w.finish());
         EXPECT_EQ(linesOfType(out, "GO_PATTERN").size(), 2u) << "record " << c.recordType;
         FillFields f;
         f.fillCode = 3;
@@ -180,7 +172,7 @@ TEST(Attributes, PatternFills) {
     outside.fill = {13, 14, 15};
     outside.background = {10, 11, 12};
     outside.backgroundFlag = 0;
-    Outcome out = run(w.finish());
+    Outcome out = runClean(w.finish());
     EXPECT_EQ(out.failedCalls, 0u);
     EXPECT_EQ(linesOfType(out, "GO_PATTERN").size(), 2u);
     EXPECT_EQ(linesOfType(out, "GO_FILL_ATTR"), (Lines{fillAttr(dibFill), fillAttr(mono), fillAttr(outside)}));

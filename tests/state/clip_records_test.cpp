@@ -39,14 +39,6 @@ std::string clip(int l, int t, int r, int b) {
 const std::string kClipOff = "GO_CLIP clipOn=0 rect=null";
 const std::string kClipAll = clip(1, 1, 1, 1);  // a rectangle of no area: nothing is drawn
 
-Outcome run(const std::vector<std::uint8_t>& bytes) {
-    StandaloneHost host;
-    Outcome out = runEmf(host, bytes);
-    EXPECT_TRUE(out.started);
-    EXPECT_TRUE(host.clean()) << host.accountingReport();
-    return out;
-}
-
 TEST(ClipRecords, EachRecordAsOneRectangle) {
     struct Case {
         const char* name;
@@ -91,7 +83,7 @@ TEST(ClipRecords, EachRecordAsOneRectangle) {
          {clip(0, 950, 10, 940), clip(5, 945, 15, 935), kClipOff}},
     };
     for (const Case& c : cases) {
-        Outcome out = run(c.bytes);
+        Outcome out = runClean(c.bytes);
         EXPECT_EQ(linesOfType(out, "GO_CLIP"), c.clips) << c.name;
         EXPECT_EQ(out.failedCalls, c.failedCalls) << c.name;
         EXPECT_EQ(out.objects.back(), "GO_END") << c.name;
@@ -147,7 +139,7 @@ TEST(RestoreDC, RelativeAndAbsoluteLevels) {
         w.createBrush(1, 0, 255, 0, 0).createBrush(2, 0, 0, 255, 0).createBrush(3, 0, 0, 0, 255);
         w.selectObject(1).saveDC().selectObject(2).saveDC().selectObject(3);
         w.restoreDC(c.first).restoreDC(c.second).boxRecord(EMR_RECTANGLE, 0, 0, 5, 5);
-        Outcome out = run(w.finish());
+        Outcome out = runClean(w.finish());
         Lines fills = linesOfType(out, "GO_FILL_ATTR");
         ASSERT_EQ(fills.size(), 1u) << c.name;
         EXPECT_NE(fills[0].find(std::string("fillColour=") + c.fill), std::string::npos) << c.name << ": " << fills[0];

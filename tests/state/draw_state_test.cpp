@@ -11,15 +11,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Runs the metafile, checks the host's accounting and gives what came out.
-Outcome run(const std::vector<std::uint8_t>& bytes) {
-    StandaloneHost host;
-    Outcome out = runEmf(host, bytes);
-    EXPECT_TRUE(out.started);
-    EXPECT_TRUE(host.clean()) << host.accountingReport();
-    return out;
-}
-
 // A stroked and a closed figure: the line and fill attributes that are due come out before them.
 EmfWriter& drawBoth(EmfWriter& w) {
     return w.poly16(87, {{1, 1}, {2, 2}}).boxRecord(43, 0, 0, 5, 5);  // EMR_POLYLINE16, EMR_RECTANGLE
@@ -53,7 +44,7 @@ TEST(DrawState, RestoreBringsBackAttributesAndMarksThemDirty) {
     // Due again after the restore, with what was saved; the background mode too.
     drawBoth(w).selectObject(0x80000000u);  // WHITE_BRUSH
     drawBoth(w).restoreDC();                // nothing left to restore
-    Outcome out = run(w.finish());
+    Outcome out = runClean(w.finish());
     EXPECT_EQ(out.failedCalls, 1u);
     EXPECT_EQ(out.trace.end()[-2], "null");
     EXPECT_EQ(linesOfType(out, "GO_LINE_ATTR"), (Lines{lineAttr(0), lineAttr(6), lineAttr(0)}));
@@ -83,14 +74,14 @@ TEST(DrawState, Rop2AndOtherSimpleRecords) {
         EmfWriter w;
         drawBoth(w.setU32Record(20, 9)).setU32Record(20, c.rop2);
         drawBoth(w);
-        Outcome out = run(w.finish());
+        Outcome out = runClean(w.finish());
         EXPECT_EQ(linesOfType(out, "GO_LINE_ATTR"), (Lines{lineAttr(4), lineAttr(c.mix)}));
         EXPECT_EQ(linesOfType(out, "GO_FILL_ATTR"),
                   (Lines{fillAttr(1, kWhite, kWhite, 1, 4), fillAttr(1, kWhite, kWhite, 1, c.mix)}));
     }
     EmfWriter w;
     w.setU32Record(22, 0x19).setBkColor(9, 8, 7).setU32Record(57, 2).boxRecord(43, 0, 0, 5, 5);
-    Outcome out = run(w.finish());
+    Outcome out = runClean(w.finish());
     EXPECT_EQ(out.failedCalls, 0u);
     EXPECT_EQ(linesOfType(out, "GO_FILL_ATTR"), (Lines{fillAttr(1, kWhite, "[9, 8, 7]", 1, 0)}));
 }
@@ -146,7 +137,7 @@ TEST(DrawState, ClipObjects) {
 
 TEST(DrawState, SetBkColorConsumesThreeBytes) {
     // A 4-byte body leaves one byte for the next header read to skip; a following record reads normally.
-    Outcome out = run(EmfWriter().setBkColor(10, 20, 30).intersectClip(1, 2, 3, 4).boxRecord(43, 0, 0, 5, 5).finish());
+    Outcome out = runClean(EmfWriter().setBkColor(10, 20, 30).intersectClip(1, 2, 3, 4).boxRecord(43, 0, 0, 5, 5).finish());
     EXPECT_EQ(out.failedCalls, 0u);
     EXPECT_EQ(linesOfType(out, "GO_FILL_ATTR"), (Lines{fillAttr(1, kWhite, "[10, 20, 30]", 1, 0)}));
     EXPECT_EQ(linesOfType(out, "GO_CLIP").at(0), "GO_CLIP clipOn=1 rect={left=1 top=948 right=3 bottom=946}");

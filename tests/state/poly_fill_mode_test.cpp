@@ -12,14 +12,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-Outcome run(const std::vector<std::uint8_t>& bytes) {
-    StandaloneHost host;
-    Outcome out = runEmf(host, bytes);
-    EXPECT_TRUE(out.started);
-    EXPECT_TRUE(host.clean()) << host.accountingReport();
-    return out;
-}
-
 TEST(PolyFillMode, TravelsInTheFillAttributesAndIsSaved) {
     struct Case {
         const char* name;
@@ -39,7 +31,7 @@ TEST(PolyFillMode, TravelsInTheFillAttributesAndIsSaved) {
         for (std::uint32_t m : c.modes) w.setU32Record(EMR_SETPOLYFILLMODE, m);
         w.poly16(EMR_POLYGON16, {{0, 0}, {10, 0}, {0, 10}});
         if (c.saveAround) w.restoreDC().poly16(EMR_POLYGON16, {{0, 0}, {10, 0}, {0, 10}});
-        Outcome out = run(w.finish());
+        Outcome out = runClean(w.finish());
         Lines seen;
         for (const std::string& line : linesOfType(out, "GO_FILL_ATTR")) {
             std::size_t at = line.find(" fillMode=");

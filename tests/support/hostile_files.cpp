@@ -15,12 +15,12 @@ EmfWriter& pens(EmfWriter& w, std::uint32_t count) {
     return w;
 }
 
-}  // namespace
-
-Bytes manyLargePatternBrushes(std::uint32_t count) {
+// count DIB pattern brushes of side x side pixels at 24 bits (headers only), each selected and
+// drawn with once.
+Bytes patternBrushesOfSide(std::uint32_t count, std::int32_t side) {
     EmfWriter w;
     Body dib;
-    dib.dibInfoHeader(2048, 2048, 24);
+    dib.dibInfoHeader(side, side, 24);
     for (std::uint32_t ih = 1; ih <= count; ++ih) {
         w.createPatternBrush(EMR_CREATEDIBPATTERNBRUSHPT, ih, dib, 40);
         w.selectObject(ih);
@@ -29,16 +29,14 @@ Bytes manyLargePatternBrushes(std::uint32_t count) {
     return w.finish();
 }
 
+}  // namespace
+
+Bytes manyLargePatternBrushes(std::uint32_t count) {
+    return patternBrushesOfSide(count, 2048);
+}
+
 Bytes manyPatternBrushesAtTheLimit(std::uint32_t count) {
-    EmfWriter w;
-    Body dib;
-    dib.dibInfoHeader(52, 52, 24);
-    for (std::uint32_t ih = 1; ih <= count; ++ih) {
-        w.createPatternBrush(EMR_CREATEDIBPATTERNBRUSHPT, ih, dib, 40);
-        w.selectObject(ih);
-        w.boxRecord(EMR_RECTANGLE, 0, 0, 100, 100);
-    }
-    return w.finish();
+    return patternBrushesOfSide(count, 52);
 }
 
 Bytes farAngleArcs(std::uint32_t count) {

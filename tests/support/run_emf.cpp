@@ -1,6 +1,8 @@
 // Runs a metafile through the reader on the standalone host and collects what `emfsrc dump` prints.
 #include "tests/support/run_emf.h"
 
+#include <gtest/gtest.h>
+
 #include "dump/object_text.h"
 #include "standalone/walk.h"
 
@@ -22,6 +24,14 @@ Outcome runEmf(StandaloneHost& host, const std::vector<std::uint8_t>& bytes, std
         [&] { outcome.trace.push_back("null"); });
     outcome.failedCalls = counts.failedCalls;
     return outcome;
+}
+
+Outcome runClean(const std::vector<std::uint8_t>& bytes) {
+    StandaloneHost host;
+    Outcome out = runEmf(host, bytes);
+    EXPECT_TRUE(out.started);
+    EXPECT_TRUE(host.clean()) << host.accountingReport();
+    return out;
 }
 
 u64 callsDuringWalk(const std::vector<std::uint8_t>& bytes, HostOp op) {

@@ -1,30 +1,18 @@
 // `emfsrc svg` end to end in headless Chromium: a page above the origin, a clockwise pie, a WINDING star, a gradient and pixels.
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
-
 #include <gtest/gtest.h>
-#include <png.h>
-#include <unistd.h>
 
 #include "tests/support/emf_writer.h"
+#include "tests/svg/render_shot.h"
 
-namespace emfsrc {
+namespace emfsrc::test {
 namespace {
-
-namespace fs = std::filesystem;
-using test::Body;
-using test::EmfWriter;
 
 constexpr std::uint32_t PS_NULL = 5, BS_SOLID = 0;
 
 // A 1000 x 700 unit page lying wholly above the device origin (frame top -700, bottom 0), at
 // about one CSS pixel per unit. Such frames came out blank when the flip assumed bottom >= 0.
 std::vector<std::uint8_t> drawing() {
-    test::HeaderFields header;
+    HeaderFields header;
     header.frameTop = -18480;
     header.frameRight = 26400;
     header.frameBottom = 0;
@@ -58,67 +46,14 @@ std::vector<std::uint8_t> drawing() {
     return w.finish();
 }
 
-struct Screenshot {
-    std::uint32_t width = 0, height = 0;
-    std::vector<std::uint8_t> rgb;
-    const std::uint8_t* at(int x, int y) const { return &rgb[(std::size_t(y) * width + std::size_t(x)) * 3]; }
-};
+using PageRender = RenderTest;
 
-bool readPng(const fs::path& path, Screenshot& shot) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    shot.width = image.width;
-    shot.height = image.height;
-    shot.rgb.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, shot.rgb.data(), 0, nullptr) != 0;
-}
-
-std::string shellQuoted(const fs::path& path) {
-    return "'" + path.string() + "'";
-}
-
-std::string findChromium() {
-    if (const char* given = std::getenv("EMFSRC_CHROMIUM"); given && *given) return given;
-    for (const char* candidate : {"/usr/bin/chromium", "/usr/bin/chromium-browser"}) {
-        if (::access(candidate, X_OK) == 0) return candidate;
-    }
-    return "";
-}
-
-bool near(const std::uint8_t* pixel, int r, int g, int b, int tolerance) {
-    return std::abs(pixel[0] - r) <= tolerance && std::abs(pixel[1] - g) <= tolerance &&
-           std::abs(pixel[2] - b) <= tolerance;
-}
-
-TEST(PageRender, ChromiumShowsThePageAboveTheOriginAndTheNewRecords) {
-    std::string chromium = findChromium();
-    if (chromium.empty()) GTEST_SKIP() << "chromium is not installed (or set EMFSRC_CHROMIUM)";
-    std::string pattern = (fs::temp_directory_path() / "emfsrc-page-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    fs::path dir = pattern;
-    fs::path emf = dir / "page.emf", svg = dir / "page.svg", png = dir / "shot.png";
-    auto bytes = drawing();
-    std::ofstream(emf, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                               static_cast<std::streamsize>(bytes.size()));
-    ASSERT_EQ(std::system((shellQuoted(fs::path(EMFSRC_CLI)) + " svg " + shellQuoted(emf) + " -o " + shellQuoted(svg)).c_str()), 0);
-    std::string command = "timeout 120 " + shellQuoted(fs::path(chromium)) +
-                          " --headless --disable-gpu --disable-quic --no-first-run"
-                          " --disable-background-networking --disable-component-update --disable-sync" +
-                          (::geteuid() == 0 ? " --no-sandbox" : "") + " --user-data-dir=" +
-                          shellQuoted(dir / "profile") + " --screenshot=" + shellQuoted(png) +
-                          " --window-size=1000,700 " + shellQuoted(fs::path("file://" + svg.string())) + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+TEST_F(PageRender, ChromiumShowsThePageAboveTheOriginAndTheNewRecords) {
     Screenshot shot;
-    ASSERT_TRUE(readPng(png, shot));
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-    ASSERT_EQ(shot.width, 1000u);
-    ASSERT_EQ(shot.height, 700u);
+    ASSERT_TRUE(shoot(drawing(), "page", shot));
 
     // CSS pixels per unit (the page is 264 mm wide); device y -700 is the top of the page.
-    const double scale = 10.394 * 96 / 1000;
+    const double scale = kPixelsPerUnit;
     auto colourAt = [&](int x, int y) {
         return shot.at(static_cast<int>(x * scale), static_cast<int>((y + 700) * scale));
     };
@@ -151,4 +86,4 @@ TEST(PageRender, ChromiumShowsThePageAboveTheOriginAndTheNewRecords) {
 }
 
 }  // namespace
-}  // namespace emfsrc
+}  // namespace emfsrc::test

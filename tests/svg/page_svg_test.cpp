@@ -10,21 +10,13 @@
 #include "svg/reader_svg.h"
 #include "tests/support/emf_writer.h"
 #include "tests/svg/styled_elements.h"
+#include "tests/svg/svg_of.h"
 
 namespace emfsrc::test {
 namespace {
 
 std::string svgOf(const std::vector<std::uint8_t>& bytes) {
-    StandaloneHost host;
-    std::ostringstream out;
-    {
-        auto reader = Reader::openBuffer(host, bytes, nullptr);
-        EXPECT_TRUE(reader);
-        if (!reader) return "";
-        writeSvg(*reader, out, 100000);
-    }
-    EXPECT_TRUE(host.clean()) << host.accountingReport();
-    return out.str();
+    return test::svgOf(bytes, 100000);
 }
 
 std::size_t countOf(const std::string& text, const std::string& what) {

@@ -1,6 +1,5 @@
 // `emfsrc svg` of paths with holes, outlined figures, turned shapes and regions, shown in headless Chromium.
 #include <cmath>
-#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -9,8 +8,6 @@
 
 namespace emfsrc::test {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr std::uint32_t PS_SOLID = 0, PS_NULL = 5, BS_SOLID = 0;
 constexpr std::uint32_t MWT_IDENTITY = 1;
@@ -48,16 +45,9 @@ void region(EmfWriter& w, std::uint32_t type, std::int64_t ihBrush, const std::v
     w.record(type, body.bytes(data.data()));
 }
 
-// A 1000 x 700 unit page at about one CSS pixel per unit (as in svg_render_test.cpp).
+// Paths, regions and turned shapes on the screen page (screenPage).
 std::vector<std::uint8_t> drawing() {
-    HeaderFields header;
-    header.frameRight = 26400;
-    header.frameBottom = 18480;
-    header.deviceCx = header.deviceCy = 1000;
-    header.millimetresCx = header.millimetresCy = 264;
-    header.boundsRight = 999;
-    header.boundsBottom = 699;
-    EmfWriter w(header);
+    EmfWriter w(screenPage());
     auto fillWith = [&w](std::uint32_t ih, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
         w.createBrush(ih, BS_SOLID, r, g, b).selectObject(ih);
     };
@@ -99,27 +89,12 @@ std::vector<std::uint8_t> drawing() {
     return w.finish();
 }
 
-bool near(const std::uint8_t* pixel, int r, int g, int b) {
-    return std::abs(pixel[0] - r) <= 40 && std::abs(pixel[1] - g) <= 40 && std::abs(pixel[2] - b) <= 40;
-}
+using PathRender = RenderTest;
 
-TEST(PathRender, HolesStayWhiteJoinsStayHiddenAndTurnedCornersSitWhereTheyBelong) {
-    const std::string chromium = findChromium();
-    if (chromium.empty()) GTEST_SKIP() << "chromium is not installed (or set EMFSRC_CHROMIUM)";
-    std::string pattern = (fs::temp_directory_path() / "emfsrc-paths-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
-    const fs::path emf = dir / "paths.emf", svg = dir / "paths.svg", png = dir / "shot.png";
-    auto bytes = drawing();
-    std::ofstream(emf, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                               static_cast<std::streamsize>(bytes.size()));
-    ASSERT_EQ(std::system((shellQuoted(fs::path(EMFSRC_CLI)) + " svg " + shellQuoted(emf) + " -o " + shellQuoted(svg)).c_str()), 0);
-    ASSERT_TRUE(shootSvg(chromium, dir, svg, png, 1000, 700));
+TEST_F(PathRender, HolesStayWhiteJoinsStayHiddenAndTurnedCornersSitWhereTheyBelong) {
     Screenshot shot;
-    ASSERT_TRUE(readScreenshot(png, shot));
-    ASSERT_EQ(shot.width, 1000u);
-    ASSERT_EQ(shot.height, 700u);
-    const double scale = 10.394 * 96 / 1000;  // CSS pixels per unit: the page is 264 mm wide
+    ASSERT_TRUE(shoot(drawing(), "paths", shot));
+    const double scale = kPixelsPerUnit;
 
     struct Probe {
         double x, y;
@@ -179,8 +154,6 @@ TEST(PathRender, HolesStayWhiteJoinsStayHiddenAndTurnedCornersSitWhereTheyBelong
         EXPECT_TRUE(near(c, p.r, p.g, p.b)) << p.what << " at (" << p.x << ", " << p.y << "): (" << int(c[0]) << ", "
                                             << int(c[1]) << ", " << int(c[2]) << ")";
     }
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
 }
 
 }  // namespace

@@ -4,11 +4,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
+
+#include "tests/support/emf_writer.h"
 
 namespace emfsrc::test {
 
@@ -64,5 +68,77 @@ inline bool shootSvg(const std::string& chromium, const std::filesystem::path& d
                           " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
 }
+
+// CSS pixels per logical unit on the render tests' page: 1000 units across 264 mm.
+constexpr double kPixelsPerUnit = 10.394 * 96 / 1000;
+
+// The render tests' page: 1000 x 700 units at about one CSS pixel per unit, so that a logical
+// point (MM_TEXT, y down) lands at about the same screen pixel.
+inline HeaderFields screenPage() {
+    HeaderFields header;
+    header.frameRight = 26400;
+    header.frameBottom = 18480;
+    header.deviceCx = header.deviceCy = 1000;
+    header.millimetresCx = header.millimetresCy = 264;
+    header.boundsRight = 999;
+    header.boundsBottom = 699;
+    return header;
+}
+
+// Every channel of the pixel within tolerance of (r, g, b).
+inline bool near(const std::uint8_t* pixel, int r, int g, int b, int tolerance = 40) {
+    return std::abs(pixel[0] - r) <= tolerance && std::abs(pixel[1] - g) <= tolerance &&
+           std::abs(pixel[2] - b) <= tolerance;
+}
+
+// Dark pixels in the box of screen pixels [x0, x1] x [y0, y1].
+inline int darkPixels(const Screenshot& shot, int x0, int y0, int x1, int y1) {
+    int dark = 0;
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            const std::uint8_t* c = shot.at(x, y);
+            if (c[0] + c[1] + c[2] < 384) ++dark;
+        }
+    }
+    return dark;
+}
+
+// A render test: skipped when there is no browser; each test gets a temporary folder of its
+// own, removed when it ends, however it ends.
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        chromium_ = findChromium();
+        if (chromium_.empty()) GTEST_SKIP() << "chromium is not installed (or set EMFSRC_CHROMIUM)";
+        std::string pattern = (std::filesystem::temp_directory_path() / "emfsrc-render-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
+    }
+
+    // Writes the metafile as name.emf, converts it with `emfsrc svg` and screenshots the SVG in
+    // a window of width x height; the screenshot must come out that size.
+    ::testing::AssertionResult shoot(const std::vector<std::uint8_t>& bytes, const std::string& name, Screenshot& shot,
+                                     int width = 1000, int height = 700) const {
+        const std::filesystem::path emf = dir_ / (name + ".emf"), svg = dir_ / (name + ".svg"), png = dir_ / "shot.png";
+        std::ofstream(emf, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                   static_cast<std::streamsize>(bytes.size()));
+        const std::string convert =
+            shellQuoted(std::filesystem::path(EMFSRC_CLI)) + " svg " + shellQuoted(emf) + " -o " + shellQuoted(svg);
+        if (std::system(convert.c_str()) != 0) return ::testing::AssertionFailure() << "emfsrc svg failed on " << emf;
+        if (!shootSvg(chromium_, dir_, svg, png, width, height)) return ::testing::AssertionFailure() << "no screenshot";
+        if (!readScreenshot(png, shot)) return ::testing::AssertionFailure() << "the screenshot is not a PNG";
+        if (shot.width != std::uint32_t(width) || shot.height != std::uint32_t(height)) {
+            return ::testing::AssertionFailure() << "the screenshot is " << shot.width << " x " << shot.height;
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    std::filesystem::path dir_;
+    std::string chromium_;
+};
 
 }  // namespace emfsrc::test

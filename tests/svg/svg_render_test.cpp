@@ -1,38 +1,18 @@
 // `emfsrc svg` end to end: a drawing converted by the command and shown in headless Chromium.
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
-
 #include <gtest/gtest.h>
-#include <png.h>
-#include <unistd.h>
 
 #include "tests/support/emf_writer.h"
+#include "tests/svg/render_shot.h"
 
-namespace emfsrc {
+namespace emfsrc::test {
 namespace {
-
-namespace fs = std::filesystem;
-using test::Body;
-using test::EmfWriter;
 
 constexpr std::uint32_t PS_SOLID = 0, PS_DASH = 1, PS_NULL = 5;
 constexpr std::uint32_t BS_SOLID = 0, BS_HATCHED = 2, HS_CROSS = 4;
 
-// A 1000 x 700 unit page whose size in millimetres shows at about one CSS pixel per unit, so
-// that a logical point (MM_TEXT, y down) lands at about the same screen pixel.
+// Shapes of every kind on the screen page (screenPage).
 std::vector<std::uint8_t> drawing() {
-    test::HeaderFields header;
-    header.frameRight = 26400;
-    header.frameBottom = 18480;
-    header.deviceCx = header.deviceCy = 1000;
-    header.millimetresCx = header.millimetresCy = 264;
-    header.boundsRight = 999;
-    header.boundsBottom = 699;
-    EmfWriter w(header);
+    EmfWriter w(screenPage());
     auto fillWith = [&w](std::uint32_t ih, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
         w.createBrush(ih, BS_SOLID, r, g, b).selectObject(ih);
     };
@@ -60,91 +40,19 @@ std::vector<std::uint8_t> drawing() {
     return w.finish();
 }
 
-struct Screenshot {
-    std::uint32_t width = 0, height = 0;
-    std::vector<std::uint8_t> rgb;
-    const std::uint8_t* at(int x, int y) const { return &rgb[(std::size_t(y) * width + std::size_t(x)) * 3]; }
-};
-
-bool readPng(const fs::path& path, Screenshot& shot) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    shot.width = image.width;
-    shot.height = image.height;
-    shot.rgb.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, shot.rgb.data(), 0, nullptr) != 0;
-}
-
-std::string shellQuoted(const fs::path& path) {
-    return "'" + path.string() + "'";
-}
-
-// The browser: EMFSRC_CHROMIUM when set, else the first chromium or chromium-browser on PATH.
-std::string findChromium() {
-    if (const char* given = std::getenv("EMFSRC_CHROMIUM"); given && *given) return given;
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin";
-    for (std::size_t start = 0; start <= dirs.size();) {
-        std::size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        std::string dir = dirs.substr(start, end - start);
-        for (const char* name : {"chromium", "chromium-browser"}) {
-            std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
-            if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-        }
-        start = end + 1;
-    }
-    return "";
-}
-
-class SvgRender : public ::testing::Test {
+class SvgRender : public RenderTest {
 protected:
-    void SetUp() override {
-        chromium_ = findChromium();
-        if (chromium_.empty()) GTEST_SKIP() << "chromium is not installed (or set EMFSRC_CHROMIUM)";
-        std::string pattern = (fs::temp_directory_path() / "emfsrc-svg-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        if (!dir_.empty()) fs::remove_all(dir_, ignored);
-    }
-
     // The colour at a logical point of the drawing, from a screenshot at one pixel per unit.
     const std::uint8_t* colourAt(const Screenshot& shot, int x, int y) const {
         return shot.at(static_cast<int>(x * scale_), static_cast<int>(y * scale_));
     }
 
-    fs::path dir_;
-    std::string chromium_;
-    double scale_ = 10.394 * 96 / 1000;  // CSS pixels per unit: the page is 264 mm wide
+    double scale_ = kPixelsPerUnit;
 };
 
-bool near(const std::uint8_t* pixel, int r, int g, int b) {
-    return std::abs(pixel[0] - r) <= 40 && std::abs(pixel[1] - g) <= 40 && std::abs(pixel[2] - b) <= 40;
-}
-
 TEST_F(SvgRender, ChromiumShowsTheShapesWhereTheyBelong) {
-    fs::path emf = dir_ / "drawing.emf", svg = dir_ / "drawing.svg", png = dir_ / "shot.png";
-    auto bytes = drawing();
-    std::ofstream(emf, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                               static_cast<std::streamsize>(bytes.size()));
-    ASSERT_EQ(std::system((shellQuoted(fs::path(EMFSRC_CLI)) + " svg " + shellQuoted(emf) + " -o " + shellQuoted(svg)).c_str()), 0);
-
-    std::string command = "timeout 120 " + shellQuoted(fs::path(chromium_)) +
-                          " --headless --disable-gpu --disable-quic --no-first-run"
-                          " --disable-background-networking --disable-component-update --disable-sync" +
-                          (::geteuid() == 0 ? " --no-sandbox" : "") + " --user-data-dir=" +
-                          shellQuoted(dir_ / "profile") + " --screenshot=" + shellQuoted(png) +
-                          " --window-size=1000,700 " + shellQuoted(fs::path("file://" + svg.string())) + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
     Screenshot shot;
-    ASSERT_TRUE(readPng(png, shot));
-    ASSERT_EQ(shot.width, 1000u);
-    ASSERT_EQ(shot.height, 700u);
+    ASSERT_TRUE(shoot(drawing(), "drawing", shot));
 
     struct Probe {
         int x, y;
@@ -177,14 +85,7 @@ TEST_F(SvgRender, ChromiumShowsTheShapesWhereTheyBelong) {
 
     // The hatch is neither empty nor solid; the dashed line has gaps.
     auto darkShare = [&](int x0, int y0, int x1, int y1) {
-        int dark = 0, all = 0;
-        for (int y = y0; y <= y1; ++y) {
-            for (int x = x0; x <= x1; ++x, ++all) {
-                const std::uint8_t* c = shot.at(x, y);
-                if (c[0] + c[1] + c[2] < 384) ++dark;
-            }
-        }
-        return double(dark) / all;
+        return double(darkPixels(shot, x0, y0, x1, y1)) / ((x1 - x0 + 1) * (y1 - y0 + 1));
     };
     int hx0 = int(60 * scale_), hy0 = int(260 * scale_), hx1 = int(240 * scale_), hy1 = int(390 * scale_);
     double hatch = darkShare(hx0, hy0, hx1, hy1);
@@ -196,4 +97,4 @@ TEST_F(SvgRender, ChromiumShowsTheShapesWhereTheyBelong) {
 }
 
 }  // namespace
-}  // namespace emfsrc
+}  // namespace emfsrc::test

@@ -8,6 +8,7 @@
 #include "standalone/reader.h"
 #include "svg/reader_svg.h"
 #include "tests/support/text_records.h"
+#include "tests/svg/svg_of.h"
 #include "tests/svg/xml_check.h"
 
 namespace emfsrc {
@@ -17,16 +18,7 @@ using test::EmfWriter;
 using test::FontFields;
 
 std::string svgOf(const std::vector<std::uint8_t>& bytes) {
-    StandaloneHost host;
-    std::ostringstream out;
-    {
-        auto reader = Reader::openBuffer(host, bytes, nullptr);
-        EXPECT_TRUE(reader);
-        if (!reader) return "";
-        writeSvg(*reader, out, 10000);
-    }
-    EXPECT_TRUE(host.clean()) << host.accountingReport();
-    return out.str();
+    return test::svgOf(bytes, 10000);
 }
 
 // The content of every <text> element, in order.

@@ -16,29 +16,10 @@
 
 #include "tests/support/emf_writer.h"
 #include "tests/support/sample_drawing.h"
+#include "tests/tools/cli_run.h"
 
 namespace emfsrc::test {
 namespace {
-
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    writeFile(path, std::string(bytes.begin(), bytes.end()));
-}
 
 bool exists(const std::string& path) {
     struct stat info {};
@@ -110,7 +91,7 @@ protected:
                                            : command + " 2>'" + err + "'";
         std::remove(out.c_str());
         const int raw = std::system(redirected.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(out), readFile(err)};
+        return finishedRun(raw, out, err);
     }
 
     std::string dir_;

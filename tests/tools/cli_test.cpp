@@ -10,36 +10,17 @@
 
 #include "tests/support/emf_writer.h"
 #include "tests/support/sample_drawing.h"
+#include "tests/tools/cli_run.h"
 
 namespace emfsrc::test {
 namespace {
 
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Test processes run side by side under ctest: every file name carries the process id.
 std::string tempPath(const std::string& name) {
-    return testing::TempDir() + "emfsrc_cli_" + std::to_string(::getpid()) + "_" + name;
-}
-
-void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return processTempPath("cli", name);
 }
 
 CliRun run(const std::string& args) {
-    std::string out = tempPath("stdout"), err = tempPath("stderr");
-    std::string command = std::string(EMFSRC_CLI) + " " + args + " >" + out + " 2>" + err;
-    int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(out), readFile(err)};
+    return runCli(args, tempPath("stdout"), tempPath("stderr"));
 }
 
 TEST(Cli, BundledSampleMatchesItsGenerator) {
