@@ -34,13 +34,14 @@ void reportPage(EmfSource* source) {
     double px = pixelsPerMillimetre(readI32(record + 72), readI32(record + 80));
     double py = pixelsPerMillimetre(readI32(record + 76), readI32(record + 84));
 
+    // The frame is in hundredths of a millimetre; a negative edge rounds like a positive one.
     source->devicePixelsPerMmX = px;
     source->devicePixelsPerMmY = py;
     SourceParams* params = source->head.params;
-    params->pageFrame.left = roundToWhole(frame.left * px * 0.01);
-    params->pageFrame.top = roundToWhole(frame.top * py * 0.01);
-    params->pageFrame.right = roundToWhole(frame.right * px * 0.01);
-    params->pageFrame.bottom = roundToWhole(frame.bottom * py * 0.01);
+    params->pageFrame.left = roundHalfAwayFromZero(frame.left * px * 0.01);
+    params->pageFrame.top = roundHalfAwayFromZero(frame.top * py * 0.01);
+    params->pageFrame.right = roundHalfAwayFromZero(frame.right * px * 0.01);
+    params->pageFrame.bottom = roundHalfAwayFromZero(frame.bottom * py * 0.01);
     params->pageWidthInches = differenceOf(frame.right, frame.left) * kInchesPerHundredthMillimetre;
     params->pageHeightInches = differenceOf(frame.bottom, frame.top) * kInchesPerHundredthMillimetre;
 }

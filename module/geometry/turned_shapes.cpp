@@ -42,7 +42,7 @@ Vec mapPosition(const AffineMapping& m, double x, double y) {
 // points of a turned shape then lie where mapPoint would have put them. (trunc(v + 0.5) would
 // pull every negative coordinate up to a unit toward +infinity.)
 i32 nearest(double v) {
-    return v < 0 ? -roundToWhole(-v) : roundToWhole(v);
+    return roundHalfAwayFromZero(v);
 }
 Point rounded(Vec v) {
     return Point{nearest(v.x), nearest(v.y)};

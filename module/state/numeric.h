@@ -17,4 +17,11 @@ inline i32 roundToWhole(double value) {
     return static_cast<i32>(shifted);
 }
 
+// To the nearest whole number, halves away from zero (as the host's point mapping rounds), with
+// roundToWhole's clamping. Unlike trunc(value + 0.5) it does not pull negative values up by a
+// unit: -399.0 stays -399.
+inline i32 roundHalfAwayFromZero(double value) {
+    return value < 0 ? -roundToWhole(-value) : roundToWhole(value);
+}
+
 }  // namespace emfsrc

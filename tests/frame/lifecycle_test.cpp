@@ -31,7 +31,8 @@ TEST(Lifecycle, PageFrameAndSizeFromTheHeader) {
     huge.frameRight = INT32_MAX;
     const Case cases[] = {
         {a4, {0, 0, 672, 950}, 8.26771653543307, 11.692913385826772},
-        {negative, {-2, 0, 672, 950}, 8.307086614173228, 11.692913385826772},
+        // -3.2 pixels: negative edges round to the nearest whole pixel, as positive ones do.
+        {negative, {-3, 0, 672, 950}, 8.307086614173228, 11.692913385826772},
         {zeroMillimetres, {0, 0, 96, 192}, 1.0, 2.0},
         {huge, {0, 0, INT32_MAX, 950}, INT32_MAX * 0.0003937007874015748, 11.692913385826772},
     };

@@ -39,10 +39,9 @@ TEST(PageFrame, FiguresAtTheFramesCornersLandOnItsCorners) {
     };
     // Output y is top + bottom - device y: the frame's vertical range turned over onto itself,
     // as the SVG writer's root group turns it back.
-    // (0, -399, 400, -99) pixels. The header's frame is rounded as trunc(v + 0.5), which takes
-    // -399.5 to -399.
+    // (0, -399, 400, -99) pixels: a negative edge rounds to itself, not a unit up.
     HeaderFields negativeFrame = frameInPixels(0, 0, 400, 0);
-    negativeFrame.frameTop = -39950, negativeFrame.frameBottom = -9950;
+    negativeFrame.frameTop = -39900, negativeFrame.frameBottom = -9900;
     const Case cases[] = {
         {"frame at the origin", frameInPixels(0, 0, 400, 300), false, 0, 0, 400, 300,
          "GO_RECT left=0 top=300 right=400 bottom=0"},
