@@ -189,8 +189,11 @@ public:
     StyleGroups(const StyleGroups&) = delete;
     StyleGroups& operator=(const StyleGroups&) = delete;
 
-    // Writes (or holds) one figure; `element` and `attrs` as in FigureMarkup.
-    void figure(std::string element, const std::string& attrs);
+    // Writes (or holds) one figure; `element` and `attrs` as in FigureMarkup. The element's
+    // string is taken: it is left with other content and its buffer, for the caller to clear and
+    // build the next figure in, so that a document's figures reuse two buffers.
+    void figure(std::string& element, const std::string& attrs);
+    void figure(std::string&& element, const std::string& attrs) { figure(element, attrs); }
     // Ends the run: writes a held figure with its attributes, or closes the open group.
     void end();
 

@@ -74,6 +74,7 @@ struct SvgWriter::State {
 
     std::ostream& out;
     StyleGroups groups;  // the run of figures that share their attributes
+    std::string figureText;  // the point list or Bézier path being built, its buffer kept
     i64 minX = 0, minY = 0, maxX = 1, maxY = 1;
     bool finished = false;
     bool clipOpen = false;
@@ -387,7 +388,8 @@ char* writePoint(char* at, const Point& p, char separator) {
 
 void SvgWriter::State::writePoints(const char* element, const PointList* points, const std::string& attrs) {
     if (!points || points->count == 0) return;
-    std::string s = "<";
+    std::string& s = figureText;
+    s = "<";
     s += element;
     s += " points=\"";
     const Point* p = pointsOf(points);
@@ -403,7 +405,7 @@ void SvgWriter::State::writePoints(const char* element, const PointList* points,
         s.resize(static_cast<std::size_t>(w - s.data()));
     }
     s += "\"";
-    groups.figure(std::move(s), attrs);
+    groups.figure(s, attrs);
 }
 
 void SvgWriter::State::writeBezier(const GoBezier* bezier) {
@@ -411,7 +413,8 @@ void SvgWriter::State::writeBezier(const GoBezier* bezier) {
     u32 count = segmentCount(list);
     if (!list || count == 0) return;
     const BezierSegment* segments = segmentsOf(list);
-    std::string s = "<path d=\"";
+    std::string& s = figureText;
+    s = "<path d=\"";
     // A segment takes at most " M ", its start, " C " and three points with spaces between.
     constexpr std::size_t kSegmentRoom = 4 * kPointRoom + 8;
     for (u32 k = 0; k < count;) {
@@ -440,7 +443,7 @@ void SvgWriter::State::writeBezier(const GoBezier* bezier) {
         s.resize(static_cast<std::size_t>(w - s.data()));
     }
     s += "\"";
-    groups.figure(std::move(s), strokedFigureAttrs());
+    groups.figure(s, strokedFigureAttrs());
 }
 
 void SvgWriter::State::writePath(const std::string& d, const std::string& attrs) {
