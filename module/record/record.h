@@ -21,16 +21,17 @@ u32 refillBuffer(EmfSource* source);
 u32 rewindRecordStream(EmfSource* source);
 void releaseReadBuffer(EmfSource* source);
 
-// Most records are read whole before the next header, which then lies at hand: that case is
-// taken here, inline in the loops that walk the stream, and every other (skipping, refilling,
-// failing) by readRecordHeaderFully.
+// Nearly always the rest of the current record and the next header lie in the read buffer:
+// that case is taken here, inline in the loops that walk the stream, and every other (seeking,
+// refilling, failing) by readRecordHeaderFully.
 inline u32 readRecordHeader(EmfSource* source) {
     RecordCursor& c = source->cursor;
-    if (c.recordRemaining == 0 && c.readEnd - c.readPtr >= 8) {
-        const u32 nSize = readU32(c.readPtr + 4);
+    if (c.readPtr <= c.readEnd && std::uint64_t(c.readEnd - c.readPtr) >= std::uint64_t(c.recordRemaining) + 8) {
+        const u8* at = c.readPtr + c.recordRemaining;
+        const u32 nSize = readU32(at + 4);
         if (nSize >= 8) {
-            c.recordType = readU32(c.readPtr);
-            c.readPtr += 8;
+            c.recordType = readU32(at);
+            c.readPtr = at + 8;
             c.recordRemaining = nSize - 8;
             ++source->recordsRead;
             return 1;
