@@ -8,9 +8,9 @@
 
 namespace emfsrc::svg {
 
-// Coordinates are most of a document's bytes. The number's length is found first; the string
-// grows once and the digits, made two at a time from a table, go straight into it from the end.
-void appendInteger(std::string& out, i64 value) {
+// Coordinates are most of a document's bytes. The number's length is found first and the digits,
+// made two at a time from a table, go straight into place from the end.
+char* writeInteger(char* at, i64 value) {
     static constexpr char kPairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -26,9 +26,8 @@ void appendInteger(std::string& out, i64 value) {
     std::size_t length = 1;
     while (length < 20 && rest >= kPowers[length - 1]) ++length;
     if (value < 0) ++length;
-    const std::size_t at = out.size();
-    out.resize(at + length);
-    char* end = out.data() + at + length;
+    char* const stop = at + length;
+    char* end = stop;
     while (rest > UINT32_MAX) {
         const std::size_t pair = static_cast<std::size_t>(rest % 100) * 2;
         rest /= 100;
@@ -45,16 +44,21 @@ void appendInteger(std::string& out, i64 value) {
         end[0] = kPairs[pair];
         end[1] = kPairs[pair + 1];
     }
-    rest = low;
-    if (rest >= 10) {
-        const std::size_t pair = static_cast<std::size_t>(rest) * 2;
+    if (low >= 10) {
+        const std::size_t pair = static_cast<std::size_t>(low) * 2;
         end -= 2;
         end[0] = kPairs[pair];
         end[1] = kPairs[pair + 1];
     } else {
-        *--end = static_cast<char>('0' + rest);
+        *--end = static_cast<char>('0' + low);
     }
     if (value < 0) *--end = '-';
+    return stop;
+}
+
+void appendInteger(std::string& out, i64 value) {
+    char buffer[kIntegerRoom];
+    out.append(buffer, writeInteger(buffer, value));
 }
 
 void appendDecimal(std::string& out, double value) {

@@ -7,7 +7,7 @@ void StyleGroups::put(const std::string& s) {
     out_.write(s.data(), static_cast<std::streamsize>(s.size()));
 }
 
-void StyleGroups::figure(std::string element, const std::string& attrs) {
+void StyleGroups::figure(std::string& element, const std::string& attrs) {
     if ((holding_ || open_) && attrs == attrs_) {
         if (holding_) {
             put("<g" + attrs_ + ">\n");
@@ -22,7 +22,7 @@ void StyleGroups::figure(std::string element, const std::string& attrs) {
     }
     end();
     attrs_ = attrs;
-    held_ = std::move(element);
+    held_.swap(element);
     holding_ = true;
 }
 

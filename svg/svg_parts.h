@@ -18,6 +18,11 @@ using i64 = std::int64_t;
 
 // --- markup.cpp -----------------------------------------------------------------------------
 
+// The most characters a whole number takes in decimal: 19 digits and a sign.
+constexpr std::size_t kIntegerRoom = 20;
+// Writes a whole number in decimal at `at`, which has room for kIntegerRoom characters; returns
+// the end of what it wrote.
+char* writeInteger(char* at, i64 value);
 // A whole number in decimal.
 void appendInteger(std::string& out, i64 value);
 // A number with at most three decimals, trailing zeros dropped, "-0" written as "0"; a value
@@ -184,8 +189,11 @@ public:
     StyleGroups(const StyleGroups&) = delete;
     StyleGroups& operator=(const StyleGroups&) = delete;
 
-    // Writes (or holds) one figure; `element` and `attrs` as in FigureMarkup.
-    void figure(std::string element, const std::string& attrs);
+    // Writes (or holds) one figure; `element` and `attrs` as in FigureMarkup. The element's
+    // string is taken: it is left with other content and its buffer, for the caller to clear and
+    // build the next figure in, so that a document's figures reuse two buffers.
+    void figure(std::string& element, const std::string& attrs);
+    void figure(std::string&& element, const std::string& attrs) { figure(element, attrs); }
     // Ends the run: writes a held figure with its attributes, or closes the open group.
     void end();
 

@@ -74,6 +74,7 @@ struct SvgWriter::State {
 
     std::ostream& out;
     StyleGroups groups;  // the run of figures that share their attributes
+    std::string figureText;  // the point list or Bézier path being built, its buffer kept
     i64 minX = 0, minY = 0, maxX = 1, maxY = 1;
     bool finished = false;
     bool clipOpen = false;
@@ -369,20 +370,42 @@ void SvgWriter::State::writeClip(const GoClip* clip) {
 
 // --- figures -----------------------------------------------------------------------------------
 
+// Point lists are most of a document's bytes. Their numbers are written in batches straight into
+// room made in the figure's string for the longest form of the batch, so that the string is
+// resized twice a batch rather than for every number.
+namespace {
+
+constexpr std::size_t kPointRoom = 2 * kIntegerRoom + 1;  // two numbers and a separator
+constexpr u32 kPointBatch = 256;
+
+char* writePoint(char* at, const Point& p, char separator) {
+    at = writeInteger(at, i64(p.x));
+    *at++ = separator;
+    return writeInteger(at, i64(p.y));
+}
+
+}  // namespace
+
 void SvgWriter::State::writePoints(const char* element, const PointList* points, const std::string& attrs) {
     if (!points || points->count == 0) return;
-    std::string s = "<";
+    std::string& s = figureText;
+    s = "<";
     s += element;
     s += " points=\"";
     const Point* p = pointsOf(points);
-    for (u32 i = 0; i < points->count; ++i) {
-        if (i) s += ' ';
-        appendNumber(s, i64(p[i].x));
-        s += ',';
-        appendNumber(s, i64(p[i].y));
+    for (u32 i = 0; i < points->count;) {
+        const u32 batch = std::min(points->count - i, kPointBatch);
+        const std::size_t at = s.size();
+        s.resize(at + std::size_t(batch) * (kPointRoom + 1));
+        char* w = s.data() + at;
+        for (const u32 stop = i + batch; i < stop; ++i) {
+            if (i) *w++ = ' ';
+            w = writePoint(w, p[i], ',');
+        }
+        s.resize(static_cast<std::size_t>(w - s.data()));
     }
     s += "\"";
-    groups.figure(std::move(s), attrs);
+    groups.figure(s, attrs);
 }
 
 void SvgWriter::State::writeBezier(const GoBezier* bezier) {
@@ -390,28 +413,37 @@ void SvgWriter::State::writeBezier(const GoBezier* bezier) {
     u32 count = segmentCount(list);
     if (!list || count == 0) return;
     const BezierSegment* segments = segmentsOf(list);
-    std::string d;
-    auto point = [&d](const Point& p) {
-        appendNumber(d, i64(p.x));
-        d += ' ';
-        appendNumber(d, i64(p.y));
-    };
-    for (u32 k = 0; k < count; ++k) {
-        const BezierSegment& g = segments[k];
-        bool joined = k > 0 && segments[k - 1].end.x == g.start.x && segments[k - 1].end.y == g.start.y;
-        if (!joined) {
-            if (k) d += ' ';
-            d += "M ";
-            point(g.start);
+    std::string& s = figureText;
+    s = "<path d=\"";
+    // A segment takes at most " M ", its start, " C " and three points with spaces between.
+    constexpr std::size_t kSegmentRoom = 4 * kPointRoom + 8;
+    for (u32 k = 0; k < count;) {
+        const u32 batch = std::min(count - k, kPointBatch);
+        const std::size_t at = s.size();
+        s.resize(at + std::size_t(batch) * kSegmentRoom);
+        char* w = s.data() + at;
+        for (const u32 stop = k + batch; k < stop; ++k) {
+            const BezierSegment& g = segments[k];
+            bool joined = k > 0 && segments[k - 1].end.x == g.start.x && segments[k - 1].end.y == g.start.y;
+            if (!joined) {
+                if (k) *w++ = ' ';
+                *w++ = 'M';
+                *w++ = ' ';
+                w = writePoint(w, g.start, ' ');
+            }
+            *w++ = ' ';
+            *w++ = 'C';
+            *w++ = ' ';
+            w = writePoint(w, g.control1, ' ');
+            *w++ = ' ';
+            w = writePoint(w, g.control2, ' ');
+            *w++ = ' ';
+            w = writePoint(w, g.end, ' ');
         }
-        d += " C ";
-        point(g.control1);
-        d += ' ';
-        point(g.control2);
-        d += ' ';
-        point(g.end);
+        s.resize(static_cast<std::size_t>(w - s.data()));
     }
-    writePath(d, strokedFigureAttrs());
+    s += "\"";
+    groups.figure(s, strokedFigureAttrs());
 }
 
 void SvgWriter::State::writePath(const std::string& d, const std::string& attrs) {

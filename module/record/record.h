@@ -15,11 +15,30 @@ namespace emfsrc {
 // returns how many bytes are at hand. rewindRecordStream reads the stream's first block and
 // puts the cursor before the first record; it returns the bytes read, 0 when the stream cannot
 // seek to its start. releaseReadBuffer gives the read buffer back.
-u32 readRecordHeader(EmfSource* source);
+u32 readRecordHeaderFully(EmfSource* source);
 u32 skipRecordRest(EmfSource* source);
 u32 refillBuffer(EmfSource* source);
 u32 rewindRecordStream(EmfSource* source);
 void releaseReadBuffer(EmfSource* source);
+
+// Nearly always the rest of the current record and the next header lie in the read buffer:
+// that case is taken here, inline in the loops that walk the stream, and every other (seeking,
+// refilling, failing) by readRecordHeaderFully.
+inline u32 readRecordHeader(EmfSource* source) {
+    RecordCursor& c = source->cursor;
+    if (c.readPtr <= c.readEnd && std::uint64_t(c.readEnd - c.readPtr) >= std::uint64_t(c.recordRemaining) + 8) {
+        const u8* at = c.readPtr + c.recordRemaining;
+        const u32 nSize = readU32(at + 4);
+        if (nSize >= 8) {
+            c.recordType = readU32(at);
+            c.readPtr = at + 8;
+            c.recordRemaining = nSize - 8;
+            ++source->recordsRead;
+            return 1;
+        }
+    }
+    return readRecordHeaderFully(source);
+}
 
 // Bytes of the current record's body that lie at hand from readPtr on.
 inline u32 bufferedBodyBytes(const EmfSource* source) {
@@ -31,11 +50,21 @@ inline u32 bufferedBodyBytes(const EmfSource* source) {
 // The one way to make body bytes available: how many of the next n bytes of the current
 // record (n clamped to what the record holds and to one read chunk) lie contiguous at readPtr,
 // after refilling the buffer once when fewer were at hand. Never counts a byte past the record.
-u32 bodyBytesAtHand(EmfSource* source, u32 n);
+// Inline, as the record handlers ask for bytes that are nearly always at hand already;
+// refillBodyBytes does the rest.
+u32 refillBodyBytes(EmfSource* source, u32 n);
+inline u32 bodyBytesAtHand(EmfSource* source, u32 n) {
+    if (n > source->cursor.recordRemaining) n = source->cursor.recordRemaining;
+    if (n > kReadChunk) n = kReadChunk;
+    return bufferedBodyBytes(source) >= n ? n : refillBodyBytes(source, n);
+}
 
 // The next n bytes of the current record, contiguous at readPtr, or null when the record's
 // body does not hold them (or n exceeds a read chunk).
-const u8* requireBody(EmfSource* source, u32 n);
+inline const u8* requireBody(EmfSource* source, u32 n) {
+    if (source->cursor.recordRemaining < n || n > kReadChunk) return nullptr;
+    return bodyBytesAtHand(source, n) == n ? source->cursor.readPtr : nullptr;
+}
 
 // 1 when the whole rest of the current record's body is at hand.
 inline u32 ensureRecordBuffered(EmfSource* source) {

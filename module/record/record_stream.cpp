@@ -60,7 +60,7 @@ u32 skipRecordRest(EmfSource* source) {
     return 1;
 }
 
-u32 readRecordHeader(EmfSource* source) {
+u32 readRecordHeaderFully(EmfSource* source) {
     RecordCursor& c = source->cursor;
     if (c.recordRemaining > 0 && !skipRecordRest(source)) return failHeader(source);
     if (c.readEnd - c.readPtr < 8 && refillBuffer(source) < 8) return failHeader(source);
@@ -94,18 +94,12 @@ void releaseReadBuffer(EmfSource* source) {
     source->cursor.readEnd = nullptr;
 }
 
-u32 bodyBytesAtHand(EmfSource* source, u32 n) {
-    if (n > source->cursor.recordRemaining) n = source->cursor.recordRemaining;
-    if (n > kReadChunk) n = kReadChunk;
+// n is clamped by bodyBytesAtHand, which found fewer than n bytes at hand.
+u32 refillBodyBytes(EmfSource* source, u32 n) {
     // Only a streamed record can lack bytes here: a stored body is wholly at hand.
-    if (bufferedBodyBytes(source) < n) refillBuffer(source);
+    refillBuffer(source);
     u32 have = bufferedBodyBytes(source);
     return have < n ? have : n;
-}
-
-const u8* requireBody(EmfSource* source, u32 n) {
-    if (source->cursor.recordRemaining < n || n > kReadChunk) return nullptr;
-    return bodyBytesAtHand(source, n) == n ? source->cursor.readPtr : nullptr;
 }
 
 }  // namespace emfsrc
