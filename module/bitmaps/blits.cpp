@@ -26,8 +26,6 @@ constexpr u32 kSetDIBitsEnd = 76;
 constexpr u32 kStretchDIBitsEnd = 80;
 
 constexpr u32 PATCOPY = 0x00F00021;
-constexpr u32 PS_NULL = 5;
-constexpr u32 BS_PATTERN_TABLE = 5;  // brushStyle of a brush from the pattern table
 
 // What a blit record says of its bitmap and where it goes, in logical units.
 struct Blit {

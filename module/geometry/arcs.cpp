@@ -24,7 +24,6 @@ constexpr u32 kBoxBody = 16;
 constexpr u32 kRoundRectBody = 24;
 constexpr u32 kAngleArcBody = 20;
 
-constexpr double kPi = 3.14159265358979323846;
 // An angle arc is flattened in pieces of at most half a turn, so that no piece starts and
 // ends on the same ray (which the flattening reads as a whole turn).
 constexpr double kLongestPieceDegrees = 180.0;

@@ -14,7 +14,6 @@ using u64 = std::uint64_t;
 constexpr u32 kFirstPointCapacity = 64;
 constexpr u32 kFirstFigureCapacity = 8;
 constexpr u32 kMaxFigureCount = UINT32_MAX / 4;
-constexpr u32 PS_NULL = 5;
 
 u32 grownCapacity(u32 capacity, u64 needed, u32 first, u32 limit) {
     u64 grown = capacity < first ? first : u64{capacity} * 2;

@@ -14,7 +14,6 @@ constexpr u32 kBoundsBytes = 16;
 constexpr u32 kFillRgnFixedBody = 24;   // rclBounds, cbRgnData, ihBrush
 constexpr u32 kPaintRgnFixedBody = 20;  // rclBounds, cbRgnData
 constexpr u32 kBrushBody = 16;          // ihBrush, LOGBRUSH
-constexpr u32 kBrushPatternStyle = 5;   // brushStyle of a brush from the pattern table
 constexpr u32 kModePaint = 1;
 constexpr u32 kModeInvert = 2;
 
@@ -53,7 +52,7 @@ u32 lendPatternBrush(EmfSource* source, const ObjectEntry* entry) {
         if (!findPatternEntry(source, entry->ihObject, &index)) return 0;
         releaseObjectBody(source, entry, index);
     }
-    lendBrush(source, kBrushPatternStyle, source->state.saved.brushColor, entry->patternIndex);
+    lendBrush(source, BS_PATTERN_TABLE, source->state.saved.brushColor, entry->patternIndex);
     return 1;
 }
 

@@ -8,8 +8,6 @@ namespace emfsrc {
 
 namespace {
 
-constexpr u32 PS_NULL = 5;
-constexpr u32 BS_SOLID = 0;
 
 bool sameColour(Rgb a, Rgb b) {
     return a.red == b.red && a.green == b.green && a.blue == b.blue;

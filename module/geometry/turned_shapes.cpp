@@ -19,7 +19,6 @@ namespace emfsrc {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2.0 * kPi;
 constexpr double kTolerance = 0.25;               // output units between a chord and the curve
 constexpr double kLongestChordAngle = kPi / 4.0;  // at least eight chords a turn, however small
@@ -39,13 +38,9 @@ Vec mapPosition(const AffineMapping& m, double x, double y) {
     return Vec{v.x + m.dx, v.y + m.dy};
 }
 // To the nearest whole unit, halves away from zero, as the host's point mapping rounds: the
-// points of a turned shape then lie where mapPoint would have put them. (trunc(v + 0.5) would
-// pull every negative coordinate up to a unit toward +infinity.)
-i32 nearest(double v) {
-    return roundHalfAwayFromZero(v);
-}
+// points of a turned shape then lie where mapPoint would have put them.
 Point rounded(Vec v) {
-    return Point{nearest(v.x), nearest(v.y)};
+    return Point{roundHalfAwayFromZero(v.x), roundHalfAwayFromZero(v.y)};
 }
 
 // An ellipse of the logical picture, mapped: centre and the images of its two semi-axes.

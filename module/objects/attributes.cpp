@@ -7,12 +7,7 @@ namespace emfsrc {
 namespace {
 
 constexpr u32 kPenStyleMask = 15;  // the PS_ style in the low four bits of the pen style word
-constexpr u32 PS_NULL = 5;
-constexpr u32 PS_INSIDEFRAME = 6;
 
-constexpr u32 BS_NULL = 1;
-constexpr u32 BS_HATCHED = 2;
-constexpr u32 kBrushPattern = 5;  // brushHatch holds a pattern-table index
 
 constexpr u32 kBkModeOpaque = 2;
 
@@ -61,7 +56,7 @@ u32 fillCodeOf(const DrawState& s, const PatternEntry* pattern) {
     switch (s.saved.brushStyle) {
     case BS_NULL: return kFillNone;
     case BS_HATCHED: return s.saved.brushHatch < 6 ? kFillByHatch[s.saved.brushHatch] : kFillHatchHorizontal;
-    case kBrushPattern: return pattern ? kFillPattern : kFillSolid;
+    case BS_PATTERN_TABLE: return pattern ? kFillPattern : kFillSolid;
     default: return kFillSolid;
     }
 }
@@ -125,7 +120,7 @@ u32 emitFillAttr(EmfSource* source) {
 
     // A pattern style whose index names no pattern (a LOGBRUSH with lbStyle 5 says nothing
     // about the table) is filled solid in the brush colour.
-    const PatternEntry* pattern = s.saved.brushStyle == kBrushPattern ? patternEntryAt(source, s.saved.brushHatch) : nullptr;
+    const PatternEntry* pattern = s.saved.brushStyle == BS_PATTERN_TABLE ? patternEntryAt(source, s.saved.brushHatch) : nullptr;
     attr->zero48 = 0;
     attr->fillCode = fillCodeOf(s, pattern);
     if (pattern) {

@@ -17,8 +17,6 @@ constexpr u32 kBrushBody = 16;       // ihBrush, LOGBRUSH
 constexpr u32 kFontBody = 322;       // ihFont, EXTLOGFONTW
 constexpr u32 kPatternBrushBody = 24;  // ihBrush, iUsage, offBmi, cbBmi, offBits, cbBits
 
-constexpr u32 PS_NULL = 5;
-constexpr u32 BS_PATTERN_TABLE = 5;  // brushStyle of a brush from the pattern table
 constexpr u8 DEFAULT_CHARSET = 1;
 // The record header in front of a body: record offsets are body offsets plus this.
 constexpr u32 kRecordHeaderSize = 8;

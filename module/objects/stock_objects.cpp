@@ -51,10 +51,6 @@ constexpr std::array<u8, kFontBodySize> fontBody(u32 index, i32 height, i32 widt
     return body;
 }
 
-constexpr u32 BS_SOLID = 0;
-constexpr u32 BS_NULL = 1;
-constexpr u32 PS_SOLID = 0;
-constexpr u32 PS_NULL = 5;
 
 constexpr auto kWhiteBrush = brushBody(0, BS_SOLID, 255, 255, 255);
 constexpr auto kLtGrayBrush = brushBody(1, BS_SOLID, 192, 192, 192);

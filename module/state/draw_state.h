@@ -5,6 +5,16 @@
 
 namespace emfsrc {
 
+// The pen and brush styles the state keeps (penStyle, brushStyle), as the records name them.
+constexpr u32 PS_SOLID = 0;
+constexpr u32 PS_NULL = 5;
+constexpr u32 PS_INSIDEFRAME = 6;
+constexpr u32 BS_SOLID = 0;
+constexpr u32 BS_NULL = 1;
+constexpr u32 BS_HATCHED = 2;
+// The brushStyle of a brush from the pattern table: brushHatch then holds its pattern index.
+constexpr u32 BS_PATTERN_TABLE = 5;
+
 struct SavedState;
 
 // The part of the drawing state that EMR_SAVEDC keeps and EMR_RESTOREDC puts back whole.

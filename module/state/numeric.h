@@ -7,6 +7,8 @@
 
 namespace emfsrc {
 
+constexpr double kPi = 3.14159265358979323846;
+
 // trunc(value + 0.5), clamped to the i32 range so that no value, however large or
 // non-finite, makes an undefined conversion. NaN gives 0.
 inline i32 roundToWhole(double value) {

@@ -13,9 +13,7 @@ namespace {
 using u64 = std::uint64_t;
 using i64 = std::int64_t;
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr u32 kFontDescriptionBytes = 132;
-constexpr i32 kFullTurn = 3600;  // tenths of a degree
 
 constexpr u32 TA_RIGHT = 2;
 constexpr u32 TA_CENTER = 6;

@@ -5,6 +5,9 @@
 
 namespace emfsrc {
 
+// Escapements and orientations are in tenths of a degree.
+constexpr i32 kFullTurn = 3600;
+
 // Text records: EMR_EXTTEXTOUTA/W and EMR_POLYTEXTOUTA/W carry EMRTEXT items, EMR_SMALLTEXTOUT
 // one item of its own layout without advances.
 u32 handleExtTextOutA(EmfSource* source);

@@ -16,14 +16,10 @@ using i64 = std::int64_t;
 
 constexpr u32 ETO_OPAQUE = 0x0002;
 constexpr u32 ETO_CLIPPED = 0x0004;
-constexpr u32 PS_NULL = 5;
-constexpr u32 BS_SOLID = 0;
 constexpr u32 kTextClipBlockBytes = 16;
 constexpr u32 kTextClipKind = 5;
 constexpr u32 kWideTextCode = 51;
 constexpr u32 kOtherCharsetCode = 7;
-constexpr i32 kFullTurn = 3600;  // tenths of a degree
-constexpr double kPi = 3.14159265358979323846;
 
 struct CharsetCode {
     u8 charSet;
