@@ -11,6 +11,7 @@
 
 #include "module/host/objects.h"
 #include "dump/text_decoding.h"
+#include "svg/integer_text.h"
 
 namespace emfsrc::svg {
 
@@ -18,11 +19,6 @@ using i64 = std::int64_t;
 
 // --- markup.cpp -----------------------------------------------------------------------------
 
-// The most characters a whole number takes in decimal: 19 digits and a sign.
-constexpr std::size_t kIntegerRoom = 20;
-// Writes a whole number in decimal at `at`, which has room for kIntegerRoom characters; returns
-// the end of what it wrote.
-char* writeInteger(char* at, i64 value);
 // A whole number in decimal.
 void appendInteger(std::string& out, i64 value);
 // A number with at most three decimals, trailing zeros dropped, "-0" written as "0"; a value

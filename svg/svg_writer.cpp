@@ -75,6 +75,7 @@ struct SvgWriter::State {
     std::ostream& out;
     StyleGroups groups;  // the run of figures that share their attributes
     std::string figureText;  // the point list or Bézier path being built, its buffer kept
+    std::vector<char> numberRoom;  // where a batch of numbers is written before it is appended
     i64 minX = 0, minY = 0, maxX = 1, maxY = 1;
     bool finished = false;
     bool clipOpen = false;
@@ -123,6 +124,8 @@ struct SvgWriter::State {
     void writePattern(const GoPattern* pattern);
     void writeClip(const GoClip* clip);
 
+    // The kept buffer for a batch of numbers, at least `bytes` long.
+    char* roomForNumbers(std::size_t bytes);
     void writePoints(const char* element, const PointList* points, const std::string& attrs);
     void writeBezier(const GoBezier* bezier);
     void writePath(const std::string& d, const std::string& attrs);
@@ -370,9 +373,9 @@ void SvgWriter::State::writeClip(const GoClip* clip) {
 
 // --- figures -----------------------------------------------------------------------------------
 
-// Point lists are most of a document's bytes. Their numbers are written in batches straight into
-// room made in the figure's string for the longest form of the batch, so that the string is
-// resized twice a batch rather than for every number.
+// Point lists are most of a document's bytes. Their numbers are written in batches into a kept
+// buffer with room for the longest form of the batch, then appended to the figure's string, so
+// that the string grows once a batch rather than for every number and no room is cleared.
 namespace {
 
 constexpr std::size_t kPointRoom = 2 * kIntegerRoom + 1;  // two numbers and a separator
@@ -386,6 +389,11 @@ char* writePoint(char* at, const Point& p, char separator) {
 
 }  // namespace
 
+char* SvgWriter::State::roomForNumbers(std::size_t bytes) {
+    if (numberRoom.size() < bytes) numberRoom.resize(bytes);
+    return numberRoom.data();
+}
+
 void SvgWriter::State::writePoints(const char* element, const PointList* points, const std::string& attrs) {
     if (!points || points->count == 0) return;
     std::string& s = figureText;
@@ -393,16 +401,15 @@ void SvgWriter::State::writePoints(const char* element, const PointList* points,
     s += element;
     s += " points=\"";
     const Point* p = pointsOf(points);
+    char* const room = roomForNumbers(std::size_t(kPointBatch) * (kPointRoom + 1));
     for (u32 i = 0; i < points->count;) {
         const u32 batch = std::min(points->count - i, kPointBatch);
-        const std::size_t at = s.size();
-        s.resize(at + std::size_t(batch) * (kPointRoom + 1));
-        char* w = s.data() + at;
+        char* w = room;
         for (const u32 stop = i + batch; i < stop; ++i) {
             if (i) *w++ = ' ';
             w = writePoint(w, p[i], ',');
         }
-        s.resize(static_cast<std::size_t>(w - s.data()));
+        s.append(room, w);
     }
     s += "\"";
     groups.figure(s, attrs);
@@ -417,11 +424,10 @@ void SvgWriter::State::writeBezier(const GoBezier* bezier) {
     s = "<path d=\"";
     // A segment takes at most " M ", its start, " C " and three points with spaces between.
     constexpr std::size_t kSegmentRoom = 4 * kPointRoom + 8;
+    char* const room = roomForNumbers(std::size_t(kPointBatch) * kSegmentRoom);
     for (u32 k = 0; k < count;) {
         const u32 batch = std::min(count - k, kPointBatch);
-        const std::size_t at = s.size();
-        s.resize(at + std::size_t(batch) * kSegmentRoom);
-        char* w = s.data() + at;
+        char* w = room;
         for (const u32 stop = k + batch; k < stop; ++k) {
             const BezierSegment& g = segments[k];
             bool joined = k > 0 && segments[k - 1].end.x == g.start.x && segments[k - 1].end.y == g.start.y;
@@ -440,7 +446,7 @@ void SvgWriter::State::writeBezier(const GoBezier* bezier) {
             *w++ = ' ';
             w = writePoint(w, g.end, ' ');
         }
-        s.resize(static_cast<std::size_t>(w - s.data()));
+        s.append(room, w);
     }
     s += "\"";
     groups.figure(s, strokedFigureAttrs());

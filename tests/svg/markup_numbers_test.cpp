@@ -47,5 +47,23 @@ TEST(MarkupNumbers, DigitCountBoundaries) {
     }
 }
 
+// Coordinates below 10^8 take a path that builds all eight digits at once: every digit of every
+// lane must come out right, and nothing may be written past the number's room.
+TEST(MarkupNumbers, SweepOfCoordinateValuesMatchesStandardText) {
+    auto check = [](i64 v) {
+        char buffer[kIntegerRoom + 1];
+        buffer[kIntegerRoom] = '#';
+        const char* end = writeInteger(buffer, v);
+        ASSERT_EQ(std::string(static_cast<const char*>(buffer), end), std::to_string(v));
+        ASSERT_EQ(buffer[kIntegerRoom], '#');
+    };
+    for (i64 v = -200000; v <= 200000; ++v) check(v);
+    for (i64 v = 0; v < 100000000; v += 9973) {
+        check(v);
+        check(-v);
+    }
+    for (i64 v = 99999990; v <= 100000010; ++v) check(v);
+}
+
 }  // namespace
 }  // namespace emfsrc::svg
