@@ -1,6 +1,7 @@
 // Flattening of Bezier chains, circular arcs and elliptical arcs into point lists.
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "standalone/host_state.h"
 #include "standalone/rounding.h"
@@ -38,14 +39,35 @@ u32 clampSteps(double steps) {
 
 // Uniform steps h keep a cubic within 3/4 * M * h^2 of its chords, where M bounds the
 // length of the control polygon's second differences (|B''| <= 6 M).
-u32 bezierSteps(const BezierSegment& s, double scale) {
-    double m = std::max(std::hypot(s.start.x - 2.0 * s.control1.x + s.control2.x,
-                                   s.start.y - 2.0 * s.control1.y + s.control2.y),
-                        std::hypot(s.control1.x - 2.0 * s.control2.x + s.end.x,
-                                   s.control1.y - 2.0 * s.control2.y + s.end.y));
+u32 bezierStepsOfBound(double m, double scale) {
     u32 steps = clampSteps(std::ceil(std::sqrt(0.75 * m / kFlattenTolerance)));
     if (scale < 1.0) steps = clampSteps(std::floor(steps * scale));
     return steps;
+}
+
+u32 bezierSteps(const BezierSegment& s, double scale) {
+    const double ax = s.start.x - 2.0 * s.control1.x + s.control2.x;
+    const double ay = s.start.y - 2.0 * s.control1.y + s.control2.y;
+    const double bx = s.control1.x - 2.0 * s.control2.x + s.end.x;
+    const double by = s.control1.y - 2.0 * s.control2.y + s.end.y;
+    // The second differences are whole numbers. Below 2^26 their squares and sums are exact, so
+    // the square root of the larger sum is M within half a unit in the last place, where the
+    // library's hypot is within one: the step count, a ceiling, can differ only when the root
+    // lies within that of a whole number. Where it does not lie within a generous 1e-9 of
+    // one, the cheap root decides; otherwise hypot does, as always.
+    constexpr double kExactSquares = 67108864.0;  // 2^26
+    if (std::fabs(ax) < kExactSquares && std::fabs(ay) < kExactSquares &&
+        std::fabs(bx) < kExactSquares && std::fabs(by) < kExactSquares) {
+        const double root = std::sqrt(0.75 * std::sqrt(std::max(ax * ax + ay * ay, bx * bx + by * by)) /
+                                      kFlattenTolerance);
+        const double below = std::ceil(root * (1.0 - 1e-9)), above = std::ceil(root * (1.0 + 1e-9));
+        if (below == above) {
+            u32 steps = clampSteps(below);
+            if (scale < 1.0) steps = clampSteps(std::floor(steps * scale));
+            return steps;
+        }
+    }
+    return bezierStepsOfBound(std::max(std::hypot(ax, ay), std::hypot(bx, by)), scale);
 }
 
 bool samePoint(Point a, Point b) {
@@ -69,6 +91,27 @@ u64 bezierPointCount(const BezierSegment* segments, u32 count, double scale, u32
         previous = segments[k].end;
     }
     return total;
+}
+
+HostState::BezierWeights weightsAt(u32 i, u32 steps) {
+    double t = static_cast<double>(i) / steps;
+    double mt = 1.0 - t;
+    return {mt * mt * mt, 3.0 * mt * mt * t, 3.0 * mt * t * t, t * t * t};
+}
+
+// The weights of the inner points of a segment of `steps` steps, steps <= kCachedBezierSteps.
+std::span<const HostState::BezierWeights> cachedWeights(HostState& state, u32 steps) {
+    if (steps < 2) return {};
+    if (state.bezierWeights.empty()) {
+        constexpr u32 kLast = HostState::kCachedBezierSteps;
+        state.bezierWeights.resize(std::size_t{kLast - 1} * (kLast - 2) / 2 + kLast - 1);
+    }
+    HostState::BezierWeights* row = state.bezierWeights.data() + std::size_t{steps - 1} * (steps - 2) / 2;
+    if (!state.bezierWeightsMade[steps]) {
+        for (u32 i = 1; i < steps; ++i) row[i - 1] = weightsAt(i, steps);
+        state.bezierWeightsMade[steps] = true;
+    }
+    return {row, steps - 1};
 }
 
 PointList* flattenBezier(HostServices* host, BezierList* const* bezierField) {
@@ -100,12 +143,21 @@ PointList* flattenBezier(HostServices* host, BezierList* const* bezierField) {
         const BezierSegment& s = segments[k];
         if (!samePoint(s.start, out[n - 1])) out[n++] = s.start;
         u32 steps = k < kKeptSteps ? kept[k] : bezierSteps(s, scale);
-        for (u32 i = 1; i < steps; ++i) {
-            double t = static_cast<double>(i) / steps;
-            double mt = 1.0 - t;
-            double a = mt * mt * mt, b = 3.0 * mt * mt * t, c = 3.0 * mt * t * t, d = t * t * t;
-            out[n++] = roundedPoint(a * s.start.x + b * s.control1.x + c * s.control2.x + d * s.end.x,
-                                    a * s.start.y + b * s.control1.y + c * s.control2.y + d * s.end.y);
+        // The control points as doubles once, not again for every point: the stores to out
+        // could alias them as far as the compiler knows.
+        const double x0 = s.start.x, x1 = s.control1.x, x2 = s.control2.x, x3 = s.end.x;
+        const double y0 = s.start.y, y1 = s.control1.y, y2 = s.control2.y, y3 = s.end.y;
+        if (steps <= HostState::kCachedBezierSteps) {
+            for (const HostState::BezierWeights& w : cachedWeights(state, steps)) {
+                out[n++] = roundedPoint(w.a * x0 + w.b * x1 + w.c * x2 + w.d * x3,
+                                        w.a * y0 + w.b * y1 + w.c * y2 + w.d * y3);
+            }
+        } else {
+            for (u32 i = 1; i < steps; ++i) {
+                const HostState::BezierWeights w = weightsAt(i, steps);
+                out[n++] = roundedPoint(w.a * x0 + w.b * x1 + w.c * x2 + w.d * x3,
+                                        w.a * y0 + w.b * y1 + w.c * y2 + w.d * y3);
+            }
         }
         out[n++] = s.end;
     }

@@ -30,6 +30,15 @@ struct HostState {
     // Released small blocks kept for the next acquire of their size class; every block's
     // malloc size is BlockPool::capacityFor(its prefix and size).
     BlockPool pool;
+    // The cubic's four weights at t = i / steps (i = 1 .. steps - 1) for step counts up to
+    // kCachedBezierSteps, each count's row made on first use: every segment flattened with the
+    // same count takes the same weights, worked out once instead of for every point.
+    struct BezierWeights {
+        double a, b, c, d;
+    };
+    static constexpr u32 kCachedBezierSteps = 64;
+    std::vector<BezierWeights> bezierWeights;  // row of steps s starts at (s - 1)(s - 2) / 2
+    std::array<bool, kCachedBezierSteps + 1> bezierWeightsMade{};
 };
 
 inline HostState& stateOf(HostServices* host) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "standalone/host.h"
@@ -286,6 +287,49 @@ TEST(HostFlatten, DegenerateAndExtremeBeziersStayBounded) {
     EXPECT_LE(points->count, kMaxFlattenedPoints + 2 * kSegments + 1);
     h->freePointList(h, points);
     h->freeBezierList(h, many);
+    EXPECT_TRUE(host.clean()) << host.accountingReport();
+}
+
+// A segment's step count is ceil(sqrt(3/4 * M / tolerance)), M the longer second difference of
+// its control polygon. It is found with a cheap root where that cannot differ from hypot's, so the
+// count must equal the hypot formula everywhere, most of all where the root is a whole number
+// (second differences (3, 0) or (12, 0) give roots 3 and 6) or near one.
+TEST(HostFlatten, BezierStepCountsFollowTheToleranceFormulaAtWholeRoots) {
+    StandaloneHost host;
+    HostServices* h = host.services();
+    auto expectedSteps = [](const BezierSegment& s) {
+        double m = std::max(std::hypot(s.start.x - 2.0 * s.control1.x + s.control2.x,
+                                       s.start.y - 2.0 * s.control1.y + s.control2.y),
+                            std::hypot(s.control1.x - 2.0 * s.control2.x + s.end.x,
+                                       s.control1.y - 2.0 * s.control2.y + s.end.y));
+        double steps = std::ceil(std::sqrt(0.75 * m / kFlattenTolerance));
+        return steps < 1 ? 1u : steps >= kMaxFlattenSteps ? kMaxFlattenSteps : u32(steps);
+    };
+    std::vector<BezierSegment> cases = {
+        {{0, 0}, {3, 0}, {3, 0}, {3, 0}},        // second differences (3, 0) and (0, 0): root 3
+        {{0, 0}, {0, 0}, {12, 0}, {0, 0}},       // (12, 0) and (-24, 0): roots 6 and a bit under 8.5
+        {{0, 0}, {0, 0}, {3, 4}, {0, 0}},        // (3, 4): M 5
+        {{0, 0}, {0, 0}, {0, 0}, {48, 0}},       // root 12
+        {{0, 0}, {0, 0}, {0, 0}, {49, 0}},       // just above 12
+        {{0, 0}, {0, 0}, {0, 0}, {1 << 27, 0}},  // beyond exact squares
+    };
+    std::mt19937 random(7);
+    for (int k = 0; k < 4000; ++k) {
+        const int range = k < 2000 ? 40 : 1 << 24;
+        std::uniform_int_distribution<int> coordinate(-range, range);
+        auto point = [&] { return Point{coordinate(random), coordinate(random)}; };
+        cases.push_back({point(), point(), point(), point()});
+    }
+    for (const BezierSegment& s : cases) {
+        BezierList* list = makeList(h, {s});
+        PointList* points = h->flattenBezier(h, &list);
+        ASSERT_NE(points, nullptr);
+        EXPECT_EQ(points->count, expectedSteps(s) + 1)
+            << "(" << s.start.x << "," << s.start.y << ") (" << s.control1.x << "," << s.control1.y
+            << ") (" << s.control2.x << "," << s.control2.y << ") (" << s.end.x << "," << s.end.y << ")";
+        h->freePointList(h, points);
+        h->freeBezierList(h, list);
+    }
     EXPECT_TRUE(host.clean()) << host.accountingReport();
 }
 
