@@ -50,6 +50,9 @@ const option kOptions[] = {
 struct Settings {
     bool gzip = false;
     bool quiet = false;
+    // One file on its own is written on a second thread while it is read; the workers of a
+    // batch already keep the processors busy and convert each file on one thread.
+    bool overlapWriting = false;
 };
 
 bool endsWith(const std::string& s, const std::string& tail, bool ignoreCase) {
@@ -89,7 +92,8 @@ bool convertFile(const std::string& input, const std::string& output, const Sett
         err << "emfsrc: " << error << "\n";
         return false;
     }
-    WalkCounts counts = writeSvg(*reader, file.stream(), bound);
+    WalkCounts counts = settings.overlapWriting ? writeSvgOverlapped(*reader, file.stream(), bound)
+                                                : writeSvg(*reader, file.stream(), bound);
     reportWalk(input, counts, err);
     if (!settings.quiet) {
         const std::string undrawn = undrawnSummary(*reader);
@@ -149,6 +153,7 @@ int runSvg(int argc, char** argv) {
     if (!haveFolder) {
         if (inputs.size() > 1) return usageError("svg", "several FILEs need --out-dir", kSvgHelp, std::cerr);
         if (!haveOutput) output = "-";
+        settings.overlapWriting = true;
         const bool ok = convertFile(inputs[0], output, settings, std::cerr);
         return ok ? 0 : 1;
     }
