@@ -94,13 +94,15 @@ BezierList* readBezierList(EmfSource* source, u32 segmentCount, u32 pointWidth, 
     for (u32 k = 0; k < segmentCount; ++k) {
         const u8* p = requireBody(source, segmentBytes);
         if (!p) return nullptr;
-        p = readPointAt(p, pointWidth, &segment[k].control1);
-        p = readPointAt(p, pointWidth, &segment[k].control2);
-        readPointAt(p, pointWidth, &segment[k].end);
+        Point q[kPointsPerSegment];
+        p = readPointAt(p, pointWidth, &q[0]);
+        p = readPointAt(p, pointWidth, &q[1]);
+        readPointAt(p, pointWidth, &q[2]);
         consumeBody(source, segmentBytes);
-        mapPoint(source, &segment[k].control1);
-        mapPoint(source, &segment[k].control2);
-        mapPoint(source, &segment[k].end);
+        mapPoints(source, q, kPointsPerSegment);
+        segment[k].control1 = q[0];
+        segment[k].control2 = q[1];
+        segment[k].end = q[2];
     }
     segment[0].start = start;
     for (u32 k = 1; k < segmentCount; ++k) segment[k].start = segment[k - 1].end;
