@@ -53,22 +53,27 @@ BezierList* readLongBezierList(EmfSource* source, u32 segmentCount, u32 pointWid
 
 }  // namespace
 
-GraphicObject* buildBezierObject(EmfSource* source, u32 pointWidth, u32 fromCurrentPosition) {
+u32 takeSegmentCount(EmfSource* source, u32 pointWidth, u32 fromCurrentPosition) {
     // rclBounds, the count and the first three points.
-    if (!requireBody(source, kBoundsBytes + kCountBytes + kPointsPerSegment * pointWidth)) return nullptr;
+    if (!requireBody(source, kBoundsBytes + kCountBytes + kPointsPerSegment * pointWidth)) return 0;
     consumeBody(source, kBoundsBytes);
     u32 count = readU32(source->cursor.readPtr);
     consumeBody(source, kCountBytes);
     // Points past the last whole segment are left for the next header read to skip.
     u32 segmentCount;
     if (fromCurrentPosition) {
-        if (count < 3) return nullptr;
+        if (count < 3) return 0;
         segmentCount = count / 3;
     } else {
-        if (count < 4) return nullptr;
+        if (count < 4) return 0;
         segmentCount = (count - 1) / 3;
     }
-    if (!segmentsFit(source, segmentCount, pointWidth, fromCurrentPosition)) return nullptr;
+    return segmentsFit(source, segmentCount, pointWidth, fromCurrentPosition) ? segmentCount : 0;
+}
+
+GraphicObject* buildBezierObject(EmfSource* source, u32 pointWidth, u32 fromCurrentPosition) {
+    const u32 segmentCount = takeSegmentCount(source, pointWidth, fromCurrentPosition);
+    if (segmentCount == 0) return nullptr;
     OwnedObject bezier(source, GO_BEZIER);
     if (!bezier) return nullptr;
     BezierList* segments = readBezierList(source, segmentCount, pointWidth, fromCurrentPosition);

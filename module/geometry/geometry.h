@@ -57,6 +57,9 @@ u32 handlePolyPolygon16(EmfSource* source);
 // Builders return a new object that is not queued yet, or null after releasing whatever they
 // made; the draw… and moveToPoint functions queue what they make.
 GraphicObject* buildBezierObject(EmfSource* source, u32 pointWidth, u32 fromCurrentPosition);
+// Reads a Bezier record's bounds and count: the whole segments its body holds, or 0 when the
+// record is refused. readBezierList then reads them.
+u32 takeSegmentCount(EmfSource* source, u32 pointWidth, u32 fromCurrentPosition);
 BezierList* readBezierList(EmfSource* source, u32 segmentCount, u32 pointWidth, u32 fromCurrentPosition);
 GraphicObject* buildPolylineObject(EmfSource* source, u32 pointWidth);
 GraphicObject* buildPolylineToObject(EmfSource* source, u32 pointWidth);

@@ -84,9 +84,13 @@ u32 replayPolylineTo(EmfSource* source, FigureSet* set) {
 template <u32 kPointWidth, u32 kFromCurrentPosition>
 u32 replayBezier(EmfSource* source, FigureSet* set) {
     HostServices* host = hostOf(source);
-    OwnedObject bezier(host, buildBezierObject(source, kPointWidth, kFromCurrentPosition));
-    if (!bezier) return 0;
-    OwnedPointList flat(host, host->flattenBezier(host, &bezier.as<GoBezier>()->segments));
+    // Only the segments are read: no object is made for a chain that joins a path.
+    const u32 segmentCount = takeSegmentCount(source, kPointWidth, kFromCurrentPosition);
+    if (segmentCount == 0) return 0;
+    OwnedBezierList segments(host, readBezierList(source, segmentCount, kPointWidth, kFromCurrentPosition));
+    if (!segments) return 0;
+    BezierList* const list = segments.get();
+    OwnedPointList flat(host, host->flattenBezier(host, &list));
     if (!flat) return 0;
     const u32 count = flat.get()->count;
     if (count == 0) return 1;
