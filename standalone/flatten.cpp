@@ -1,7 +1,18 @@
 // Flattening of Bezier chains, circular arcs and elliptical arcs into point lists.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <span>
+
+// On x86-64 doubles are worked in SSE2 lanes, the scalar code's own arithmetic, so a curve's x
+// and y can share the instructions and still round to the very same coordinates. Elsewhere (a
+// 32-bit build may work doubles in wider registers) the scalar form alone is used.
+#if defined(__x86_64__) && defined(__SSE2__)
+#include <emmintrin.h>
+#define EMFSRC_PAIRED_DOUBLES 1
+#else
+#define EMFSRC_PAIRED_DOUBLES 0
+#endif
 
 #include "standalone/host_state.h"
 #include "standalone/rounding.h"
@@ -93,6 +104,38 @@ u64 bezierPointCount(const BezierSegment* segments, u32 count, double scale, u32
     return total;
 }
 
+#if EMFSRC_PAIRED_DOUBLES
+// x and y of the four control points, one pair of lanes each.
+struct ControlPairs {
+    __m128d p0, p1, p2, p3;
+};
+
+// The curve point of weights w with x and y worked out side by side, each lane doing exactly
+// the scalar operations in the same order, and rounded as roundToI32 rounds. False, with
+// nothing written, when a lane lies outside the range where truncation is exact (or is NaN):
+// the scalar form then takes the point.
+inline bool pairedPoint(const ControlPairs& c, const HostState::BezierWeights& w, Point* out) {
+    __m128d v = _mm_mul_pd(_mm_set1_pd(w.a), c.p0);
+    v = _mm_add_pd(v, _mm_mul_pd(_mm_set1_pd(w.b), c.p1));
+    v = _mm_add_pd(v, _mm_mul_pd(_mm_set1_pd(w.c), c.p2));
+    v = _mm_add_pd(v, _mm_mul_pd(_mm_set1_pd(w.d), c.p3));
+    const __m128d inRange = _mm_and_pd(_mm_cmplt_pd(v, _mm_set1_pd(2147483646.5)),
+                                       _mm_cmpgt_pd(v, _mm_set1_pd(-2147483647.5)));
+    if (_mm_movemask_pd(inRange) != 3) return false;
+    const __m128i whole = _mm_cvttpd_epi32(v);
+    const __m128d fraction = _mm_sub_pd(v, _mm_cvtepi32_pd(whole));
+    // The comparisons give all-ones 64-bit lanes; their low halves, gathered, are -1 or 0 per
+    // 32-bit result: subtracting "up" adds one, adding "down" takes one away.
+    const __m128i up = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpge_pd(fraction, _mm_set1_pd(0.5))),
+                                         _MM_SHUFFLE(3, 3, 2, 0));
+    const __m128i down = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmple_pd(fraction, _mm_set1_pd(-0.5))),
+                                           _MM_SHUFFLE(3, 3, 2, 0));
+    const __m128i rounded = _mm_add_epi32(_mm_sub_epi32(whole, up), down);
+    std::memcpy(out, &rounded, sizeof(Point));
+    return true;
+}
+#endif
+
 HostState::BezierWeights weightsAt(u32 i, u32 steps) {
     double t = static_cast<double>(i) / steps;
     double mt = 1.0 - t;
@@ -148,10 +191,23 @@ PointList* flattenBezier(HostServices* host, BezierList* const* bezierField) {
         const double x0 = s.start.x, x1 = s.control1.x, x2 = s.control2.x, x3 = s.end.x;
         const double y0 = s.start.y, y1 = s.control1.y, y2 = s.control2.y, y3 = s.end.y;
         if (steps <= HostState::kCachedBezierSteps) {
-            for (const HostState::BezierWeights& w : cachedWeights(state, steps)) {
+            const std::span<const HostState::BezierWeights> weights = cachedWeights(state, steps);
+#if EMFSRC_PAIRED_DOUBLES
+            const ControlPairs pairs{_mm_set_pd(y0, x0), _mm_set_pd(y1, x1), _mm_set_pd(y2, x2),
+                                     _mm_set_pd(y3, x3)};
+            for (const HostState::BezierWeights& w : weights) {
+                if (!pairedPoint(pairs, w, &out[n])) {
+                    out[n] = roundedPoint(w.a * x0 + w.b * x1 + w.c * x2 + w.d * x3,
+                                          w.a * y0 + w.b * y1 + w.c * y2 + w.d * y3);
+                }
+                ++n;
+            }
+#else
+            for (const HostState::BezierWeights& w : weights) {
                 out[n++] = roundedPoint(w.a * x0 + w.b * x1 + w.c * x2 + w.d * x3,
                                         w.a * y0 + w.b * y1 + w.c * y2 + w.d * y3);
             }
+#endif
         } else {
             for (u32 i = 1; i < steps; ++i) {
                 const HostState::BezierWeights w = weightsAt(i, steps);

@@ -291,7 +291,7 @@ TEST(HostFlatten, DegenerateAndExtremeBeziersStayBounded) {
 }
 
 // A segment's step count is ceil(sqrt(3/4 * M / tolerance)), M the longer second difference of
-// its control polygon. It is found with a cheap root where that cannot differ from hypot's, so the
+// its control polygon, and its points the cubic's at even steps of t. It is found with a cheap root where that cannot differ from hypot's, so the
 // count must equal the hypot formula everywhere, most of all where the root is a whole number
 // (second differences (3, 0) or (12, 0) give roots 3 and 6) or near one.
 TEST(HostFlatten, BezierStepCountsFollowTheToleranceFormulaAtWholeRoots) {
@@ -324,9 +324,18 @@ TEST(HostFlatten, BezierStepCountsFollowTheToleranceFormulaAtWholeRoots) {
         BezierList* list = makeList(h, {s});
         PointList* points = h->flattenBezier(h, &list);
         ASSERT_NE(points, nullptr);
-        EXPECT_EQ(points->count, expectedSteps(s) + 1)
+        const u32 steps = expectedSteps(s);
+        EXPECT_EQ(points->count, steps + 1)
             << "(" << s.start.x << "," << s.start.y << ") (" << s.control1.x << "," << s.control1.y
             << ") (" << s.control2.x << "," << s.control2.y << ") (" << s.end.x << "," << s.end.y << ")";
+        // Each point is the cubic at i / steps rounded half away from zero: small coordinates
+        // land on halves often (t = 1/2 gives eighths).
+        for (u32 i = 1; i < steps && i < points->count; ++i) {
+            const Vec v = bezierPoint(s, static_cast<double>(i) / steps);
+            const Point p = pointsOf(points)[i];
+            ASSERT_EQ(p.x, i32(std::round(v.x))) << "point " << i << " of " << steps;
+            ASSERT_EQ(p.y, i32(std::round(v.y))) << "point " << i << " of " << steps;
+        }
         h->freePointList(h, points);
         h->freeBezierList(h, list);
     }
