@@ -40,8 +40,12 @@ void LiveBlocks::insert(const void* key, BlockKind kind, std::size_t size) {
 }
 
 void LiveBlocks::erase(const void* key) {
-    std::size_t i = slotOf(key);
-    if (i >= slots_.size()) return;
+    const std::size_t i = slotOf(key);
+    if (i < slots_.size()) eraseFound(&slots_[i]);
+}
+
+void LiveBlocks::eraseFound(const Entry* entry) {
+    std::size_t i = static_cast<std::size_t>(entry - slots_.data());
     --used_;
     bytes_ -= slots_[i].size;
     --counts_[static_cast<std::size_t>(slots_[i].kind)];

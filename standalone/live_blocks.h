@@ -27,6 +27,8 @@ public:
     void insert(const void* key, BlockKind kind, std::size_t size);
     const Entry* find(const void* key) const;
     void erase(const void* key);
+    // Erases the entry find() gave, without looking its key up again.
+    void eraseFound(const Entry* entry);
 
     std::size_t count(BlockKind kind) const { return counts_[static_cast<std::size_t>(kind)]; }
     std::size_t count() const { return used_; }

@@ -104,8 +104,8 @@ bool release(HostState& state, void* block, unsigned acceptedKinds) {
         ++state.badReleases;
         return false;
     }
-    LiveBlocks::Entry copy = *entry;
-    state.live.erase(block);
+    const LiveBlocks::Entry copy = *entry;
+    state.live.eraseFound(entry);
     state.pool.give(static_cast<unsigned char*>(block) - prefixSize(copy.kind), prefixSize(copy.kind) + copy.size);
     return true;
 }
