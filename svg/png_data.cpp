@@ -80,6 +80,18 @@ private:
     std::size_t used_ = 0;
 };
 
+// Settings for images of at least kFastPngBytes bytes of rows: zlib level 1 and, for RGB rows,
+// the Up filter on every row, instead of level 6 and a per-row choice among all five filters.
+// Measured on our image-carrying files (CPU time of the whole conversion, PNG data): 42 RGB
+// images of 143 x 143 pixels 53 -> 20 ms, 133 -> 172 kB (about 15 ms of that file is not image
+// encoding); one of 951 x 849 pixels 34 -> 12 ms, 36 -> 57 kB. Up is the fastest single filter
+// and its data is within about 10% of the per-row choice at level 1. Smaller images keep libpng's
+// defaults: their encoding time is lost in the per-image setup either way, and the defaults give
+// the smaller data. Palette rows stay unfiltered, as libpng's defaults have them.
+constexpr std::size_t kFastPngBytes = 48 * 1024;  // 128 x 128 RGB pixels
+constexpr int kFastPngLevel = 1;
+constexpr int kFastPngRgbFilter = PNG_FILTER_UP;
+
 // Everything the encoder touches lives here, in the caller's frame, so that libpng's
 // error exit (a longjmp out of png_* calls) skips no destructor.
 struct EncodeJob {
@@ -122,6 +134,10 @@ bool encode(EncodeJob* job) {
                  image.palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (image.palette) png_set_PLTE(png, info, job->palette, job->paletteCount);
+    if (std::uint64_t(job->rowBytes) * image.height >= kFastPngBytes) {
+        png_set_compression_level(png, kFastPngLevel);
+        if (!image.palette) png_set_filter(png, PNG_FILTER_TYPE_BASE, kFastPngRgbFilter);
+    }
     png_write_info(png, info);
     for (std::uint32_t y = 0; y < image.height; ++y) {
         std::memset(job->row, 0, job->rowBytes);
