@@ -113,10 +113,11 @@ int nameUnnamed(int fd, const std::string& destination) {
 }  // namespace
 
 // Collects the stream's bytes and hands them to the descriptor in large writes, deflating them
-// first when asked. The first failed write is kept; later bytes are dropped.
+// first when asked (only then is the second buffer allocated). The first failed write is kept;
+// later bytes are dropped.
 class OutputBuffer : public std::streambuf {
 public:
-    OutputBuffer(int fd, bool gzip) : fd_(fd), gzip_(gzip), buffer_(kSize), deflated_(kSize) {
+    OutputBuffer(int fd, bool gzip) : fd_(fd), gzip_(gzip), buffer_(kSize), deflated_(gzip ? kSize : 0) {
         setp(buffer_.data(), buffer_.data() + buffer_.size());
         if (gzip_) {
             // windowBits 15 + 16 writes a gzip wrapper; its header carries no time or name, so
