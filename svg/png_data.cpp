@@ -10,36 +10,62 @@ namespace emfsrc::svg {
 
 namespace {
 
-// Base64 without line breaks, handed to the stream in blocks.
+// Base64 without line breaks, handed to the stream in blocks. Whole 3-byte groups are encoded
+// straight from the data the encoder hands over; only the one or two bytes left at the end of a
+// call wait for the next.
 class Base64Sink {
 public:
     explicit Base64Sink(std::ostream& out) : out_(out) {}
 
     void put(const unsigned char* data, std::size_t length) {
-        for (std::size_t i = 0; i < length; ++i) {
-            pending_[pendingCount_++] = data[i];
-            if (pendingCount_ == 3) emitGroup(3);
+        if (pendingCount_ > 0) {
+            while (pendingCount_ < 3 && length > 0) {
+                pending_[pendingCount_++] = *data++;
+                --length;
+            }
+            if (pendingCount_ < 3) return;
+            if (used_ + 4 > sizeof buffer_) flush();
+            encodeGroup(pending_, buffer_ + used_);
+            used_ += 4;
+            pendingCount_ = 0;
         }
+        while (length >= 3) {
+            if (used_ + 4 > sizeof buffer_) flush();
+            std::size_t groups = length / 3;
+            const std::size_t room = (sizeof buffer_ - used_) / 4;
+            if (groups > room) groups = room;
+            char* to = buffer_ + used_;
+            for (std::size_t g = 0; g < groups; ++g, data += 3, to += 4) encodeGroup(data, to);
+            used_ += groups * 4;
+            length -= groups * 3;
+        }
+        for (std::size_t i = 0; i < length; ++i) pending_[pendingCount_++] = data[i];
     }
 
     void finish() {
-        if (pendingCount_ > 0) emitGroup(pendingCount_);
+        if (pendingCount_ > 0) {
+            if (used_ + 4 > sizeof buffer_) flush();
+            const unsigned char a = pending_[0];
+            const unsigned char b = pendingCount_ > 1 ? pending_[1] : 0;
+            buffer_[used_++] = kAlphabet[a >> 2];
+            buffer_[used_++] = kAlphabet[((a & 3) << 4) | (b >> 4)];
+            buffer_[used_++] = pendingCount_ > 1 ? kAlphabet[(b & 15) << 2] : '=';
+            buffer_[used_++] = '=';
+            pendingCount_ = 0;
+        }
         flush();
     }
 
 private:
-    void emitGroup(int count) {
-        static constexpr char kAlphabet[] =
-            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        unsigned char a = pending_[0];
-        unsigned char b = count > 1 ? pending_[1] : 0;
-        unsigned char c = count > 2 ? pending_[2] : 0;
-        if (used_ + 4 > sizeof buffer_) flush();
-        buffer_[used_++] = kAlphabet[a >> 2];
-        buffer_[used_++] = kAlphabet[((a & 3) << 4) | (b >> 4)];
-        buffer_[used_++] = count > 1 ? kAlphabet[((b & 15) << 2) | (c >> 6)] : '=';
-        buffer_[used_++] = count > 2 ? kAlphabet[c & 63] : '=';
-        pendingCount_ = 0;
+    static constexpr char kAlphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+    static void encodeGroup(const unsigned char* from, char* to) {
+        const std::uint32_t bits = std::uint32_t(from[0]) << 16 | std::uint32_t(from[1]) << 8 | from[2];
+        to[0] = kAlphabet[bits >> 18];
+        to[1] = kAlphabet[(bits >> 12) & 63];
+        to[2] = kAlphabet[(bits >> 6) & 63];
+        to[3] = kAlphabet[bits & 63];
     }
 
     void flush() {
@@ -50,9 +76,21 @@ private:
     std::ostream& out_;
     unsigned char pending_[3] = {};
     int pendingCount_ = 0;
-    char buffer_[4096] = {};
+    char buffer_[16384] = {};
     std::size_t used_ = 0;
 };
+
+// Settings for images of at least kFastPngBytes bytes of rows: zlib level 1 and, for RGB rows,
+// the Up filter on every row, instead of level 6 and a per-row choice among all five filters.
+// Measured on our image-carrying files (CPU time of the whole conversion, PNG data): 42 RGB
+// images of 143 x 143 pixels 53 -> 20 ms, 133 -> 172 kB (about 15 ms of that file is not image
+// encoding); one of 951 x 849 pixels 34 -> 12 ms, 36 -> 57 kB. Up is the fastest single filter
+// and its data is within about 10% of the per-row choice at level 1. Smaller images keep libpng's
+// defaults: their encoding time is lost in the per-image setup either way, and the defaults give
+// the smaller data. Palette rows stay unfiltered, as libpng's defaults have them.
+constexpr std::size_t kFastPngBytes = 48 * 1024;  // 128 x 128 RGB pixels
+constexpr int kFastPngLevel = 1;
+constexpr int kFastPngRgbFilter = PNG_FILTER_UP;
 
 // Everything the encoder touches lives here, in the caller's frame, so that libpng's
 // error exit (a longjmp out of png_* calls) skips no destructor.
@@ -96,6 +134,10 @@ bool encode(EncodeJob* job) {
                  image.palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (image.palette) png_set_PLTE(png, info, job->palette, job->paletteCount);
+    if (std::uint64_t(job->rowBytes) * image.height >= kFastPngBytes) {
+        png_set_compression_level(png, kFastPngLevel);
+        if (!image.palette) png_set_filter(png, PNG_FILTER_TYPE_BASE, kFastPngRgbFilter);
+    }
     png_write_info(png, info);
     for (std::uint32_t y = 0; y < image.height; ++y) {
         std::memset(job->row, 0, job->rowBytes);

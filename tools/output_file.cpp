@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -47,13 +48,76 @@ std::string failure(const std::string& path, int error) {
     return "cannot write " + path + ": " + std::strerror(error);
 }
 
+// "FOLDER/.NAME.XXXXXX" for mkstemp, beside the file it stands in for.
+std::string temporaryPattern(const std::string& target) {
+    return folderOf(target) + "/." + target.substr(target.rfind('/') + 1) + ".XXXXXX";
+}
+
+// A named temporary file made with mkstemp from the pattern: its descriptor, its name in *name.
+int makeTemporary(const std::string& pattern, std::string* name) {
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    const int fd = ::mkstemp(buf.data());
+    if (fd >= 0) *name = buf.data();
+    return fd;
+}
+
+// A file without a name in folder, to be named by nameUnnamed() once it is complete; -1 where
+// the system cannot (no O_TMPFILE, a file system without it, no /proc to name it through).
+// Creating a named temporary file and renaming it changes the folder twice; this changes it
+// once, and the folder is what workers writing into one folder wait for each other on.
+int openUnnamed(const std::string& folder) {
+#ifdef O_TMPFILE
+    static const bool nameable = ::access("/proc/self/fd", X_OK) == 0;
+    if (!nameable) return -1;
+    int fd;
+    do {
+        fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+#else
+    (void)folder;
+    return -1;
+#endif
+}
+
+// Gives the unnamed file open as fd the name destination; 0 or the errno value. A file of that
+// name that appeared since the output was opened is replaced, as a rename would replace it.
+int nameUnnamed(int fd, const std::string& destination) {
+    char self[32];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    if (::linkat(AT_FDCWD, self, AT_FDCWD, destination.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno != EEXIST) return errno;
+    const std::string pattern = temporaryPattern(destination);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        // mkstemp finds a free name; the unnamed file takes it over, then replaces destination.
+        std::string name;
+        const int placeholder = makeTemporary(pattern, &name);
+        if (placeholder < 0) return errno;
+        ::close(placeholder);
+        ::unlink(name.c_str());
+        if (::linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            if (errno == EEXIST) continue;
+            return errno;
+        }
+        if (::rename(name.c_str(), destination.c_str()) != 0) {
+            const int reason = errno;
+            ::unlink(name.c_str());
+            return reason;
+        }
+        return 0;
+    }
+    return EEXIST;
+}
+
 }  // namespace
 
 // Collects the stream's bytes and hands them to the descriptor in large writes, deflating them
-// first when asked. The first failed write is kept; later bytes are dropped.
+// first when asked (only then is the second buffer allocated). The first failed write is kept;
+// later bytes are dropped.
 class OutputBuffer : public std::streambuf {
 public:
-    OutputBuffer(int fd, bool gzip) : fd_(fd), gzip_(gzip), buffer_(kSize), deflated_(kSize) {
+    OutputBuffer(int fd, bool gzip) : fd_(fd), gzip_(gzip), buffer_(kSize), deflated_(gzip ? kSize : 0) {
         setp(buffer_.data(), buffer_.data() + buffer_.size());
         if (gzip_) {
             // windowBits 15 + 16 writes a gzip wrapper; its header carries no time or name, so
@@ -140,7 +204,10 @@ bool OutputFile::open(const std::string& path, bool gzip, std::string* error) {
         std::string target = path;
         struct stat info {};
         bool direct = isSpecialPlace(path);
-        if (!direct && ::lstat(path.c_str(), &info) == 0) {
+        bool absent = false;
+        if (!direct && ::lstat(path.c_str(), &info) != 0) {
+            absent = errno == ENOENT;
+        } else if (!direct) {
             if (S_ISLNK(info.st_mode)) {
                 // Write through the link: the file it points to is what gets replaced.
                 char resolved[PATH_MAX];
@@ -167,16 +234,13 @@ bool OutputFile::open(const std::string& path, bool gzip, std::string* error) {
                 *error = failure(path, errno);
                 return false;
             }
-            std::string name = target.substr(target.rfind('/') + 1);
-            std::string pattern = folderOf(target) + "/." + name + ".XXXXXX";
-            std::vector<char> buf(pattern.begin(), pattern.end());
-            buf.push_back('\0');
-            fd_ = ::mkstemp(buf.data());
+            if (absent) fd_ = openUnnamed(folderOf(target));
+            unnamed_ = fd_ >= 0;
+            if (!unnamed_) fd_ = makeTemporary(temporaryPattern(target), &temporary_);
             if (fd_ < 0) {
                 *error = failure(path, errno);
                 return false;
             }
-            temporary_ = buf.data();
             // Keep a replaced file's permissions; a new file gets what open() would give it.
             struct stat old {};
             const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : gNewFileMode;
@@ -196,9 +260,17 @@ bool OutputFile::open(const std::string& path, bool gzip, std::string* error) {
 bool OutputFile::commit(std::string* error) {
     int reason = buffer_ ? buffer_->finish() : EBADF;
     stream_.rdbuf(nullptr);
+    // An unnamed file is named through a second descriptor after the checked close of the
+    // first, so that nothing takes the destination's place unless every write succeeded.
+    int keep = -1;
+    if (unnamed_ && reason == 0 && (keep = ::dup(fd_)) < 0) reason = errno;
     if (fd_ >= 0) {
         if (::close(fd_) != 0 && reason == 0) reason = errno;
         fd_ = -1;
+    }
+    if (keep >= 0) {
+        if (reason == 0) reason = nameUnnamed(keep, destination_);
+        ::close(keep);
     }
     if (reason == 0 && !temporary_.empty()) {
         if (::rename(temporary_.c_str(), destination_.c_str()) != 0) reason = errno;

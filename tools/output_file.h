@@ -21,7 +21,8 @@ public:
     // "-" is standard output. A path that names a device, a FIFO or a special file under
     // /dev or /proc is opened and written directly. Anything else is a regular file, new or
     // to be replaced: the output goes to a temporary file made with mkstemp in the same folder
-    // and is renamed over it by commit(); a symbolic link is followed, so the file it points
+    // and is renamed over it by commit() (a new file is made without a name where the system
+    // allows, and commit() names it); a symbolic link is followed, so the file it points
     // to is replaced and the link stays. With gzip the bytes are gzip-compressed on the way.
     // On failure *error is "cannot write PATH: <reason>".
     bool open(const std::string& path, bool gzip, std::string* error);
@@ -37,6 +38,7 @@ public:
 private:
     std::string path_;
     std::string temporary_;    // the mkstemp file, until it is renamed
+    bool unnamed_ = false;     // a new file without a name until commit() gives it one
     std::string destination_;  // what the temporary file replaces
     std::unique_ptr<OutputBuffer> buffer_;
     std::ostream stream_;

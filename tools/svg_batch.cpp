@@ -8,7 +8,6 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace emfsrc {
@@ -33,8 +32,8 @@ void clearProgress(BatchState& s) {
 
 }  // namespace
 
-std::size_t runBatch(const std::vector<std::string>& names, unsigned workers, bool progress,
-                     const Conversion& convert) {
+std::size_t runBatch(const std::vector<std::string>& names, const std::vector<std::uint64_t>& sizes,
+                     unsigned workers, bool progress, const Conversion& convert) {
     BatchState s;
     s.failed.assign(names.size(), false);
     const bool terminal = progress && ::isatty(STDERR_FILENO) == 1;
@@ -42,12 +41,7 @@ std::size_t runBatch(const std::vector<std::string>& names, unsigned workers, bo
     // while the others stand idle; one worker keeps the order given.
     std::vector<std::size_t> order(names.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    if (workers > 1) {
-        std::vector<off_t> sizes(names.size(), 0);
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            struct stat info {};
-            if (names[i] != "-" && ::stat(names[i].c_str(), &info) == 0) sizes[i] = info.st_size;
-        }
+    if (workers > 1 && sizes.size() == names.size()) {
         std::stable_sort(order.begin(), order.end(), [&sizes](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
     }
     auto work = [&] {

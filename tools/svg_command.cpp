@@ -1,5 +1,6 @@
 // `emfsrc svg`: converts metafiles to SVG, one to a file or standard output, several into a folder.
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -167,23 +168,28 @@ int runSvg(int argc, char** argv) {
         auto [at, fresh] = firstWith.emplace(outputs[i], i);
         if (!fresh) clash[i] = "the output of " + inputName(inputs[at->second]);
     }
-    // One stat of each input and of each output: the first input that is the same file as an
-    // output is named (comparing every pair would be quadratic in the number of files).
+    // One stat of each input gives its identity and its size. Each output is looked up in the
+    // worker that writes it, just before the conversion, and refused when it is an input
+    // (comparing every pair would be quadratic in the number of files). Only that conversion
+    // writes to the output's name, so the answer is the one a look before the batch would give.
     std::map<std::pair<dev_t, ino_t>, std::size_t> firstInputAt;
+    std::vector<std::uint64_t> sizes(inputs.size(), 0);
     for (std::size_t k = 0; k < inputs.size(); ++k) {
         struct stat info {};
-        if (inputs[k] != "-" && ::stat(inputs[k].c_str(), &info) == 0) firstInputAt.emplace(std::pair{info.st_dev, info.st_ino}, k);
+        if (inputs[k] == "-" || ::stat(inputs[k].c_str(), &info) != 0) continue;
+        firstInputAt.emplace(std::pair{info.st_dev, info.st_ino}, k);
+        sizes[k] = static_cast<std::uint64_t>(info.st_size);
     }
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
+    const std::size_t failures = runBatch(inputs, sizes, workers, !settings.quiet, [&](std::size_t i, std::ostream& err) {
+        std::string overwritten = clash[i];
         struct stat info {};
-        if (!clash[i].empty() || ::stat(outputs[i].c_str(), &info) != 0) continue;
-        auto input = firstInputAt.find(std::pair{info.st_dev, info.st_ino});
-        if (input != firstInputAt.end()) clash[i] = "the input " + inputs[input->second];
-    }
-    const std::size_t failures = runBatch(inputs, workers, !settings.quiet, [&](std::size_t i, std::ostream& err) {
-        if (!clash[i].empty()) {
+        if (overwritten.empty() && ::stat(outputs[i].c_str(), &info) == 0) {
+            auto input = firstInputAt.find(std::pair{info.st_dev, info.st_ino});
+            if (input != firstInputAt.end()) overwritten = "the input " + inputs[input->second];
+        }
+        if (!overwritten.empty()) {
             err << "emfsrc: " << inputName(inputs[i]) << ": the output " << outputs[i] << " would overwrite "
-                << clash[i] << "\n";
+                << overwritten << "\n";
             return false;
         }
         return convertFile(inputs[i], outputs[i], settings, err);

@@ -141,7 +141,7 @@ public:
         t->byteLength = static_cast<u32>(bytes.size());
         t->charset = charset;
     }
-    ColourTable* colourTable(std::initializer_list<Rgb> colours) {
+    ColourTable* colourTable(const std::vector<Rgb>& colours) {
         ColourTable* table = hs_->createColourTable(hs_, static_cast<i32>(colours.size()));
         std::copy(colours.begin(), colours.end(), entriesOf(table));
         return table;
@@ -501,6 +501,76 @@ TEST(SvgWriter, ShortRowSupplyAndIndexedColours) {
     EXPECT_EQ(png.pixel(0, 1)[0], 0);  // the row that never came stays index 0
     EXPECT_EQ(rows.calls, 2);          // and after the -1 it is not asked again
     EXPECT_TRUE(host.clean()) << host.accountingReport();
+}
+
+TEST(SvgWriter, LargeBitmapsDecodeToTheirPixels) {
+    // Images from 48 KiB of rows up are encoded with other compression settings than smaller
+    // ones; on either side of that size every pixel must come back as it was delivered.
+    struct Case {
+        i32 width, height;
+        u32 bitsPerPixel, pixelKind;
+    };
+    const Case cases[] = {
+        {127, 128, 24, kPixelKindRgb},      // just under 48 KiB of rows
+        {128, 128, 24, kPixelKindRgb},      // exactly 48 KiB
+        {301, 203, 24, kPixelKindRgb},
+        {255, 192, 8, kPixelKindIndexed},   // just under
+        {256, 192, 8, kPixelKindIndexed},
+        {1023, 97, 4, kPixelKindIndexed},
+    };
+    std::vector<Rgb> palette;
+    for (int i = 0; i < 16; ++i) palette.push_back({u8(i * 16), u8(255 - i * 9), u8(i * i)});
+    // Smooth ramps with some noise over them, so that every filter has work to do.
+    auto sample = [](i32 x, i32 y, int channel) {
+        const u32 ux = u32(x), uy = u32(y);
+        return u8((ux * 3 + uy * 5 + u32(channel) * 80 + ((ux * uy * 2654435761u) >> 27)) & 255);
+    };
+    for (const Case& c : cases) {
+        StandaloneHost host;
+        FakeRows rows;
+        const u32 rowBytes = (u32(c.width) * c.bitsPerPixel + 7) / 8;
+        for (i32 y = 0; y < c.height; ++y) {
+            std::vector<u8> row(rowBytes, 0);
+            for (i32 x = 0; x < c.width; ++x) {
+                if (c.bitsPerPixel == 24) {
+                    for (int k = 0; k < 3; ++k) row[std::size_t(x) * 3 + std::size_t(k)] = sample(x, y, k);
+                } else if (c.bitsPerPixel == 8) {
+                    row[std::size_t(x)] = sample(x, y, 0) & 15;
+                } else {
+                    row[std::size_t(x) / 2] |= u8((sample(x, y, 0) & 15) << (x % 2 == 0 ? 4 : 0));
+                }
+            }
+            rows.rows.push_back(row);
+        }
+        std::string svg;
+        {
+            ObjectStream s(host);
+            auto* b = s.add<GoBitmap>(GO_BITMAP);
+            b->bitmap.maxX = c.width, b->bitmap.maxY = c.height;
+            b->bitmap.width = c.width, b->bitmap.height = c.height;
+            b->bitmap.bitsPerPixel = c.bitsPerPixel, b->bitmap.bytesPerRow = rowBytes;
+            b->bitmap.pixelKind = c.pixelKind;
+            if (c.pixelKind == kPixelKindIndexed) b->bitmap.colours = s.colourTable(palette);
+            b->bitmap.rowFunction = fakeRowFunction;
+            b->bitmap.descriptor = &rows;
+            svg = s.render();
+        }
+        Decoded png = decodePngUri(svg);
+        ASSERT_TRUE(png.ok) << c.width << "x" << c.height;
+        ASSERT_EQ(png.width, u32(c.width));
+        ASSERT_EQ(png.height, u32(c.height));
+        std::size_t wrong = 0;
+        for (i32 y = 0; y < c.height; ++y) {
+            for (i32 x = 0; x < c.width; ++x) {
+                const u8* got = png.pixel(u32(x), u32(y));
+                Rgb want = c.bitsPerPixel == 24 ? Rgb{sample(x, y, 0), sample(x, y, 1), sample(x, y, 2)}
+                                                : palette[sample(x, y, 0) & 15];
+                if (got[0] != want.red || got[1] != want.green || got[2] != want.blue || got[3] != 255) ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0u) << c.width << "x" << c.height << " at " << c.bitsPerPixel << " bits";
+        EXPECT_TRUE(host.clean()) << host.accountingReport();
+    }
 }
 
 TEST(SvgWriter, BitmapsThatCannotBeShownAreLeftOutUnread) {

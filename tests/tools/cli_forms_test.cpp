@@ -196,6 +196,36 @@ TEST_F(CliForms, SymlinkedOutputIsWrittenThrough) {
     EXPECT_EQ(hiddenEntries(dir_), std::vector<std::string>());
 }
 
+TEST_F(CliForms, OutputFilesGetTheirPermissionsAndWholeDocument) {
+    // A new file gets 0666 less the umask, a replaced one keeps its bits; either way the whole
+    // document is in place and no temporary file is left beside it.
+    writeFile(path("kept.svg"), std::string("old"));
+    ::chmod(path("kept.svg").c_str(), 0640);
+    struct Case {
+        const char* umask;
+        const char* args;
+        const char* file;
+        mode_t mode;
+    };
+    const Case cases[] = {
+        {"022", "svg a.emf -o new1.svg", "new1.svg", 0644},
+        {"077", "svg a.emf -o new2.svg", "new2.svg", 0600},
+        {"027", "svg -d out -j 2 a.emf b.emf", "out/b.svg", 0640},
+        {"077", "svg a.emf -o kept.svg", "kept.svg", 0640},
+    };
+    const std::string document = run("svg a.emf").out;
+    for (const Case& c : cases) {
+        const std::string command = "cd '" + dir_ + "' && umask " + c.umask + " && " + EMFSRC_CLI + " " + c.args;
+        EXPECT_EQ(std::system(command.c_str()), 0) << c.args;
+        struct stat info {};
+        ASSERT_EQ(::stat(path(c.file).c_str(), &info), 0) << c.args;
+        EXPECT_EQ(info.st_mode & 07777, c.mode) << c.args;
+        EXPECT_EQ(readFile(path(c.file)), document) << c.args;
+        EXPECT_EQ(hiddenEntries(dir_), std::vector<std::string>()) << c.args;
+        EXPECT_EQ(hiddenEntries(path("out")), std::vector<std::string>()) << c.args;
+    }
+}
+
 TEST_F(CliForms, GzipOutputHoldsTheSameDocument) {
     const std::string plain = run("svg a.emf").out;
     ASSERT_EQ(run("svg a.emf -o g.svgz").status, 0);
