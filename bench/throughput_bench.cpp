@@ -39,7 +39,9 @@ private:
     std::size_t total_ = 0;
 };
 
-enum class Work { Walk, Dump, Svg };
+// Svg on one thread, as each worker of a batch converts; SvgOverlapped as one file converts,
+// the document written on a second thread.
+enum class Work { Walk, Dump, Svg, SvgOverlapped };
 
 // One pass of `work` over an open reader; returns a figure so nothing is optimised away.
 std::size_t run(emfsrc::Reader& reader, std::size_t bytes, Work work) {
@@ -54,7 +56,11 @@ std::size_t run(emfsrc::Reader& reader, std::size_t bytes, Work work) {
     } else {
         CountingBuffer buffer;
         std::ostream out(&buffer);
-        emfsrc::writeSvg(reader, out, bound);
+        if (work == Work::Svg) {
+            emfsrc::writeSvg(reader, out, bound);
+        } else {
+            emfsrc::writeSvgOverlapped(reader, out, bound);
+        }
         total = buffer.total();
     }
     return total;
@@ -204,7 +210,8 @@ const bool kRegistered = [] {
     const struct {
         const char* name;
         Work work;
-    } works[] = {{"walk", Work::Walk}, {"dump", Work::Dump}, {"svg", Work::Svg}};
+    } works[] = {{"walk", Work::Walk}, {"dump", Work::Dump}, {"svg", Work::Svg},
+                 {"svg_overlapped", Work::SvgOverlapped}};
     const char* files[] = {"libemf-mixed.emf", "inkscape-paths.emf", "libreoffice-drawing.emf"};
     const char* synthetics[] = {"polyline16", "polyline32", "bezier_paths", "text_runs", "bitmaps"};
     for (const auto& w : works) {
