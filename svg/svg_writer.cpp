@@ -459,15 +459,26 @@ void SvgWriter::State::writePath(const std::string& d, const std::string& attrs)
 
 void SvgWriter::State::writeRect(const Rect& r, double rx, double ry) {
     const std::string& attrs = closedFigureAttrs();
-    std::string s = "<rect x=\"" + number(std::min<i64>(r.left, r.right)) + "\" y=\"" +
-                    number(std::min<i64>(r.top, r.bottom)) + "\" width=\"" +
-                    number(std::llabs(i64(r.right) - r.left)) + "\" height=\"" +
-                    number(std::llabs(i64(r.bottom) - r.top)) + "\"";
+    // Built in the kept figure buffer: documents of many small rectangles are common.
+    std::string& s = figureText;
+    s = "<rect x=\"";
+    appendInteger(s, std::min<i64>(r.left, r.right));
+    s += "\" y=\"";
+    appendInteger(s, std::min<i64>(r.top, r.bottom));
+    s += "\" width=\"";
+    appendInteger(s, std::llabs(i64(r.right) - r.left));
+    s += "\" height=\"";
+    appendInteger(s, std::llabs(i64(r.bottom) - r.top));
+    s += '"';
     if (rx > 0 && ry > 0) {
         // The corner sizes are the corner ellipse's whole width and height.
-        s += " rx=\"" + number(rx / 2) + "\" ry=\"" + number(ry / 2) + "\"";
+        s += " rx=\"";
+        appendDecimal(s, rx / 2);
+        s += "\" ry=\"";
+        appendDecimal(s, ry / 2);
+        s += '"';
     }
-    groups.figure(std::move(s), attrs);
+    groups.figure(s, attrs);
 }
 
 void SvgWriter::State::writeEllipse(const EllipseShape& e) {
