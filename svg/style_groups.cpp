@@ -3,14 +3,16 @@
 
 namespace emfsrc::svg {
 
-void StyleGroups::put(const std::string& s) {
+void StyleGroups::put(std::string_view s) {
     out_.write(s.data(), static_cast<std::streamsize>(s.size()));
 }
 
 void StyleGroups::figure(std::string& element, const std::string& attrs) {
     if ((holding_ || open_) && attrs == attrs_) {
         if (holding_) {
-            put("<g" + attrs_ + ">\n");
+            put("<g");
+            put(attrs_);
+            put(">\n");
             put(held_);
             put("/>\n");
             holding_ = false;

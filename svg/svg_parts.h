@@ -6,6 +6,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -194,7 +195,7 @@ public:
     void end();
 
 private:
-    void put(const std::string& s);
+    void put(std::string_view s);
 
     std::ostream& out_;
     std::string attrs_;  // the run's attributes
