@@ -227,7 +227,11 @@ const std::string& SvgWriter::State::closedFigureAttrs() {
     if (!fillAttrsReady || fillAttrsUnit != unit) {
         fill.outline.width = fillLogicalWidth * unit;
         fillAttrsUnit = unit;
-        fillAttrs = " fill=\"" + fillPaint() + "\"";
+        // Built in place, in the string's kept buffer: many writers change the fill for every
+        // figure.
+        fillAttrs = " fill=\"";
+        fillAttrs += fillPaint();
+        fillAttrs += '"';
         // The root group fills even-odd (ALTERNATE); WINDING figures say otherwise.
         if (fill.fillMode == kFillModeWinding) fillAttrs += " fill-rule=\"nonzero\"";
         PenStyle none;
