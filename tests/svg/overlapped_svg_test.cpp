@@ -52,14 +52,16 @@ std::vector<std::uint8_t> fileBytes(const fs::path& path) {
 }
 
 // The corpus holds bitmaps (copied out before they go over), patterns, text, clips and
-// hostile files that stop half-way.
+// hostile files that stop half-way; the fuzzers' regressions end in every odd way.
 TEST(OverlappedSvg, CorpusDocumentsMatchTheOneThreadWalk) {
     std::vector<fs::path> files;
-    std::error_code ec;
-    const fs::path root(EMFSRC_SOURCE_DIR "/../shared/corpus");
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        if (it->is_regular_file() && it->path().filename() != "MANIFEST.tsv") files.push_back(it->path());
+    for (const fs::path& root : {fs::path(EMFSRC_SOURCE_DIR "/../shared/corpus"), fs::path(EMFSRC_SOURCE_DIR "/fuzz/regressions")}) {
+        std::error_code ec;
+        if (!fs::is_directory(root, ec)) continue;
+        for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec)) {
+            if (it->is_regular_file() && it->path().filename() != "MANIFEST.tsv") files.push_back(it->path());
+        }
     }
     if (files.empty()) GTEST_SKIP() << "no corpus";
     std::sort(files.begin(), files.end());
