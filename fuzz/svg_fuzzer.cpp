@@ -1,25 +1,42 @@
 // Fuzz target over the command's whole conversion: any bytes as a metafile, through the reader
-// and the SVG writer, which must stay well-formed and leave the host clean.
+// and the SVG writer, which must stay well-formed and leave the host clean. The same bytes are
+// converted on two threads as well, which must give the very same document.
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "standalone/host.h"
 #include "standalone/reader.h"
 #include "svg/reader_svg.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace {
+
+using Convert = emfsrc::WalkCounts (*)(emfsrc::Reader&, std::ostream&, std::size_t);
+
+// The document of the bytes on a fresh host, or "" when the reader refuses them.
+std::string convert(const std::uint8_t* data, std::size_t size, Convert how) {
     emfsrc::StandaloneHost host;
     host.setMemoryLimit(std::size_t{1} << 30);
+    std::string document;
     {
         auto reader = emfsrc::Reader::openBuffer(host, std::vector<std::uint8_t>(data, data + size), nullptr);
         if (reader) {
             std::ostringstream out;
-            emfsrc::writeSvg(*reader, out, emfsrc::walkCallBound(size));
-            if (out.str().find("</svg>") == std::string::npos) std::abort();
+            how(*reader, out, emfsrc::walkCallBound(size));
+            document = out.str();
+            if (document.find("</svg>") == std::string::npos) std::abort();
         }
     }
     if (!host.clean()) std::abort();
+    return document;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string alone = convert(data, size, emfsrc::writeSvg);
+    if (convert(data, size, emfsrc::writeSvgOverlapped) != alone) std::abort();
     return 0;
 }
