@@ -60,7 +60,7 @@ std::size_t objectWeight(const GraphicObject* object) {
 
 // A bitmap the reader made pulls its rows from the reader while it is written. The host's
 // derive-bitmap operation copies them out first, on this thread, into an object of its own that
-// the writer can take at any time; a bitmap too large to copy is written while the walk waits.
+// the writer can take at any time; a bitmap too large to copy is written on this thread.
 ObjectPtr withOwnRows(ObjectPtr bitmap, bool* pullsFromReader) {
     HostServices* host = bitmap.get_deleter().host;
     ObjectPtr derived(host->deriveBitmap(host, bitmap.get()), ObjectDeleter{host});
@@ -177,12 +177,17 @@ WalkCounts writeSvgOverlapped(Reader& reader, std::ostream& out, std::size_t max
         reader.logicalUnitLengths(&units.x, &units.y, &units.line);
         bool pulls = false;
         if (objectType(object.get()) == GO_BITMAP) object = withOwnRows(std::move(object), &pulls);
+        if (pulls) {
+            // The row function is the reader's own code: the bitmap is written here, on the
+            // reader's thread, once the writer has written everything before it and waits.
+            send(Wait::UntilWritten);
+            writer.write(object.get(), units);
+            return;
+        }
         const std::size_t weight = objectWeight(object.get());
         batch.push_back(Item{std::move(object), units});
         batchBytes += weight;
-        if (pulls) {
-            send(Wait::UntilWritten);
-        } else if (weight >= kHeavyObject) {
+        if (weight >= kHeavyObject) {
             send(Wait::ForEarlierBatches);
         } else if (batch.size() == kBatchObjects || batchBytes >= kBatchBytes) {
             send(Wait::No);

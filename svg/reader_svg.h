@@ -16,8 +16,9 @@ WalkCounts writeSvg(Reader& reader, std::ostream& out, std::size_t maxCalls);
 // The same document, written on a second thread while this one walks the reader, so that a
 // large file converts in about the time of the slower of the two. Only this thread touches the
 // reader and its host: objects go to the writer in batches and come back to be destroyed, and
-// the walk waits while a bitmap, whose rows come from the reader, is written. Output, counts and
-// errors are those of writeSvg; an exception of the writer comes out here once the walk ends.
+// a bitmap whose rows still come from the reader is written on this thread once the writer has
+// caught up. Output, counts and errors are those of writeSvg; an exception of the writer comes
+// out here once the walk ends.
 WalkCounts writeSvgOverlapped(Reader& reader, std::ostream& out, std::size_t maxCalls);
 
 }  // namespace emfsrc
