@@ -50,8 +50,10 @@ u32 clampSteps(double steps) {
 
 // Uniform steps h keep a cubic within 3/4 * M * h^2 of its chords, where M bounds the
 // length of the control polygon's second differences (|B''| <= 6 M).
-u32 bezierStepsOfBound(double m, double scale) {
-    u32 steps = clampSteps(std::ceil(std::sqrt(0.75 * m / kFlattenTolerance)));
+// The step count for a ceiling of the uniform steps, thinned by scale when the list's budget of
+// points asks for it.
+u32 scaledSteps(double ceiling, double scale) {
+    u32 steps = clampSteps(ceiling);
     if (scale < 1.0) steps = clampSteps(std::floor(steps * scale));
     return steps;
 }
@@ -72,13 +74,10 @@ u32 bezierSteps(const BezierSegment& s, double scale) {
         const double root = std::sqrt(0.75 * std::sqrt(std::max(ax * ax + ay * ay, bx * bx + by * by)) /
                                       kFlattenTolerance);
         const double below = std::ceil(root * (1.0 - 1e-9)), above = std::ceil(root * (1.0 + 1e-9));
-        if (below == above) {
-            u32 steps = clampSteps(below);
-            if (scale < 1.0) steps = clampSteps(std::floor(steps * scale));
-            return steps;
-        }
+        if (below == above) return scaledSteps(below, scale);
     }
-    return bezierStepsOfBound(std::max(std::hypot(ax, ay), std::hypot(bx, by)), scale);
+    const double m = std::max(std::hypot(ax, ay), std::hypot(bx, by));
+    return scaledSteps(std::ceil(std::sqrt(0.75 * m / kFlattenTolerance)), scale);
 }
 
 bool samePoint(Point a, Point b) {
@@ -190,30 +189,23 @@ PointList* flattenBezier(HostServices* host, BezierList* const* bezierField) {
         // could alias them as far as the compiler knows.
         const double x0 = s.start.x, x1 = s.control1.x, x2 = s.control2.x, x3 = s.end.x;
         const double y0 = s.start.y, y1 = s.control1.y, y2 = s.control2.y, y3 = s.end.y;
+        auto scalarPoint = [&](const HostState::BezierWeights& w) {
+            return roundedPoint(w.a * x0 + w.b * x1 + w.c * x2 + w.d * x3,
+                                w.a * y0 + w.b * y1 + w.c * y2 + w.d * y3);
+        };
         if (steps <= HostState::kCachedBezierSteps) {
-            const std::span<const HostState::BezierWeights> weights = cachedWeights(state, steps);
 #if EMFSRC_PAIRED_DOUBLES
             const ControlPairs pairs{_mm_set_pd(y0, x0), _mm_set_pd(y1, x1), _mm_set_pd(y2, x2),
                                      _mm_set_pd(y3, x3)};
-            for (const HostState::BezierWeights& w : weights) {
-                if (!pairedPoint(pairs, w, &out[n])) {
-                    out[n] = roundedPoint(w.a * x0 + w.b * x1 + w.c * x2 + w.d * x3,
-                                          w.a * y0 + w.b * y1 + w.c * y2 + w.d * y3);
-                }
+            for (const HostState::BezierWeights& w : cachedWeights(state, steps)) {
+                if (!pairedPoint(pairs, w, &out[n])) out[n] = scalarPoint(w);
                 ++n;
             }
 #else
-            for (const HostState::BezierWeights& w : weights) {
-                out[n++] = roundedPoint(w.a * x0 + w.b * x1 + w.c * x2 + w.d * x3,
-                                        w.a * y0 + w.b * y1 + w.c * y2 + w.d * y3);
-            }
+            for (const HostState::BezierWeights& w : cachedWeights(state, steps)) out[n++] = scalarPoint(w);
 #endif
         } else {
-            for (u32 i = 1; i < steps; ++i) {
-                const HostState::BezierWeights w = weightsAt(i, steps);
-                out[n++] = roundedPoint(w.a * x0 + w.b * x1 + w.c * x2 + w.d * x3,
-                                        w.a * y0 + w.b * y1 + w.c * y2 + w.d * y3);
-            }
+            for (u32 i = 1; i < steps; ++i) out[n++] = scalarPoint(weightsAt(i, steps));
         }
         out[n++] = s.end;
     }

@@ -32,18 +32,16 @@ constexpr std::size_t kBatchesWaiting = 4;
 // everything before it, so that no more than one of them is in flight.
 constexpr std::size_t kHeavyObject = std::size_t{1} << 20;
 
+std::size_t pointBytes(const PointList* points) {
+    return points ? std::size_t{points->count} * sizeof(Point) : 0;
+}
+
 // About how many bytes an object keeps alive, counting its lists; enough to bound the batches.
 std::size_t objectWeight(const GraphicObject* object) {
     constexpr std::size_t kObject = 64;
     switch (objectType(object)) {
-    case GO_POLYLINE: {
-        const PointList* points = payloadAs<GoPolyline>(object)->points;
-        return kObject + (points ? std::size_t{points->count} * sizeof(Point) : 0);
-    }
-    case GO_POLYGON: {
-        const PointList* points = payloadAs<GoPolygon>(object)->points;
-        return kObject + (points ? std::size_t{points->count} * sizeof(Point) : 0);
-    }
+    case GO_POLYLINE: return kObject + pointBytes(payloadAs<GoPolyline>(object)->points);
+    case GO_POLYGON: return kObject + pointBytes(payloadAs<GoPolygon>(object)->points);
     case GO_BEZIER: {
         const BezierList* segments = payloadAs<GoBezier>(object)->segments;
         return kObject + (segments ? std::size_t{segmentCount(segments)} * sizeof(BezierSegment) : 0);
@@ -151,11 +149,12 @@ WalkCounts writeSvgOverlapped(Reader& reader, std::ostream& out, std::size_t max
     struct Join {
         Handoff& handoff;
         std::thread& writing;
-        ~Join() {
+        void stop() {
             handoff.close();
             if (writing.joinable()) writing.join();
             handoff.takeWritten(false);
         }
+        ~Join() { stop(); }
     } join{handoff, writing};
 
     Batch batch;
@@ -194,9 +193,7 @@ WalkCounts writeSvgOverlapped(Reader& reader, std::ostream& out, std::size_t max
         }
     });
     if (!batch.empty()) handoff.submit(std::move(batch));
-    handoff.close();
-    writing.join();
-    handoff.takeWritten(false);
+    join.stop();
     if (failure) std::rethrow_exception(failure);
     writer.finish();
     return counts;

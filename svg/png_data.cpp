@@ -44,13 +44,13 @@ public:
 
     void finish() {
         if (pendingCount_ > 0) {
+            // The last one or two bytes, zero-padded, with '=' for each character past them.
             if (used_ + 4 > sizeof buffer_) flush();
-            const unsigned char a = pending_[0];
-            const unsigned char b = pendingCount_ > 1 ? pending_[1] : 0;
-            buffer_[used_++] = kAlphabet[a >> 2];
-            buffer_[used_++] = kAlphabet[((a & 3) << 4) | (b >> 4)];
-            buffer_[used_++] = pendingCount_ > 1 ? kAlphabet[(b & 15) << 2] : '=';
-            buffer_[used_++] = '=';
+            for (int i = pendingCount_; i < 3; ++i) pending_[i] = 0;
+            encodeGroup(pending_, buffer_ + used_);
+            buffer_[used_ + 3] = '=';
+            if (pendingCount_ == 1) buffer_[used_ + 2] = '=';
+            used_ += 4;
             pendingCount_ = 0;
         }
         flush();
