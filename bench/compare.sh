@@ -7,7 +7,8 @@
 #   CORPUS  files for the batch scaling (default ../shared/corpus beside the checkout)
 # For each file: MB/s of `emfsrc svg`, emf2svg-conv (Debian package emf2svg), `emfsrc info`
 # and `cat` (from the page cache), the ratios, and the peak RSS of each emfsrc command
-# (/usr/bin/time -v). Then `emfsrc svg -d DIR -j N` over the corpus against one worker.
+# (/usr/bin/time -v). Then `emfsrc svg -d DIR -j N` over the corpus against one worker, beside
+# the capacity of the machine for N copies of that one-worker run.
 # Output goes to a scratch folder on the same file system for every converter.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -33,15 +34,20 @@ files=("$inputs"/*.emf)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
+# Intervals are read off the shell's own clock, in microseconds (${EPOCHREALTIME//[!0-9]/}):
+# starting `date` for each reading would add its start-up, a millisecond or more here, to
+# every interval, which matters for the batch runs of a few tens of milliseconds.
+[ -n "${EPOCHREALTIME:-}" ] || { echo "needs bash 5 (EPOCHREALTIME)" >&2; exit 2; }
+
 # run NAME CMD...: times one run (nanoseconds into $scratch/NAME.ns, appended) and keeps its peak RSS in kB.
 run() {
   local name=$1; shift
   local t0 t1
-  t0=$(date +%s%N)
+  t0=${EPOCHREALTIME//[!0-9]/}
   /usr/bin/time -v -o "$scratch/time.txt" "$@" >/dev/null 2>"$scratch/err.txt" || {
     echo "failed: $* ($(tail -1 "$scratch/err.txt"))" >&2; }
-  t1=$(date +%s%N)
-  echo $((t1 - t0)) >> "$scratch/$name.ns"
+  t1=${EPOCHREALTIME//[!0-9]/}
+  echo $(((t1 - t0) * 1000)) >> "$scratch/$name.ns"
   awk -F': ' '/Maximum resident set size/ {print $2}' "$scratch/time.txt" >> "$scratch/$name.rss"
 }
 best() { sort -n "$scratch/$1.ns" | head -1; }
@@ -74,29 +80,52 @@ for f in "${files[@]}"; do
 done
 
 # Batch scaling: the corpus, converted into a folder, by 1, 2, 4 ... workers.
+# Beside it, what the machine itself gives for the same work with N cores busy: N separate
+# one-worker batches of the corpus run at once, sharing nothing but the kernel and the
+# hardware, and each is timed on its own. Their capacity is the sum of their speeds, in units
+# of the fastest one-worker run: N on a machine whose cores keep their speed when all are
+# busy, less where they share caches, memory or, on a virtual machine, physical cores. A
+# batch of N workers cannot beat that capacity by more than the noise.
 if [ -d "$corpus" ]; then
   mapfile -t cfiles < <(find "$corpus" -type f ! -name MANIFEST.tsv | sort)
   echo
   echo "batch: svg -d DIR -j N over ${#cfiles[@]} files of $corpus (best of $rounds)"
-  printf '%4s %9s %8s %10s\n' N seconds speedup 'speedup/N'
+  echo "capacity: N one-worker batches at once, the sum of their speeds against the fastest -j 1"
+  printf '%4s %9s %8s %10s %9s %13s\n' N seconds speedup 'speedup/N' capacity 'speedup/cap.'
   jobs_list=(1); n=2
   while [ "$n" -le "$maxjobs" ]; do jobs_list+=("$n"); n=$((n * 2)); done
   [ "${jobs_list[-1]}" -eq "$maxjobs" ] || jobs_list+=("$maxjobs")
-  rm -f "$scratch"/*.ns "$scratch"/*.rss
+  rm -f "$scratch"/*.ns "$scratch"/*.rss "$scratch"/copies-*.ns
   for ((r = 0; r < rounds; r++)); do
     for j in "${jobs_list[@]}"; do
       rm -rf "$scratch/out"; mkdir "$scratch/out"
       # Some corpus files are hostile on purpose: a failed file is part of the work.
-      t0=$(date +%s%N)
+      t0=${EPOCHREALTIME//[!0-9]/}
       "$bin" svg -d "$scratch/out" -j "$j" "${cfiles[@]}" >/dev/null 2>&1 || true
-      t1=$(date +%s%N)
-      echo $((t1 - t0)) >> "$scratch/j$j.ns"
+      t1=${EPOCHREALTIME//[!0-9]/}
+      echo $(((t1 - t0) * 1000)) >> "$scratch/j$j.ns"
+      # N copies at once; one line per round in copies-N.ns, with each copy's nanoseconds.
+      rm -rf "$scratch"/copy-*
+      for ((k = 0; k < j; k++)); do
+        (
+          mkdir "$scratch/copy-$k"
+          a=${EPOCHREALTIME//[!0-9]/}
+          "$bin" svg -d "$scratch/copy-$k" -j 1 "${cfiles[@]}" >/dev/null 2>&1 || true
+          b=${EPOCHREALTIME//[!0-9]/}
+          echo $(((b - a) * 1000)) > "$scratch/copy-$k.ns"
+        ) &
+      done
+      wait
+      cat "$scratch"/copy-*.ns | tr '\n' ' ' >> "$scratch/copies-$j.ns"
+      echo >> "$scratch/copies-$j.ns"
     done
   done
   one=$(best j1)
   for j in "${jobs_list[@]}"; do
     t=$(best "j$j")
-    awk -v j="$j" -v t="$t" -v one="$one" \
-      'BEGIN { printf "%4d %9.3f %8.2f %10.2f\n", j, t / 1e9, one / t, one / t / j }'
+    capacity=$(awk -v one="$one" '{ c = 0; for (i = 1; i <= NF; i++) c += one / $i; if (c > m) m = c } END { print m }' \
+      "$scratch/copies-$j.ns")
+    awk -v j="$j" -v t="$t" -v one="$one" -v cap="$capacity" \
+      'BEGIN { printf "%4d %9.3f %8.2f %10.2f %9.2f %13.2f\n", j, t / 1e9, one / t, one / t / j, cap, one / t / cap }'
   done
 fi
