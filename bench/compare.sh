@@ -120,7 +120,9 @@ if [ -d "$corpus" ]; then
       echo >> "$scratch/copies-$j.ns"
     done
   done
-  one=$(best j1)
+  # The one-worker figure every ratio is taken against: the fastest of all one-worker runs,
+  # the single copies included, as a lucky or an unlucky core moves it most.
+  one=$(tr ' ' '\n' < "$scratch/copies-1.ns" | cat - "$scratch/j1.ns" | grep . | sort -n | head -1)
   for j in "${jobs_list[@]}"; do
     t=$(best "j$j")
     capacity=$(awk -v one="$one" '{ c = 0; for (i = 1; i <= NF; i++) c += one / $i; if (c > m) m = c } END { print m }' \
