@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -84,10 +85,18 @@ std::size_t runBatch(const std::vector<std::string>& names, const std::vector<st
     if (workers < 1) workers = 1;
     if (workers > names.size()) workers = static_cast<unsigned>(names.size());
     if (workers > 1) growArenasInLargeSteps();
-    std::vector<std::thread> threads;
-    for (unsigned k = 1; k < workers; ++k) threads.emplace_back(work);
-    work();
-    for (auto& t : threads) t.join();
+    // Starting a thread costs a tenth of a millisecond or more where idle processors must be
+    // woken first, which is much of a short batch when one thread starts all the others. So the
+    // workers start one another, as a binary tree: worker k starts 2k+1 and 2k+2 before it
+    // works, and joins them after. The last worker of 15 is then started after 3 starts, not 14.
+    std::vector<std::thread> threads(workers);
+    std::function<void(unsigned)> startAndWork = [&](unsigned k) {
+        const unsigned first = 2 * k + 1, last = std::min(2 * k + 2, workers - 1);
+        for (unsigned c = first; c <= last; ++c) threads[c] = std::thread(startAndWork, c);
+        work();
+        for (unsigned c = first; c <= last; ++c) threads[c].join();
+    };
+    startAndWork(0);
 
     clearProgress(s);
     std::size_t failures = 0;
