@@ -10,9 +10,6 @@
 #include <sstream>
 #include <thread>
 #include <unistd.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace emfsrc {
 
@@ -27,18 +24,6 @@ struct BatchState {
     bool progressShown = false;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
-
-// Each worker allocates from its own malloc arena, which grows and shrinks in small steps by
-// default. In one process those steps are mprotect and madvise calls on the address space the
-// workers share: each takes the process's memory-map lock, and a shrink flushes the TLB of
-// every processor running a worker. Growing in steps of a few megabytes, and keeping that much
-// free at an arena's top, makes them rare; the pages are only touched as they are used, so the
-// peak memory grows by little (24.8 to 26.1 MB over the corpus with 15 workers).
-void growArenasInLargeSteps() {
-#if defined(__GLIBC__)
-    mallopt(M_TOP_PAD, 4 << 20);
-#endif
-}
 
 void clearProgress(BatchState& s) {
     if (!s.progressShown) return;
@@ -84,7 +69,6 @@ std::size_t runBatch(const std::vector<std::string>& names, const std::vector<st
     };
     if (workers < 1) workers = 1;
     if (workers > names.size()) workers = static_cast<unsigned>(names.size());
-    if (workers > 1) growArenasInLargeSteps();
     // Starting a thread costs a tenth of a millisecond or more where idle processors must be
     // woken first, which is much of a short batch when one thread starts all the others. So the
     // workers start one another, as a binary tree: worker k starts 2k+1 and 2k+2 before it

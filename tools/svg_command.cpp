@@ -11,6 +11,9 @@
 #include <thread>
 #include <utility>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "svg/reader_svg.h"
 #include "tools/commands.h"
@@ -114,6 +117,20 @@ unsigned defaultWorkers() {
     return n > 0 ? n : 1;
 }
 
+// Every image of a document takes a deflate state and row buffers of some hundreds of KB and
+// gives them back when it is written. By default malloc keeps only 128 KB free at the top of
+// an arena, so the heap shrinks after each image and grows again for the next, faulting in
+// fresh pages each time (an eighth of the time of a file of 63 images). Keeping 4 MB there makes
+// that rare. In a batch it also spares the workers, who share one address space, most of the
+// calls that change it: each takes the process's memory-map lock, and a shrink flushes the TLB
+// of every processor running a worker. The pages are only touched as they are used, so the
+// peak memory grows by little (24.8 to 26.1 MB over the corpus with 15 workers).
+void growArenasInLargeSteps() {
+#if defined(__GLIBC__)
+    mallopt(M_TOP_PAD, 4 << 20);
+#endif
+}
+
 }  // namespace
 
 int runSvg(int argc, char** argv) {
@@ -151,6 +168,7 @@ int runSvg(int argc, char** argv) {
     for (auto& in : inputs) fromStdin += in == "-";
     if (fromStdin > 1) return usageError("svg", "standard input can be read only once", kSvgHelp, std::cerr);
 
+    growArenasInLargeSteps();
     if (!haveFolder) {
         if (inputs.size() > 1) return usageError("svg", "several FILEs need --out-dir", kSvgHelp, std::cerr);
         if (!haveOutput) output = "-";
