@@ -1,4 +1,5 @@
 // Row functions of uncompressed bitmaps: indexed and 24-bit rows as stored, 16 and 32 bits to RGB.
+#include <algorithm>
 #include <cstring>
 
 #include "module/bitmaps/bitmaps.h"
@@ -43,7 +44,9 @@ void copyStoredRow(const DibDescriptor* d, const u8* in, u32 n, u8* row) {
             std::memcpy(row, in + start, have < d->outRowBytes ? have : d->outRowBytes);
         }
         if (bits == 24) {
-            for (u32 i = 0; i + 2 < d->outRowBytes; i += 3) {
+            // The length is read once: the row is written through bytes, which may alias it.
+            const u32 rowBytes = d->outRowBytes;
+            for (u32 i = 0; i + 2 < rowBytes; i += 3) {
                 const u8 blue = row[i];
                 row[i] = row[i + 2];
                 row[i + 2] = blue;
@@ -61,6 +64,26 @@ void copyStoredRow(const DibDescriptor* d, const u8* in, u32 n, u8* row) {
         } else {
             putIndex(row, i, bits, getIndex(in, x, bits));
         }
+    }
+}
+
+// Converts to RGB, with toRgb, the pixels of a stored row of which n bytes are at hand; the
+// row is zero already, and pixels the record does not hold stay zero. One instantiation per
+// stored format keeps the test of the format out of the loop over the pixels, and the
+// descriptor's fields are read once: the row is written through bytes, which may alias them.
+template <u32 kPixelBytes, typename ToRgb>
+void convertStoredRow(const DibDescriptor* d, const u8* stored, u32 n, u8* row, ToRgb toRgb) {
+    const u32 held = n / kPixelBytes, columns = d->columns, first = d->firstColumn;
+    if (!d->mirrorColumns) {
+        // Stored columns first, first + 1, ...: those below `held` are at hand.
+        const u32 count = held > first ? std::min(columns, held - first) : 0;
+        const u8* in = stored + std::size_t{first} * kPixelBytes;
+        for (u32 i = 0; i < count; ++i) toRgb(in + std::size_t{i} * kPixelBytes, row + std::size_t{3} * i);
+        return;
+    }
+    for (u32 i = 0; i < columns; ++i) {
+        const u32 x = first + columns - 1 - i;
+        if (x < held) toRgb(stored + std::size_t{x} * kPixelBytes, row + std::size_t{3} * i);
     }
 }
 
@@ -106,28 +129,27 @@ i32 rowBitfields(GoBitmapFields* bitmap, u8* row) {
     if (result < 0) return -1;
     // Only the pixels the record still holds are converted; the rest of the row stays zero.
     const u32 n = bodyBytesAtHand(source, d->inRowBytes);
-    const u32 pixelBytes = d->dibBitCount / 8;
     const u8* stored = source->cursor.readPtr;
-    for (u32 i = 0; i < d->columns; ++i) {
-        const u32 x = storedColumn(d, i);
-        if ((x + 1) * pixelBytes > n) continue;
-        const u8* in = stored + x * pixelBytes;
-        u8* out = row + 3 * i;
-        if (pixelBytes == 4) {
+    if (d->dibBitCount == 32) {
+        convertStoredRow<4>(d, stored, n, row, [](const u8* in, u8* out) {
             out[0] = in[2];
             out[1] = in[1];
             out[2] = in[0];
-        } else if (d->rgb555) {
+        });
+    } else if (d->rgb555) {
+        convertStoredRow<2>(d, stored, n, row, [](const u8* in, u8* out) {
             const u32 v = readU16(in);
             out[0] = widen5(v >> 10);
             out[1] = widen5(v >> 5);
             out[2] = widen5(v);
-        } else {
+        });
+    } else {
+        convertStoredRow<2>(d, stored, n, row, [](const u8* in, u8* out) {
             const u32 v = readU16(in);
             out[0] = widen5(v >> 11);
             out[1] = widen6(v >> 5);
             out[2] = widen5(v);
-        }
+        });
     }
     consumeBody(source, n);
     return result;

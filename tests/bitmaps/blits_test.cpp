@@ -82,6 +82,15 @@ std::vector<u8> rgbRow(std::initializer_list<Rgb8> pixels) {
 }
 
 const Dib kPicture = dib24(4, {{A, B, C, D}, {E, F, G, H}});
+
+// The test picture in 32 bits a pixel; with lastRowBytes, the stored top row (the last) stops there.
+Dib picture32(std::size_t lastRowBytes = 16) {
+    Dib d;
+    d.bmi = Body().dibInfoHeader(4, 2, 32).data();
+    for (const Rgb8& p : {E, F, G, H, A, B, C, D}) d.bits.insert(d.bits.end(), {p.b, p.g, p.r, 0});
+    d.bits.resize(16 + lastRowBytes);
+    return d;
+}
 const Dib kTopDown = dib24(4, {{A, B, C, D}, {E, F, G, H}}, true);
 
 // The writer's default header maps a logical point (x, y) to the output point (x, 950 - y).
@@ -99,6 +108,7 @@ TEST(Blits, EachRecordPlacesItsSourceRectangle) {
     const Rows whole = {rgbRow({E, F, G, H}), rgbRow({A, B, C, D})};
     const Rows mirrored = {rgbRow({H, G, F, E}), rgbRow({D, C, B, A})};
     const std::int32_t parallelogram[6] = {0, 0, 100, 50, -20, 80};
+    const Dib kPicture32 = picture32(), kCut32 = picture32(8);
     const Dib oneScan = [] {
         Dib d = kPicture;  // the header says two rows; the record carries only the top one
         d.bits.erase(d.bits.begin(), d.bits.begin() + 12);
@@ -152,6 +162,17 @@ TEST(Blits, EachRecordPlacesItsSourceRectangle) {
          out(-20, 0, 100, 130), 4, 2, 0, whole},
         {"setdibitstodevice, one to one", EMR_SETDIBITSTODEVICE,
          setDIBitsToDeviceBody(10, 20, 0, 0, 4, 2, 0, 2, &kPicture), out(10, 20, 14, 22), 4, 2, 0, whole},
+        {"32 bits, whole", EMR_STRETCHDIBITS, stretchDIBitsBody(10, 20, 40, 20, 0, 0, 4, 2, &kPicture32),
+         out(10, 20, 50, 40), 4, 2, 0, whole},
+        {"32 bits, the right half, mirrored", EMR_STRETCHDIBITS,
+         stretchDIBitsBody(10, 20, 20, 20, 4, 0, -2, 2, &kPicture32), out(10, 20, 30, 40), 2, 2, 0,
+         {rgbRow({H, G}), rgbRow({D, C})}},
+        {"32 bits, the top row cut after 2 pixels", EMR_STRETCHDIBITS,
+         stretchDIBitsBody(10, 20, 30, 20, 1, 0, 3, 2, &kCut32), out(10, 20, 40, 40), 3, 2, 0,
+         {rgbRow({F, G, H}), rgbRow({B, {0, 0, 0}, {0, 0, 0}})}},
+        {"32 bits, the top row cut after 2 pixels, mirrored", EMR_STRETCHDIBITS,
+         stretchDIBitsBody(50, 20, -40, 20, 0, 0, 4, 2, &kCut32), out(10, 20, 50, 40), 4, 2, 0,
+         {rgbRow({H, G, F, E}), rgbRow({{0, 0, 0}, {0, 0, 0}, B, A})}},
         {"setdibitstodevice, the record's one scan", EMR_SETDIBITSTODEVICE,
          setDIBitsToDeviceBody(10, 20, 0, 0, 4, 2, 1, 1, &oneScan), out(10, 20, 14, 21), 4, 1, 0,
          {rgbRow({A, B, C, D})}},
