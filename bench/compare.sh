@@ -81,21 +81,27 @@ done
 
 # Batch scaling: the corpus, converted into a folder, by 1, 2, 4 ... workers.
 # Beside it, what the machine itself gives for the same work with N cores busy: N separate
-# one-worker batches of the corpus run at once, sharing nothing but the kernel and the
-# hardware, and each is timed on its own. Their capacity is the sum of their speeds, in units
-# of the fastest one-worker run: N on a machine whose cores keep their speed when all are
-# busy, less where they share caches, memory or, on a virtual machine, physical cores. A
-# batch of N workers cannot beat that capacity by more than the noise.
+# one-worker batches run at once, each over its own copy of the corpus, sharing nothing but
+# the kernel and the hardware. Their capacity is N times the fastest one-worker run over the
+# time from the first copy's start to the last copy's end, the same measure as a batch's
+# speed-up: N on a machine whose cores keep their speed when all are busy, less where they
+# share caches, memory or, on a virtual machine, physical cores. (Copies that read the same
+# files would share those files' cached pages; and a sum of each copy's own speed would
+# credit the copies that happen to finish early, which a batch, done only when its last file
+# is, never gets.) A batch of N workers cannot beat that capacity by more than the noise.
 if [ -d "$corpus" ]; then
   mapfile -t cfiles < <(find "$corpus" -type f ! -name MANIFEST.tsv | sort)
   echo
   echo "batch: svg -d DIR -j N over ${#cfiles[@]} files of $corpus (best of $rounds)"
-  echo "capacity: N one-worker batches at once, the sum of their speeds against the fastest -j 1"
+  echo "capacity: N one-worker batches at once, each over its own copy of the corpus:"
+  echo "          N x the fastest -j 1 over the time from the first start to the last end"
   printf '%4s %9s %8s %10s %9s %13s\n' N seconds speedup 'speedup/N' capacity 'speedup/cap.'
   jobs_list=(1); n=2
   while [ "$n" -le "$maxjobs" ]; do jobs_list+=("$n"); n=$((n * 2)); done
   [ "${jobs_list[-1]}" -eq "$maxjobs" ] || jobs_list+=("$maxjobs")
   rm -f "$scratch"/*.ns "$scratch"/*.rss "$scratch"/copies-*.ns
+  mapfile -t relative < <(cd "$corpus" && find . -type f ! -name MANIFEST.tsv | sort)
+  for ((k = 0; k < maxjobs; k++)); do cp -r "$corpus" "$scratch/corpus-$k"; done
   for ((r = 0; r < rounds; r++)); do
     for j in "${jobs_list[@]}"; do
       rm -rf "$scratch/out"; mkdir "$scratch/out"
@@ -110,23 +116,23 @@ if [ -d "$corpus" ]; then
         (
           mkdir "$scratch/copy-$k"
           a=${EPOCHREALTIME//[!0-9]/}
-          "$bin" svg -d "$scratch/copy-$k" -j 1 "${cfiles[@]}" >/dev/null 2>&1 || true
+          "$bin" svg -d "$scratch/copy-$k" -j 1 "${relative[@]/#./$scratch/corpus-$k}" >/dev/null 2>&1 || true
           b=${EPOCHREALTIME//[!0-9]/}
-          echo $(((b - a) * 1000)) > "$scratch/copy-$k.ns"
+          echo "$a $b" > "$scratch/copy-$k.ns"
         ) &
       done
       wait
-      cat "$scratch"/copy-*.ns | tr '\n' ' ' >> "$scratch/copies-$j.ns"
-      echo >> "$scratch/copies-$j.ns"
+      # One line per round: the copies' span, from the first start to the last end, in ns.
+      cat "$scratch"/copy-*.ns | awk '{ if (NR == 1 || $1 < s) s = $1; if ($2 > e) e = $2 } END { print (e - s) * 1000 }' \
+        >> "$scratch/copies-$j.ns"
     done
   done
   # The one-worker figure every ratio is taken against: the fastest of all one-worker runs,
   # the single copies included, as a lucky or an unlucky core moves it most.
-  one=$(tr ' ' '\n' < "$scratch/copies-1.ns" | cat - "$scratch/j1.ns" | grep . | sort -n | head -1)
+  one=$(cat "$scratch/copies-1.ns" "$scratch/j1.ns" | sort -n | head -1)
   for j in "${jobs_list[@]}"; do
     t=$(best "j$j")
-    capacity=$(awk -v one="$one" '{ c = 0; for (i = 1; i <= NF; i++) c += one / $i; if (c > m) m = c } END { print m }' \
-      "$scratch/copies-$j.ns")
+    capacity=$(awk -v one="$one" -v j="$j" '{ c = j * one / $1; if (c > m) m = c } END { print m }' "$scratch/copies-$j.ns")
     awk -v j="$j" -v t="$t" -v one="$one" -v cap="$capacity" \
       'BEGIN { printf "%4d %9.3f %8.2f %10.2f %9.2f %13.2f\n", j, t / 1e9, one / t, one / t / j, cap, one / t / cap }'
   done
