@@ -205,6 +205,7 @@ bool OutputFile::open(const std::string& path, bool gzip, std::string* error) {
         struct stat info {};
         bool direct = isSpecialPlace(path);
         bool absent = false;
+        bool found = false;  // a regular file to replace, its status in info
         if (!direct && ::lstat(path.c_str(), &info) != 0) {
             absent = errno == ENOENT;
         } else if (!direct) {
@@ -220,6 +221,7 @@ bool OutputFile::open(const std::string& path, bool gzip, std::string* error) {
             } else {
                 direct = !S_ISREG(info.st_mode);
             }
+            found = !direct;
         }
         if (direct) {
             fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
@@ -230,7 +232,7 @@ bool OutputFile::open(const std::string& path, bool gzip, std::string* error) {
         } else {
             // A file the user may not write is refused as writing to it in place would be,
             // though renaming over it would succeed.
-            if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) {
+            if (found && ::access(target.c_str(), W_OK) != 0) {
                 *error = failure(path, errno);
                 return false;
             }
@@ -242,8 +244,7 @@ bool OutputFile::open(const std::string& path, bool gzip, std::string* error) {
                 return false;
             }
             // Keep a replaced file's permissions; a new file gets what open() would give it.
-            struct stat old {};
-            const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : gNewFileMode;
+            const mode_t mode = found ? (info.st_mode & 07777) : gNewFileMode;
             if (::fchmod(fd_, mode) != 0) {
                 *error = failure(path, errno);
                 return false;
