@@ -110,7 +110,7 @@ if [ -d "$corpus" ]; then
       "$bin" svg -d "$scratch/out" -j "$j" "${cfiles[@]}" >/dev/null 2>&1 || true
       t1=${EPOCHREALTIME//[!0-9]/}
       echo $(((t1 - t0) * 1000)) >> "$scratch/j$j.ns"
-      # N copies at once; one line per round in copies-N.ns, with each copy's nanoseconds.
+      # N copies at once, each over its own copy of the corpus; each notes its start and end.
       rm -rf "$scratch"/copy-*
       for ((k = 0; k < j; k++)); do
         (

@@ -291,9 +291,10 @@ TEST(HostFlatten, DegenerateAndExtremeBeziersStayBounded) {
 }
 
 // A segment's step count is ceil(sqrt(3/4 * M / tolerance)), M the longer second difference of
-// its control polygon, and its points the cubic's at even steps of t. It is found with a cheap root where that cannot differ from hypot's, so the
-// count must equal the hypot formula everywhere, most of all where the root is a whole number
-// (second differences (3, 0) or (12, 0) give roots 3 and 6) or near one.
+// its control polygon, and its points the cubic's at even steps of t. The count is found with a
+// cheap root where that cannot differ from hypot's, so it must equal the hypot formula
+// everywhere, most of all where the root is a whole number (second differences (3, 0) or
+// (12, 0) give roots 3 and 6) or near one.
 TEST(HostFlatten, BezierStepCountsFollowTheToleranceFormulaAtWholeRoots) {
     StandaloneHost host;
     HostServices* h = host.services();
