@@ -113,6 +113,9 @@ void rebaseBodies(ObjectTable& table) {
 }
 
 // Slides the live entries down over the dead ones, in order, and points their slots at them.
+// An entry's slot is found before the entry moves: the probe reads the handles of the entries
+// its run passes, and a move may overwrite the very header it would read (an entry sliding down
+// by less than its own length), which would leave the slot stale and give the handle a second.
 void compactArena(ObjectTable& table) {
     u32 to = 0;
     for (u32 at = 0; at < table.arenaUsed;) {
@@ -120,10 +123,11 @@ void compactArena(ObjectTable& table) {
         const u32 stride = strideOf(entry->bodySize);
         if (entry->inUse) {
             if (to != at) {
+                const u32 slot = slotOf(table, entry->ihObject);
                 std::memmove(table.arena + to, table.arena + at, stride);
                 ObjectEntry* moved = entryAt(table, to);
                 if (moved->body) moved->body = table.arena + to + kHeaderBytes;
-                table.slots[slotOf(table, moved->ihObject)] = to + 1;
+                table.slots[slot] = to + 1;
             }
             to += stride;
         }

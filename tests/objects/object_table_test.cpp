@@ -268,6 +268,115 @@ TEST(ObjectTable, EveryGrowthFailureOfALongBody) {
     }
 }
 
+// Many creations, deletions and selections over a few hundred handles, with bodies of many
+// sizes (palettes of up to 300 entries among them), so that the entries' block is compacted again and again with live entries sliding over
+// dead ones shorter than themselves. A model of what each handle names says which pen and brush
+// every rectangle is drawn with.
+TEST(ObjectTable, ChurnKeepsEveryHandleNamingItsObject) {
+    enum Kind { kNone, kPen, kBrush, kFont, kPalette };
+    struct Named {
+        Kind kind = kNone;
+        Rgb colour{0, 0, 0};
+    };
+    std::vector<Named> handles(301);
+    Rgb pen{0, 0, 0}, brush{255, 255, 255};
+    Lines expected;
+    u32 seed = 12345;
+    const auto next = [&seed](u32 n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    EmfWriter w;
+    rect(w);
+    for (int op = 0; op < 30000; ++op) {
+        const u32 ih = 1 + next(300);
+        Named& h = handles[ih];
+        const u32 roll = next(10);
+        const Rgb c{static_cast<u8>(next(256)), static_cast<u8>(next(256)), static_cast<u8>(op & 0xFF)};
+        if (roll < 4) {
+            const Kind kind = static_cast<Kind>(kPen + next(4));
+            if (kind == kPen) w.createPen(ih, 0, 1, c.red, c.green, c.blue);
+            if (kind == kBrush) w.createBrush(ih, 0, c.red, c.green, c.blue);
+            // A font's fields look like handles, as stale bytes in the index would.
+            FontFields font;
+            font.height = static_cast<std::int32_t>(1 + next(300));
+            font.width = static_cast<std::int32_t>(1 + next(300));
+            font.escapement = static_cast<std::int32_t>(1 + next(300));
+            font.orientation = static_cast<std::int32_t>(1 + next(300));
+            font.weight = static_cast<std::int32_t>(1 + next(300));
+            if (kind == kFont) w.createFont(ih, font);
+            if (kind == kPalette) {
+                // Its entries look like handles too.
+                const u32 entries = 1 + next(300);
+                Body body;
+                body.u32(ih).u16(0x300).u16(static_cast<std::uint16_t>(entries));
+                for (u32 k = 0; k < entries; ++k) body.u32(1 + next(300));
+                w.record(49, body);  // EMR_CREATEPALETTE
+            }
+            h = Named{kind, c};
+        } else if (roll < 6) {
+            w.deleteObject(ih);
+            h = Named{};
+        } else {
+            w.selectObject(ih);
+            if (h.kind == kPen) pen = h.colour;
+            if (h.kind == kBrush) brush = h.colour;
+            if (h.kind != kPen && h.kind != kBrush) continue;
+            rect(w);
+            expected.push_back(solid(brush, pen));
+        }
+    }
+    StandaloneHost host;
+    {
+        auto reader = Reader::openBuffer(host, w.finish(), nullptr);
+        ASSERT_TRUE(reader);
+        std::size_t failed = 0;
+        const auto objects = reader->readAll(200000, &failed);
+        EXPECT_EQ(failed, 0u);
+        ASSERT_FALSE(objects.empty());
+        EXPECT_EQ(objectType(objects.back().get()), static_cast<u32>(GO_END));
+        // The fill attributes each rectangle after the first was drawn with.
+        Lines drawn;
+        std::string fill;
+        bool first = true;
+        for (const ObjectPtr& o : objects) {
+            const u32 type = objectType(o.get());
+            if (type == GO_FILL_ATTR) fill = describeObject(o.get(), false);
+            if (type != GO_RECT) continue;
+            if (!first) drawn.push_back(fill);
+            first = false;
+        }
+        EXPECT_EQ(drawn, expected);
+    }
+    EXPECT_TRUE(host.clean()) << host.accountingReport();
+}
+
+TEST(ObjectTable, EntriesSlidingOverShorterGapsKeepOneSlotEach) {
+    // Each round leaves a long palette entry behind a shorter dead one, so that compacting
+    // slides it down by less than its own length, over its own old header. A slot found after
+    // such a move would be stale; a stale slot each round would fill the index of 16 and leave the next probe for a handle that is not there running for ever.
+    const auto palette = [](EmfWriter& w, u32 ih, u32 bodyBytes) {
+        w.record(49, Body().u32(ih).u16(0x300).u16(0).zeros(bodyBytes - 8));  // EMR_CREATEPALETTE
+    };
+    EmfWriter w;
+    rect(w.createBrush(9, 0, 1, 2, 3).selectObject(9));
+    for (u32 round = 0; round < 40; ++round) {
+        // Each round's entries lie elsewhere, so that no stale slot is made right by chance.
+        palette(w, 1, 4200 + 8 * round);
+        palette(w, 2, 4600 + 8 * round);
+        palette(w, 3, 600);
+        w.deleteObject(1).deleteObject(3).createBrush(4, 0, 4, 5, 6).selectObject(5);
+        w.deleteObject(2).deleteObject(4);
+    }
+    rect(w.createBrush(6, 0, 7, 8, 9).selectObject(6)).selectObject(9);
+    rect(w);
+    walkThen(w.finish(), [&](const Walk& walk) {
+        EXPECT_EQ(walk.failedCalls, 0u);
+        EXPECT_EQ(walk.dump(GO_FILL_ATTR), (Lines{solid({1, 2, 3}), solid({7, 8, 9}), solid({1, 2, 3})}));
+        EXPECT_EQ(walk.heldBlocks, 2u);
+    });
+}
+
 TEST(ObjectTable, RewindEmptiesTheTable) {
     const std::vector<u8> bytes = afterARectangle([](EmfWriter& w) {
         w.createBrush(1, 0, 1, 2, 3).createBrush(2, 0, 4, 5, 6).deleteObject(2).selectObject(1);
