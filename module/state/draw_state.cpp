@@ -65,7 +65,6 @@ u32 initDrawState(EmfSource* source) {
     // A rewound walk starts without a clip in force: clips intersect with the one in force, and
     // the first walk's last clip must not cut into the second. clipActive stays as it was.
     s.clipRect = Rect{0, 0, 0, 0};
-    s.savedDepth = 0;
     source->path.inPathBracket = 0;
     source->path.pathRecords = nullptr;
     return 1;
@@ -77,7 +76,6 @@ void freeSavedStates(EmfSource* source) {
         source->state.savedStates = top->link;
         host->free(host, top);
     }
-    source->state.savedDepth = 0;
 }
 
 }  // namespace emfsrc

@@ -68,8 +68,7 @@ struct DrawState {
     u32 lineAttrDirty;
     u32 fillAttrDirty;
 
-    SavedState* savedStates;
-    u32 savedDepth;  // states on that stack, at most kMaxSavedStates
+    SavedState* savedStates;  // at most kMaxSavedStates; the top's level is their number
 
     u32 clipActive;  // a clip has been applied; never cleared
     Rect clipRect;   // output coordinates

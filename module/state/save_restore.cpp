@@ -9,7 +9,11 @@
 namespace emfsrc {
 
 u32 handleSaveDC(EmfSource* source) {
-    if (source->state.savedDepth >= kMaxSavedStates) {
+    // The levels on the stack run from 1 up without a gap, so the top's level is the depth,
+    // however many levels each restore dropped.
+    const SavedState* top = source->state.savedStates;
+    const u32 depth = top ? top->level : 0;
+    if (depth >= kMaxSavedStates) {
         countUndrawnRecord(source);
         return 0;
     }
@@ -20,10 +24,9 @@ u32 handleSaveDC(EmfSource* source) {
     const DrawState& s = source->state;
     saved->attributes = s.saved;
     saved->link = s.savedStates;
-    saved->level = s.savedStates ? s.savedStates->level + 1 : 1;
+    saved->level = depth + 1;
     if (s.clipActive) saved->clipRect = s.clipRect;
     source->state.savedStates = saved;
-    ++source->state.savedDepth;
     return 1;
 }
 
@@ -56,7 +59,6 @@ u32 handleRestoreDC(EmfSource* source) {
     }
     SavedState* saved = s.savedStates;
     s.savedStates = saved->link;
-    --s.savedDepth;
     s.saved = saved->attributes;
     s.textAttrDirty = 1;
     s.lineAttrDirty = 1;

@@ -46,5 +46,24 @@ TEST(SaveDepth, SavesAloneHoldNoMoreThanTheLimit) {
     EXPECT_TRUE(host.clean()) << host.accountingReport();
 }
 
+TEST(SaveDepth, ARestoreOfSeveralLevelsLowersTheDepthByAllOfThem) {
+    // Three saves, then a restore of level 1, which drops all three. Were the depth lowered by
+    // one per restore, it would grow by two a round, reach the limit half-way and refuse every
+    // save after it; the stack itself is empty after each round.
+    EmfWriter w;
+    const u32 rounds = kMaxSavedStates;
+    for (u32 k = 0; k < rounds; ++k) w.saveDC().saveDC().saveDC().restoreDC(1);
+    StandaloneHost host;
+    {
+        auto reader = Reader::openBuffer(host, w.finish(), nullptr);
+        ASSERT_TRUE(reader);
+        std::size_t failed = 0;
+        const auto objects = reader->readAll(100000, &failed);
+        ASSERT_EQ(objects.size(), 1u);  // GO_END
+        EXPECT_EQ(failed, 0u);
+    }
+    EXPECT_TRUE(host.clean()) << host.accountingReport();
+}
+
 }  // namespace
 }  // namespace emfsrc::test
