@@ -73,7 +73,12 @@ TEST(TurnedShapes, CirclesAndRoundRectsStayRoundWithinAQuarterUnit) {
             const auto& next = v[(i + 1) % v.size()];
             std::pair<int, int> mid2{v[i].first + next.first, v[i].second + next.second};
             double middle = std::hypot(mid2.first / 2.0 - centre.first, mid2.second / 2.0 - centre.second);
-            EXPECT_GE(middle, c.radius - 0.25 - 0.75) << c.name << " chord " << i;
+            // Beyond the page grown by its larger side (950 units), chords may stray a 256th
+            // of their distance from it further.
+            const double dx = std::max({-950.0 - mid2.first / 2.0, 0.0, mid2.first / 2.0 - (672 + 950)});
+            const double dy = std::max({-950.0 - mid2.second / 2.0, 0.0, mid2.second / 2.0 - (950 + 950)});
+            const double far = std::hypot(dx, dy) / 256;
+            EXPECT_GE(middle, c.radius - 0.25 - 0.75 - far) << c.name << " chord " << i;
         }
     }
     Lines rounded = traceUnder(kTurn30, [](EmfWriter& w) { w.roundRect(0, 0, 100, 60, 20, 20); });
@@ -157,6 +162,40 @@ TEST(TurnedShapes, EveryHostCallFailsCleanly) {
             host.failNthCall(op, n);
             Outcome out = runEmf(host, bytes);
             EXPECT_TRUE(host.clean()) << host.accountingReport();
+        }
+    }
+}
+
+TEST(TurnedShapes, ShapesATransformMakesHugeTakeFewPointsNoneRepeated) {
+    // Under these transforms a shape of 100 units spans up to 10^40: flattened for its size it
+    // would take hundreds of thousands of points, nearly all rounded onto the same far corner.
+    // What can be seen bounds them: the page's neighbourhood keeps full precision, the rest
+    // takes a few chords, and a point that rounds onto the one before is left out.
+    const Xform transforms[] = {
+        {1e38f, 1e38f, -1e38f, 1e38f, 1e38f, -1e38f},
+        {1e10f, 1e9f, -1e9f, 1e10f, 0, 0},
+        {1e6f, 1, 1, 1e6f, 0, 0},  // the rim passes through the page
+    };
+    struct Shape {
+        const char* name;
+        std::function<void(EmfWriter&)> draw;
+    };
+    const Shape shapes[] = {
+        {"ellipse", [](EmfWriter& w) { w.boxRecord(EMR_ELLIPSE, 0, -100, 200, 100); }},
+        {"round rectangle", [](EmfWriter& w) { w.roundRect(0, -100, 200, 100, 150, 150); }},
+        {"arc", [](EmfWriter& w) { w.arcRecord(EMR_ARC, 0, -100, 200, 100, 0, 50, 0, -50); }},
+        {"pie", [](EmfWriter& w) { w.arcRecord(EMR_PIE, 0, -100, 200, 100, 0, 50, 0, -50); }},
+        {"chord", [](EmfWriter& w) { w.arcRecord(EMR_CHORD, 0, -100, 200, 100, 200, 1, 0, -50); }},
+    };
+    for (const Xform& t : transforms) {
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(std::string(shape.name) + " under m11 " + std::to_string(t.m11));
+            const Lines trace = traceUnder(t, shape.draw);
+            ASSERT_EQ(trace.size(), 3u);
+            const auto v = verticesOf(trace[1]);
+            ASSERT_GE(v.size(), 2u);
+            EXPECT_LE(v.size(), 500u);
+            for (std::size_t i = 1; i < v.size(); ++i) EXPECT_NE(v[i], v[i - 1]) << i;
         }
     }
 }
