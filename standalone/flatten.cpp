@@ -88,21 +88,6 @@ bool samePoint(Point a, Point b) {
 // emitting, so that each segment's steps are worked out once.
 constexpr u32 kKeptSteps = 256;
 
-// Points a flattened list of count segments holds at the given scale of steps; the steps of
-// the first kKeptSteps segments go to kept.
-u64 bezierPointCount(const BezierSegment* segments, u32 count, double scale, u32* kept) {
-    u64 total = 1;
-    Point previous = segments[0].start;
-    for (u32 k = 0; k < count; ++k) {
-        if (!samePoint(segments[k].start, previous)) ++total;
-        const u32 steps = bezierSteps(segments[k], scale);
-        if (k < kKeptSteps) kept[k] = steps;
-        total += steps;
-        previous = segments[k].end;
-    }
-    return total;
-}
-
 #if EMFSRC_PAIRED_DOUBLES
 // x and y of the four control points, one pair of lanes each.
 struct ControlPairs {
@@ -156,6 +141,132 @@ std::span<const HostState::BezierWeights> cachedWeights(HostState& state, u32 st
     return {row, steps - 1};
 }
 
+double farTolerance(double distance) {
+    return kFlattenTolerance + distance * kFarToleranceSlope;
+}
+
+// How far (x, y) lies outside the visible region; 0 inside it or without a frame.
+double distanceOutside(const HostState& state, double x, double y) {
+    if (!state.hasVisibleFrame) return 0;
+    double dx = std::max({state.visibleLeft - x, 0.0, x - state.visibleRight});
+    double dy = std::max({state.visibleBottom - y, 0.0, y - state.visibleTop});
+    return std::hypot(dx, dy);
+}
+
+// Beziers far from the picture. A segment whose control points all lie within the visible
+// region is flattened uniformly, as without a frame. One that reaches beyond it is split in
+// halves until each piece lies within the region, wholly beyond it, or is no larger than the
+// region; a piece wholly beyond it, d units away at its nearest (the curve lies within its
+// control points' box), is flattened to farTolerance(d). So a curve a transform has made
+// huge takes chords where it can be seen and few elsewhere.
+struct CubicPiece {
+    double x[4];
+    double y[4];
+};
+
+// The depth of halving beyond which a piece is flattened as it is.
+constexpr int kMaxPieceDepth = 24;
+
+struct PieceBox {
+    double left, bottom, right, top;
+};
+
+PieceBox boxOf(const CubicPiece& c) {
+    return PieceBox{std::min({c.x[0], c.x[1], c.x[2], c.x[3]}), std::min({c.y[0], c.y[1], c.y[2], c.y[3]}),
+                    std::max({c.x[0], c.x[1], c.x[2], c.x[3]}), std::max({c.y[0], c.y[1], c.y[2], c.y[3]})};
+}
+
+bool withinRegion(const HostState& state, const PieceBox& b) {
+    return b.left >= state.visibleLeft && b.right <= state.visibleRight && b.bottom >= state.visibleBottom &&
+           b.top <= state.visibleTop;
+}
+
+// Distance from the region to the nearest point of the box; 0 when they meet.
+double boxDistance(const HostState& state, const PieceBox& b) {
+    double dx = std::max({state.visibleLeft - b.right, 0.0, b.left - state.visibleRight});
+    double dy = std::max({state.visibleBottom - b.top, 0.0, b.bottom - state.visibleTop});
+    return std::hypot(dx, dy);
+}
+
+void halve(const CubicPiece& c, CubicPiece* first, CubicPiece* second) {
+    auto split = [](const double* p, double* a, double* b) {
+        const double p01 = (p[0] + p[1]) / 2, p12 = (p[1] + p[2]) / 2, p23 = (p[2] + p[3]) / 2;
+        const double p012 = (p01 + p12) / 2, p123 = (p12 + p23) / 2, mid = (p012 + p123) / 2;
+        a[0] = p[0], a[1] = p01, a[2] = p012, a[3] = mid;
+        b[0] = mid, b[1] = p123, b[2] = p23, b[3] = p[3];
+    };
+    split(c.x, first->x, second->x);
+    split(c.y, first->y, second->y);
+}
+
+u32 pieceSteps(const CubicPiece& c, double tolerance, double scale) {
+    const double m = std::max(std::hypot(c.x[0] - 2 * c.x[1] + c.x[2], c.y[0] - 2 * c.y[1] + c.y[2]),
+                              std::hypot(c.x[1] - 2 * c.x[2] + c.x[3], c.y[1] - 2 * c.y[2] + c.y[3]));
+    return scaledSteps(std::ceil(std::sqrt(0.75 * m / tolerance)), scale);
+}
+
+// Emits the points of a piece after its start, its end last (`end` is the exact end point of
+// the segment when the piece is its last).
+template <typename Emit>
+void emitPiece(const HostState& state, const CubicPiece& c, double scale, int depth, const Point* end, Emit& emit) {
+    const PieceBox box = boxOf(c);
+    const double d = boxDistance(state, box);
+    const double regionSide = std::max(state.visibleRight - state.visibleLeft, state.visibleTop - state.visibleBottom);
+    const bool small = box.right - box.left <= regionSide && box.top - box.bottom <= regionSide;
+    if (d == 0 && !withinRegion(state, box) && !small && depth < kMaxPieceDepth) {
+        CubicPiece a, b;
+        halve(c, &a, &b);
+        emitPiece(state, a, scale, depth + 1, nullptr, emit);
+        emitPiece(state, b, scale, depth + 1, end, emit);
+        return;
+    }
+    const u32 steps = pieceSteps(c, d > 0 ? farTolerance(d) : kFlattenTolerance, scale);
+    for (u32 i = 1; i < steps; ++i) {
+        const HostState::BezierWeights w = weightsAt(i, steps);
+        emit(roundedPoint(w.a * c.x[0] + w.b * c.x[1] + w.c * c.x[2] + w.d * c.x[3],
+                          w.a * c.y[0] + w.b * c.y[1] + w.c * c.y[2] + w.d * c.y[3]));
+    }
+    emit(end ? *end : roundedPoint(c.x[3], c.y[3]));
+}
+
+// Whether a segment's control points reach beyond the visible region.
+bool leavesRegion(const HostState& state, const BezierSegment& s) {
+    if (!state.hasVisibleFrame) return false;
+    const CubicPiece c{{double(s.start.x), double(s.control1.x), double(s.control2.x), double(s.end.x)},
+                       {double(s.start.y), double(s.control1.y), double(s.control2.y), double(s.end.y)}};
+    return !withinRegion(state, boxOf(c));
+}
+
+// The points of a segment that leaves the region, after its start.
+template <typename Emit>
+void emitFarSegment(const HostState& state, const BezierSegment& s, double scale, Emit emit) {
+    const CubicPiece c{{double(s.start.x), double(s.control1.x), double(s.control2.x), double(s.end.x)},
+                       {double(s.start.y), double(s.control1.y), double(s.control2.y), double(s.end.y)}};
+    emitPiece(state, c, scale, 0, &s.end, emit);
+}
+
+// Points a flattened list of count segments holds at the given scale of steps; the steps of
+// the first kKeptSteps segments go to kept (0 for a segment that leaves the visible region).
+u64 bezierPointCount(const HostState& state, const BezierSegment* segments, u32 count, double scale, u32* kept) {
+    u64 total = 1;
+    Point previous = segments[0].start;
+    for (u32 k = 0; k < count; ++k) {
+        if (!samePoint(segments[k].start, previous)) ++total;
+        u32 steps = 0;
+        if (leavesRegion(state, segments[k])) {
+            u64 points = 0;
+            emitFarSegment(state, segments[k], scale, [&points](Point) { ++points; });
+            total += points;
+        } else {
+            steps = bezierSteps(segments[k], scale);
+            total += steps;
+        }
+        if (k < kKeptSteps) kept[k] = steps;
+        previous = segments[k].end;
+    }
+    return total;
+}
+
 PointList* flattenBezier(HostServices* host, BezierList* const* bezierField) {
     HostState& state = stateOf(host);
     if (callFails(state, HostOp::FlattenBezier)) return nullptr;
@@ -169,10 +280,10 @@ PointList* flattenBezier(HostServices* host, BezierList* const* bezierField) {
 
     double scale = 1.0;
     u32 kept[kKeptSteps];
-    u64 total = bezierPointCount(segments, count, scale, kept);
+    u64 total = bezierPointCount(state, segments, count, scale, kept);
     if (total > kMaxFlattenedPoints) {
         scale = static_cast<double>(kMaxFlattenedPoints) / static_cast<double>(total);
-        total = bezierPointCount(segments, count, scale, kept);
+        total = bezierPointCount(state, segments, count, scale, kept);
     }
     if (total > kMaxPointListCount) return nullptr;
     PointList* result = newPointList(state, static_cast<std::size_t>(total));
@@ -184,6 +295,10 @@ PointList* flattenBezier(HostServices* host, BezierList* const* bezierField) {
     for (u32 k = 0; k < count; ++k) {
         const BezierSegment& s = segments[k];
         if (!samePoint(s.start, out[n - 1])) out[n++] = s.start;
+        if (k < kKeptSteps ? kept[k] == 0 : leavesRegion(state, s)) {
+            emitFarSegment(state, s, scale, [&](Point p) { out[n++] = p; });
+            continue;
+        }
         u32 steps = k < kKeptSteps ? kept[k] : bezierSteps(s, scale);
         // The control points as doubles once, not again for every point: the stores to out
         // could alias them as far as the compiler knows.
@@ -242,18 +357,6 @@ Ray rayOf(Point centre, Point p) {
 bool sameRay(Ray a, Ray b) {
     return productsEqual(a.x, b.y, a.y, b.x) && signOf(a.x) == signOf(b.x) &&
            signOf(a.y) == signOf(b.y);
-}
-
-double farTolerance(double distance) {
-    return kFlattenTolerance + distance * kFarToleranceSlope;
-}
-
-// How far (x, y) lies outside the visible region; 0 inside it or without a frame.
-double distanceOutside(const HostState& state, double x, double y) {
-    if (!state.hasVisibleFrame) return 0;
-    double dx = std::max({state.visibleLeft - x, 0.0, x - state.visibleRight});
-    double dy = std::max({state.visibleBottom - y, 0.0, y - state.visibleTop});
-    return std::hypot(dx, dy);
 }
 
 // Whether the whole curve centre + u cos(t) + v sin(t) may reach beyond the visible region:

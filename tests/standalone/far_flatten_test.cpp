@@ -93,5 +93,77 @@ TEST(FarFlatten, AnArcCrossingThePageStaysWithinTheToleranceThere) {
     EXPECT_LT(far.points.size(), flatten(params, nullptr).points.size());
 }
 
+// The points of a one-segment Bezier list on a host that knows the page frame, or one that does not.
+Flattened flattenCurve(const BezierSegment& segment, const Rect* frame) {
+    StandaloneHost host;
+    if (frame) host.setVisibleFrame(*frame);
+    HostServices* hs = host.services();
+    Flattened out;
+    BezierList* list = hs->createBezierList(hs, 1);
+    EXPECT_TRUE(list);
+    if (!list) return out;
+    segmentsOf(list)[0] = segment;
+    PointList* points = hs->flattenBezier(hs, &list);
+    EXPECT_TRUE(points);
+    if (points) {
+        out.points.assign(pointsOf(points), pointsOf(points) + points->count);
+        hs->freePointList(hs, points);
+    }
+    hs->freeBezierList(hs, list);
+    EXPECT_TRUE(host.clean()) << host.accountingReport();
+    return out;
+}
+
+Point curveAt(const BezierSegment& s, double t) {
+    const double mt = 1 - t, a = mt * mt * mt, b = 3 * mt * mt * t, c = 3 * mt * t * t, d = t * t * t;
+    return Point{static_cast<i32>(std::lround(a * s.start.x + b * s.control1.x + c * s.control2.x + d * s.end.x)),
+                 static_cast<i32>(std::lround(a * s.start.y + b * s.control1.y + c * s.control2.y + d * s.end.y))};
+}
+
+TEST(FarFlatten, BeziersOnThePageKeepEveryChordAndHugeOnesGetFewElsewhere) {
+    struct Case {
+        const char* name;
+        BezierSegment segment;
+        std::size_t atMost;  // 0: the same points as without a frame
+    };
+    const Case cases[] = {
+        {"on the page", {{0, 0}, {300, 900}, {700, -200}, {1000, 700}}, 0},
+        {"within the page's size beside it", {{-900, -600}, {-900, 1300}, {1900, 1300}, {1900, -600}}, 0},
+        // A curve through the page whose control points lie 2^24 units out, as a path of
+        // small curves under a scale of 65536 becomes.
+        {"huge, through the page", {{500, 350}, {1 << 24, 1 << 24}, {-(1 << 24), 1 << 24}, {-(1 << 24), 0}}, 400},
+        {"huge, far from the page", {{1 << 28, 0}, {1 << 29, 1 << 28}, {0, 1 << 29}, {1 << 28, 1 << 28}}, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Flattened framed = flattenCurve(c.segment, &kPage), plain = flattenCurve(c.segment, nullptr);
+        if (c.atMost == 0) {
+            EXPECT_TRUE(samePoints(framed, plain));
+            continue;
+        }
+        EXPECT_LE(framed.points.size(), c.atMost);
+        EXPECT_GT(plain.points.size(), 5 * c.atMost);
+        ASSERT_GE(framed.points.size(), 2u);
+        EXPECT_EQ(framed.points.front().x, c.segment.start.x);
+        EXPECT_EQ(framed.points.back().y, c.segment.end.y);
+    }
+    // Where the huge curve crosses the page, its chords follow it as closely as without a
+    // frame: each point there lies on the curve (to rounding) near one of the plain points.
+    const BezierSegment huge = cases[2].segment;
+    const Flattened framed = flattenCurve(huge, &kPage);
+    std::size_t onPage = 0;
+    for (const Point& p : framed.points) {
+        if (p.x < -1000 || p.x > 2000 || p.y < -1000 || p.y > 1700) continue;
+        ++onPage;
+        double nearest = 1e30;
+        for (int k = 0; k <= 200000; ++k) {
+            const Point q = curveAt(huge, k / 200000.0 * 0.001);
+            nearest = std::min(nearest, std::hypot(double(p.x) - q.x, double(p.y) - q.y));
+        }
+        EXPECT_LE(nearest, 2.0) << p.x << ", " << p.y;
+    }
+    EXPECT_GE(onPage, 1u);
+}
+
 }  // namespace
 }  // namespace emfsrc
