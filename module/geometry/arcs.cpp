@@ -27,7 +27,7 @@ constexpr u32 kAngleArcBody = 20;
 // An angle arc is flattened in pieces of at most half a turn, so that no piece starts and
 // ends on the same ray (which the flattening reads as a whole turn).
 constexpr double kLongestPieceDegrees = 180.0;
-constexpr u32 kMaxPieces = 4;  // a sweep beyond a whole turn draws at most two turns
+constexpr u32 kMaxPieces = 2;  // a sweep beyond a whole turn draws one turn
 // Distance from the centre of the points that mark an angle arc's rays: far enough out that
 // rounding them to whole units keeps the ray's direction to about a millionth of a radian.
 constexpr double kRayMarkerDistance = 1048576.0;
@@ -288,10 +288,9 @@ private:
 // The points of the angle arc from startDegrees over sweepDegrees, or null.
 PointList* flattenAngleArc(EmfSource* source, const AngleArc& arc, double startDegrees, double sweepDegrees) {
     HostServices* host = hostOf(source);
-    // Sweeping more than a whole turn draws the circle once more and ends where the
-    // remainder ends; the turns beyond the second add nothing to the picture.
-    double magnitude = std::fabs(sweepDegrees);
-    if (magnitude > 360.0) magnitude = 360.0 + std::fmod(magnitude, 360.0);
+    // A sweep of more than a whole turn is drawn as one turn: the turns beyond it draw the
+    // same circle again (the caller moves the current position on to where the sweep ends).
+    double magnitude = std::min(std::fabs(sweepDegrees), 360.0);
     double direction = sweepDegrees < 0 ? -1.0 : 1.0;
     u32 pieces = static_cast<u32>(std::ceil(magnitude / kLongestPieceDegrees));
     double end = startDegrees + direction * magnitude;
@@ -394,8 +393,13 @@ u32 handleAngleArc(EmfSource* source) {
     Rect box{static_cast<i32>(left), static_cast<i32>(top), static_cast<i32>(right), static_cast<i32>(bottom)};
     mapRect(source, &box);
     AngleArc arc{boxGeometry(box), box.right >= box.left ? 1.0 : -1.0, box.top >= box.bottom ? 1.0 : -1.0};
-    return queueArcFromCurrentPosition(source,
-                                       flattenAngleArc(source, arc, std::fmod(startDegrees, 360.0), sweepDegrees));
+    const double start = std::fmod(startDegrees, 360.0);
+    if (!queueArcFromCurrentPosition(source, flattenAngleArc(source, arc, start, sweepDegrees))) return 0;
+    // The turns beyond the first end where the whole sweep ends.
+    if (std::fabs(sweepDegrees) > 360.0) {
+        source->state.currentPosition = curvePoint(arc, start + std::fmod(sweepDegrees, 360.0));
+    }
+    return 1;
 }
 
 u32 handlePie(EmfSource* source) {

@@ -184,6 +184,9 @@ struct AngleCase {
     std::pair<int, int> first, last;
     // The quadrants (counter-clockwise from the positive x axis, 0 ... 3) the arc may enter.
     std::vector<int> quadrants;
+    // A sweep beyond a whole turn draws the turn, back to `first`; the next figure starts at
+    // `last` all the same.
+    bool beyondATurn = false;
 };
 
 // The quadrant of a point off the axes, or -1 on an axis through the centre.
@@ -200,9 +203,12 @@ TEST(Arcs, AngleArcsRunFromTheStartAngleOverTheSweep) {
         {"quarter backwards", 90, -90, {100, 900}, {150, 850}, {0}},
         {"three quarters backwards", 0, -270, {150, 850}, {100, 900}, {1, 2, 3}},
         {"whole turn", 0, 360, {150, 850}, {150, 850}, {0, 1, 2, 3}},
-        {"turn and a quarter", 0, 450, {150, 850}, {100, 900}, {0, 1, 2, 3}},
+        {"turn and a quarter", 0, 450, {150, 850}, {100, 900}, {0, 1, 2, 3}, true},
+        {"turns beyond counting", 0, 1e30f, {150, 850}, {75, 893}, {0, 1, 2, 3}, true},
+        {"two turns and a half backwards", 0, -900, {150, 850}, {50, 850}, {0, 1, 2, 3}, true},
         {"start beyond a turn", 720, 90, {150, 850}, {100, 900}, {0}},
     };
+    std::size_t wholeTurnPoints = SIZE_MAX;
     for (const AngleCase& c : cases) {
         EmfWriter w;
         w.moveTo(0, 0).angleArc(100, 100, 50, c.start, c.sweep).lineTo(0, 0);
@@ -212,7 +218,10 @@ TEST(Arcs, AngleArcsRunFromTheStartAngleOverTheSweep) {
         Pts arc = verticesOf(figures[1]);
         ASSERT_GE(arc.size(), 2u) << c.name;
         EXPECT_EQ(arc.front(), c.first) << c.name;
-        EXPECT_EQ(arc.back(), c.last) << c.name;
+        EXPECT_EQ(arc.back(), c.beyondATurn ? c.first : c.last) << c.name;
+        // The whole turn comes first in the table: no arc takes more points than it.
+        if (std::string(c.name) == "whole turn") wholeTurnPoints = arc.size();
+        EXPECT_LE(arc.size(), wholeTurnPoints) << c.name;
         std::vector<int> seen(4, 0);
         for (auto& p : arc) {
             double distance = std::hypot(p.first - 100.0, p.second - 850.0);
