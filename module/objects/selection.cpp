@@ -14,7 +14,9 @@ namespace {
 constexpr u32 kPenBody = 20;         // ihPen, LOGPEN
 constexpr u32 kExtPenBody = 44;      // ihPen, offBmi, cbBmi, offBits, cbBits, EXTLOGPEN to elpNumEntries
 constexpr u32 kBrushBody = 16;       // ihBrush, LOGBRUSH
-constexpr u32 kFontBody = 322;       // ihFont, EXTLOGFONTW
+// ihFont, LOGFONTW: the fields of EXTLOGFONTW after it (the full name, the style, the script)
+// are not read, and the format allows a record of the LOGFONTW alone.
+constexpr u32 kFontBody = 96;
 constexpr u32 kPatternBrushBody = 24;  // ihBrush, iUsage, offBmi, cbBmi, offBits, cbBits
 
 constexpr u8 DEFAULT_CHARSET = 1;

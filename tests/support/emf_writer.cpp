@@ -216,13 +216,13 @@ EmfWriter& EmfWriter::createBrush(std::uint32_t ih, std::uint32_t style, std::ui
     return record(EMR_CREATEBRUSHINDIRECT, Body().u32(ih).u32(style).colour(r, g, b).u32(hatch));
 }
 
-EmfWriter& EmfWriter::createFont(std::uint32_t ih, const FontFields& f) {
+EmfWriter& EmfWriter::createFont(std::uint32_t ih, const FontFields& f, std::uint32_t bodyBytes) {
     Body body;
     body.u32(ih).i32(f.height).i32(f.width).i32(f.escapement).i32(f.orientation).i32(f.weight);
     body.u8(f.italic).u8(f.underline).u8(f.strikeOut).u8(f.charSet);
     body.u8(f.outPrecision).u8(f.clipPrecision).u8(f.quality).u8(f.pitchAndFamily);
     for (std::size_t k = 0; k < 32; ++k) body.u16(k < f.faceName.size() ? f.faceName[k] : 0);
-    body.zeros(322 - 96);  // elfFullName, elfStyle and the fields after them
+    if (bodyBytes > 96) body.zeros(bodyBytes - 96);  // elfFullName, elfStyle and the fields after them
     return record(EMR_EXTCREATEFONTINDIRECTW, body);
 }
 

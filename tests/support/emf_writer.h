@@ -113,7 +113,8 @@ public:
                             std::uint8_t g, std::uint8_t b);
     EmfWriter& createBrush(std::uint32_t ih, std::uint32_t style, std::uint8_t r, std::uint8_t g,
                            std::uint8_t b, std::uint32_t hatch = 0);
-    EmfWriter& createFont(std::uint32_t ih, const FontFields& font);
+    // bodyBytes 322 holds the whole EXTLOGFONTW; 96 only its LOGFONTW, as the format allows.
+    EmfWriter& createFont(std::uint32_t ih, const FontFields& font, std::uint32_t bodyBytes = 322);
     // EMR_CREATEMONOBRUSH or EMR_CREATEDIBPATTERNBRUSHPT: the fixed fields, then the
     // DIB (its BITMAPINFO is the first bmiBytes of dib), placed at record offset 32 + gap with
     // the pixels bitsGap bytes after the BITMAPINFO; offBmi and offBits say so.

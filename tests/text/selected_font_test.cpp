@@ -93,8 +93,10 @@ TEST(SelectedFont, WhatTheRealisedFontCarries) {
          0x21},
         {"OEM_FIXED_FONT", [](EmfWriter& w) { w.selectObject(0x8000000Au); }, System::Default, "Terminal", 255, 9, 8,
          400, 0x30},
-        {"a font body cut short fails and selects nothing",
-         [](EmfWriter& w) { w.record(82, Body().u32(1).zeros(300)).selectObject(1); }, System::Default, "Times", 0, 0,
+        {"the LOGFONTW alone, a 104-byte record", [&](EmfWriter& w) { w.createFont(1, arial, 96).selectObject(1); },
+         System::Default, "Arial", 2, 12, 0, 700, 0x22},
+        {"a font body shorter than a LOGFONTW fails and selects nothing",
+         [](EmfWriter& w) { w.record(82, Body().u32(1).zeros(91)).selectObject(1); }, System::Default, "Times", 0, 0,
          0, 0, 0x12, 1},
     };
     for (const Case& c : cases) {
