@@ -101,7 +101,14 @@ u32 placeBitmap(EmfSource* source, const Blit& b) {
         const i64 bandTop = bottomUp ? height - b.firstScan - b.scans : i64{b.firstScan};
         rows = clipSpan(rows, bandTop, bandTop + b.scans);
     }
-    if (b.srcCx == 0 || b.srcCy == 0 || columns.empty() || rows.empty()) return 1;
+    if (b.srcCx == 0 || b.srcCy == 0) return 1;
+    if (columns.empty() || rows.empty()) {
+        // A rectangle that a negative extent takes off the bitmap (ySrc 0, cySrc -2: the rows
+        // above its top) may not be what the writer meant: it draws nothing, and is said so.
+        // One placed off the bitmap with positive extents is drawn as asked, as nothing.
+        if (b.srcCx < 0 || b.srcCy < 0 || b.dstCx < 0 || b.dstCy < 0) countUndrawnRecord(source);
+        return 1;
+    }
 
     // Stored rows run from the bottom of a bottom-up bitmap; the record's first stored row is
     // its first scan.

@@ -34,6 +34,7 @@ struct Walked {
     std::vector<std::string> lines;  // every object as `emfsrc dump` prints it, bitmaps as "GO_BITMAP"
     std::vector<Placed> bitmaps;
     std::size_t failedCalls = 0;
+    std::size_t notDrawn = 0;  // records read but not drawn
 };
 
 Walked walk(StandaloneHost& host, const std::vector<u8>& bytes) {
@@ -64,6 +65,7 @@ Walked walk(StandaloneHost& host, const std::vector<u8>& bytes) {
         out.bitmaps.push_back(p);
     });
     out.failedCalls = counts.failedCalls;
+    for (const auto& [type, count] : reader->undrawnRecords()) out.notDrawn += count;
     return out;
 }
 
@@ -122,6 +124,7 @@ TEST(Blits, EachRecordPlacesItsSourceRectangle) {
         i32 width, height;
         u32 rowOrder;
         Rows rows;
+        std::size_t notDrawn = 0;
     };
     const Case cases[] = {
         {"stretchdibits, whole", EMR_STRETCHDIBITS, stretchDIBitsBody(10, 20, 40, 20, 0, 0, 4, 2, &kPicture),
@@ -131,8 +134,14 @@ TEST(Blits, EachRecordPlacesItsSourceRectangle) {
         {"stretchdibits, partly outside the bitmap", EMR_STRETCHDIBITS,
          stretchDIBitsBody(0, 0, 40, 20, 2, 0, 4, 2, &kPicture), out(0, 0, 20, 20), 2, 2, 0,
          {rgbRow({G, H}), rgbRow({C, D})}},
+        // A source rectangle that holds no pixel draws nothing; one a negative extent took off
+        // the bitmap is said not drawn.
         {"stretchdibits, wholly outside the bitmap", EMR_STRETCHDIBITS,
          stretchDIBitsBody(0, 0, 40, 20, 4, 0, 4, 2, &kPicture), {}, 0, 0, 0, {}},
+        {"bitblt, a negative height from the top row: the rows above it", EMR_BITBLT,
+         bitBltBody(10, 20, 4, -2, SRCCOPY, 0, 0, &kPicture), {}, 0, 0, 0, {}, 1},
+        {"setdibitstodevice, a negative height from the bottom row: the rows below it", EMR_SETDIBITSTODEVICE,
+         setDIBitsToDeviceBody(10, 20, 0, 0, 4, -2, 0, 2, &kPicture), {}, 0, 0, 0, {}, 1},
         {"stretchdibits, negative destination width", EMR_STRETCHDIBITS,
          stretchDIBitsBody(50, 20, -40, 20, 0, 0, 4, 2, &kPicture), out(10, 20, 50, 40), 4, 2, 0, mirrored},
         {"stretchdibits, negative source width", EMR_STRETCHDIBITS,
@@ -182,6 +191,7 @@ TEST(Blits, EachRecordPlacesItsSourceRectangle) {
         StandaloneHost host;
         Walked r = walk(host, oneRecord(c.type, c.body));
         EXPECT_EQ(r.failedCalls, 0u);
+        EXPECT_EQ(r.notDrawn, c.notDrawn);
         if (c.rows.empty()) {
             EXPECT_TRUE(r.bitmaps.empty());
         } else {
