@@ -1,4 +1,5 @@
 // Record handlers for arcs, pies, chords, ellipses and rectangles.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -24,10 +25,6 @@ constexpr u32 kBoxBody = 16;
 constexpr u32 kRoundRectBody = 24;
 constexpr u32 kAngleArcBody = 20;
 
-// An angle arc is flattened in pieces of at most half a turn, so that no piece starts and
-// ends on the same ray (which the flattening reads as a whole turn).
-constexpr double kLongestPieceDegrees = 180.0;
-constexpr u32 kMaxPieces = 2;  // a sweep beyond a whole turn draws one turn
 // Distance from the centre of the points that mark an angle arc's rays: far enough out that
 // rounding them to whole units keeps the ray's direction to about a millionth of a radian.
 constexpr double kRayMarkerDistance = 1048576.0;
@@ -204,7 +201,8 @@ void curveDirection(const AngleArc& arc, double degrees, double* dx, double* dy)
 Point curvePoint(const AngleArc& arc, double degrees) {
     double dx, dy;
     curveDirection(arc, degrees, &dx, &dy);
-    return Point{roundToWhole(arc.g.cx + dx), roundToWhole(arc.g.cy + dy)};
+    // Halves away from zero, as the host rounds the points of the curve it draws.
+    return Point{roundHalfAwayFromZero(arc.g.cx + dx), roundHalfAwayFromZero(arc.g.cy + dy)};
 }
 
 // A point on the ray from the centre through the curve point at the given angle.
@@ -229,86 +227,44 @@ void reversePoints(PointList* list) {
     }
 }
 
-// The flattened piece from angle `from` to angle `to`, running in that direction. The host
-// flattens counter-clockwise (y up) from its start ray to its end ray; a piece that runs
-// clockwise on the output is flattened the other way round and reversed.
-PointList* flattenPiece(EmfSource* source, const AngleArc& arc, double from, double to) {
-    bool counterClockwise = (to > from) == (arc.xSign * arc.ySign > 0);
-    Point a = rayMarker(arc, from), b = rayMarker(arc, to);
-    PointList* piece = counterClockwise ? flattenArc(source, arc.g, a, b) : flattenArc(source, arc.g, b, a);
-    if (piece && !counterClockwise) reversePoints(piece);
-    return piece;
-}
-
-// The flattened pieces of one angle arc, released together unless joined.
-class PieceLists {
-public:
-    explicit PieceLists(HostServices* host) : host_(host) {}
-    PieceLists(const PieceLists&) = delete;
-    PieceLists& operator=(const PieceLists&) = delete;
-    ~PieceLists() {
-        for (u32 i = 0; i < count_; ++i) host_->freePointList(host_, lists_[i]);
-    }
-    bool add(PointList* list) {
-        if (!list) return false;
-        if (count_ == kMaxPieces) {
-            host_->freePointList(host_, list);
-            return false;
-        }
-        lists_[count_++] = list;
-        return true;
-    }
-    // One list of the pieces' points in order, each joint point once, or null.
-    PointList* join() const {
-        std::uint64_t total = 0;
-        for (u32 i = 0; i < count_; ++i) total += lists_[i]->count - (joinsPrevious(i) ? 1 : 0);
-        if (total == 0 || total > kMaxPointListCount) return nullptr;
-        PointList* joined = host_->createPointList(host_, static_cast<u32>(total));
-        if (!joined) return nullptr;
-        Point* out = pointsOf(joined);
-        for (u32 i = 0; i < count_; ++i) {
-            const Point* p = pointsOf(lists_[i]);
-            for (u32 k = joinsPrevious(i) ? 1 : 0; k < lists_[i]->count; ++k) *out++ = p[k];
-        }
-        return joined;
-    }
-
-private:
-    // Whether piece i starts where the piece before it ended.
-    bool joinsPrevious(u32 i) const {
-        if (i == 0 || lists_[i]->count == 0 || lists_[i - 1]->count == 0) return false;
-        return samePoint(pointsOf(lists_[i])[0], pointsOf(lists_[i - 1])[lists_[i - 1]->count - 1]);
-    }
-
-    HostServices* host_;
-    PointList* lists_[kMaxPieces] = {};
-    u32 count_ = 0;
-};
-
-// The points of the angle arc from startDegrees over sweepDegrees, or null.
-PointList* flattenAngleArc(EmfSource* source, const AngleArc& arc, double startDegrees, double sweepDegrees) {
-    HostServices* host = hostOf(source);
-    // A sweep of more than a whole turn is drawn as one turn: the turns beyond it draw the
-    // same circle again (the caller moves the current position on to where the sweep ends).
-    double magnitude = std::min(std::fabs(sweepDegrees), 360.0);
-    double direction = sweepDegrees < 0 ? -1.0 : 1.0;
-    u32 pieces = static_cast<u32>(std::ceil(magnitude / kLongestPieceDegrees));
-    double end = startDegrees + direction * magnitude;
+// The angle arc from startDegrees over sweepDegrees as one arc object, queued after the line
+// from the current position to its first point; the current position moves to where the sweep
+// ends. A sweep of more than a turn draws the whole curve once: the turns beyond it draw the
+// same curve again. The object runs counter-clockwise on the page, so a sweep that runs the
+// other way there is given from its end ray back to its start ray.
+u32 queueAngleArc(EmfSource* source, const AngleArc& arc, double startDegrees, double sweepDegrees) {
+    const double magnitude = std::min(std::fabs(sweepDegrees), 360.0);
+    const double to = startDegrees + (sweepDegrees < 0 ? -magnitude : magnitude);
+    const Point first = curvePoint(arc, startDegrees);
+    Point a = rayMarker(arc, startDegrees), b = rayMarker(arc, to);
     // A sweep too small to move the ray off the start is an arc of one point.
-    if (pieces == 0 || (pieces == 1 && samePoint(rayMarker(arc, startDegrees), rayMarker(arc, end)))) {
+    if (magnitude < 360.0 && samePoint(a, b)) {
+        HostServices* host = hostOf(source);
         PointList* single = host->createPointList(host, 1);
-        if (single) pointsOf(single)[0] = curvePoint(arc, startDegrees);
-        return single;
+        if (single) pointsOf(single)[0] = first;
+        return queueArcFromCurrentPosition(source, single);
     }
-    if (pieces > kMaxPieces) pieces = kMaxPieces;
-    if (pieces == 1) return flattenPiece(source, arc, startDegrees, end);
-    PieceLists parts(host);
-    for (u32 i = 0; i < pieces; ++i) {
-        double from = startDegrees + direction * magnitude * i / pieces;
-        double to = i + 1 == pieces ? end : startDegrees + direction * magnitude * (i + 1) / pieces;
-        if (!parts.add(flattenPiece(source, arc, from, to))) return nullptr;
+    if ((to > startDegrees) != (arc.xSign * arc.ySign > 0)) std::swap(a, b);
+
+    OwnedObject joining(source, GO_POLYLINE);
+    if (!joining) return 0;
+    HostServices* host = hostOf(source);
+    PointList* two = host->createPointList(host, 2);
+    if (!two) return 0;
+    joining.as<GoPolyline>()->zero = 0;
+    joining.as<GoPolyline>()->points = two;
+    pointsOf(two)[0] = source->state.currentPosition;
+    pointsOf(two)[1] = first;
+    OwnedObject curve(source, arc.g.rx == arc.g.ry ? GO_CIRCLE_ARC : GO_ELLIPSE_ARC);
+    if (!curve) return 0;
+    if (arc.g.rx == arc.g.ry) {
+        curve.as<GoCircleArc>()->arc = circularArc(arc.g, a, b);
+    } else {
+        curve.as<GoEllipseArc>()->arc = ellipticalArc(arc.g, a, b);
     }
-    return parts.join();
+    if (!appendToQueue(source, joining) || !appendToQueue(source, curve)) return 0;
+    source->state.currentPosition = curvePoint(arc, startDegrees + std::fmod(sweepDegrees, 360.0));
+    return 1;
 }
 
 }  // namespace
@@ -393,13 +349,7 @@ u32 handleAngleArc(EmfSource* source) {
     Rect box{static_cast<i32>(left), static_cast<i32>(top), static_cast<i32>(right), static_cast<i32>(bottom)};
     mapRect(source, &box);
     AngleArc arc{boxGeometry(box), box.right >= box.left ? 1.0 : -1.0, box.top >= box.bottom ? 1.0 : -1.0};
-    const double start = std::fmod(startDegrees, 360.0);
-    if (!queueArcFromCurrentPosition(source, flattenAngleArc(source, arc, start, sweepDegrees))) return 0;
-    // The turns beyond the first end where the whole sweep ends.
-    if (std::fabs(sweepDegrees) > 360.0) {
-        source->state.currentPosition = curvePoint(arc, start + std::fmod(sweepDegrees, 360.0));
-    }
-    return 1;
+    return queueAngleArc(source, arc, std::fmod(startDegrees, 360.0), sweepDegrees);
 }
 
 u32 handlePie(EmfSource* source) {

@@ -1,6 +1,7 @@
 // Arcs, pies, chords, ellipses, rectangles and angle arcs, as they come out of the reader.
 #include <cmath>
 
+#include "dump/object_text.h"
 #include "tests/geometry/geometry_test_support.h"
 
 namespace emfsrc::test {
@@ -197,6 +198,50 @@ int quadrantOf(std::pair<int, int> p) {
     return dx < 0 ? 2 : 3;
 }
 
+// What an angle arc draws: the line from the current position to the arc, the arc object's
+// curve as the host flattens it (counter-clockwise on the page, whichever way the sweep ran),
+// and the figure after it, which starts at the new current position.
+struct AngleArcDrawn {
+    Pts joining, curve, next;
+    u32 curveType = 0;
+};
+
+AngleArcDrawn drawnAngleArc(const std::vector<std::uint8_t>& bytes) {
+    AngleArcDrawn drawn;
+    StandaloneHost host;
+    {
+        auto reader = Reader::openBuffer(host, bytes, nullptr);
+        EXPECT_TRUE(reader);
+        if (!reader) return drawn;
+        std::size_t failed = 0;
+        HostServices* hs = host.services();
+        std::vector<Pts> polylines;
+        for (const ObjectPtr& o : reader->readAll(1000, &failed)) {
+            const u32 type = objectType(o.get());
+            PointList* flat = nullptr;
+            if (type == GO_CIRCLE_ARC) flat = hs->flattenCircularArc(hs, &payloadAs<GoCircleArc>(o.get())->arc);
+            if (type == GO_ELLIPSE_ARC) flat = hs->flattenEllipticalArc(hs, &payloadAs<GoEllipseArc>(o.get())->arc);
+            if (flat) {
+                drawn.curveType = type;
+                for (u32 k = 0; k < flat->count; ++k) drawn.curve.push_back({pointsOf(flat)[k].x, pointsOf(flat)[k].y});
+                hs->freePointList(hs, flat);
+            }
+            if (type == GO_POLYLINE) polylines.push_back(verticesOf(describeObject(o.get(), false)));
+        }
+        EXPECT_EQ(failed, 0u);
+        if (!polylines.empty()) drawn.joining = polylines.front();
+        if (polylines.size() > 1) drawn.next = polylines.back();
+    }
+    EXPECT_TRUE(host.clean()) << host.accountingReport();
+    return drawn;
+}
+
+// Whether the curve's ends are a and b, in either order.
+bool endsAre(const Pts& curve, std::pair<int, int> a, std::pair<int, int> b) {
+    if (curve.empty()) return false;
+    return (curve.front() == a && curve.back() == b) || (curve.front() == b && curve.back() == a);
+}
+
 TEST(Arcs, AngleArcsRunFromTheStartAngleOverTheSweep) {
     const AngleCase cases[] = {
         {"quarter", 0, 90, {150, 850}, {100, 900}, {0}},
@@ -208,29 +253,26 @@ TEST(Arcs, AngleArcsRunFromTheStartAngleOverTheSweep) {
         {"two turns and a half backwards", 0, -900, {150, 850}, {50, 850}, {0, 1, 2, 3}, true},
         {"start beyond a turn", 720, 90, {150, 850}, {100, 900}, {0}},
     };
-    std::size_t wholeTurnPoints = SIZE_MAX;
     for (const AngleCase& c : cases) {
+        SCOPED_TRACE(c.name);
         EmfWriter w;
         w.moveTo(0, 0).angleArc(100, 100, 50, c.start, c.sweep).lineTo(0, 0);
-        Lines figures = figuresOf(traceOf(w.finish()));
-        ASSERT_EQ(figures.size(), 3u) << c.name;
-        EXPECT_EQ(verticesOf(figures[0]), (Pts{{0, 950}, c.first})) << c.name;
-        Pts arc = verticesOf(figures[1]);
-        ASSERT_GE(arc.size(), 2u) << c.name;
-        EXPECT_EQ(arc.front(), c.first) << c.name;
-        EXPECT_EQ(arc.back(), c.beyondATurn ? c.first : c.last) << c.name;
-        // The whole turn comes first in the table: no arc takes more points than it.
-        if (std::string(c.name) == "whole turn") wholeTurnPoints = arc.size();
-        EXPECT_LE(arc.size(), wholeTurnPoints) << c.name;
+        const AngleArcDrawn drawn = drawnAngleArc(w.finish());
+        EXPECT_EQ(drawn.curveType, static_cast<u32>(GO_CIRCLE_ARC));
+        EXPECT_EQ(drawn.joining, (Pts{{0, 950}, c.first}));
+        ASSERT_GE(drawn.curve.size(), 2u);
+        // One arc object, however many turns the sweep makes: beyond a turn, the whole circle.
+        EXPECT_TRUE(endsAre(drawn.curve, c.first, c.beyondATurn ? c.first : c.last));
         std::vector<int> seen(4, 0);
-        for (auto& p : arc) {
+        for (auto& p : drawn.curve) {
             double distance = std::hypot(p.first - 100.0, p.second - 850.0);
-            EXPECT_NEAR(distance, 50.0, 1.0) << c.name;
+            EXPECT_NEAR(distance, 50.0, 1.0);
             if (quadrantOf(p) >= 0) seen[static_cast<std::size_t>(quadrantOf(p))] = 1;
         }
         for (int q : c.quadrants) seen[static_cast<std::size_t>(q)] = 0;
-        EXPECT_EQ(seen, std::vector<int>(4, 0)) << c.name << ": the arc enters another quadrant";
-        EXPECT_EQ(verticesOf(figures[2]).front(), c.last) << c.name;
+        EXPECT_EQ(seen, std::vector<int>(4, 0)) << "the arc enters another quadrant";
+        ASSERT_FALSE(drawn.next.empty());
+        EXPECT_EQ(drawn.next.front(), c.last);
     }
 }
 
@@ -241,37 +283,38 @@ TEST(Arcs, AngleArcWithoutSweepIsItsStartPoint) {
               (Lines{"GO_POLYLINE points=[[0, 950], [100, 900]]", "GO_POLYLINE points=[[100, 900]]"}));
 }
 
-TEST(Arcs, AngleArcFollowsAMirroringMapping) {
-    EmfWriter w;
-    // MM_ANISOTROPIC with the viewport's x extent negative: (x, y) -> (-x, 950 - y). The
-    // mapped box (-50, 900, -150, 800) has its centre at (-99, 850), rounded toward zero.
-    w.setMapMode(8).setWindowExt(100, 100).setViewportExt(-100, 100).angleArc(100, 100, 50, 0, 90);
-    Lines figures = figuresOf(traceOf(w.finish()));
-    ASSERT_EQ(figures.size(), 2u);
-    Pts arc = verticesOf(figures[1]);
-    ASSERT_GE(arc.size(), 3u);
-    EXPECT_EQ(arc.front(), (std::pair<int, int>{-149, 850}));
-    EXPECT_EQ(arc.back(), (std::pair<int, int>{-99, 900}));
-    for (auto& p : arc) {
-        EXPECT_LE(p.first, -99);
-        EXPECT_GE(p.second, 850);
+TEST(Arcs, AngleArcsUnderMirroringAndStretchingMappings) {
+    struct Case {
+        const char* name;
+        std::int32_t viewportCx;
+        u32 curveType;
+        std::pair<int, int> first, last;
+    };
+    // MM_ANISOTROPIC: a viewport x extent of -100 maps (x, y) to (-x, 950 - y): the mapped box
+    // (-50, 900, -150, 800) has its centre at (-99, 850), rounded toward zero. One of 200 maps
+    // (x, y) to (2x, 950 - y): the circle of radius 50 becomes an ellipse 100 by 50.
+    const Case cases[] = {
+        {"mirrored", -100, GO_CIRCLE_ARC, {-149, 850}, {-99, 900}},
+        {"stretched", 200, GO_ELLIPSE_ARC, {300, 850}, {200, 900}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmfWriter w;
+        w.setMapMode(8).setWindowExt(100, 100).setViewportExt(c.viewportCx, 100).angleArc(100, 100, 50, 0, 90);
+        w.lineTo(0, 0);
+        const AngleArcDrawn drawn = drawnAngleArc(w.finish());
+        EXPECT_EQ(drawn.curveType, c.curveType);
+        ASSERT_GE(drawn.curve.size(), 3u);
+        EXPECT_TRUE(endsAre(drawn.curve, c.first, c.last));
+        ASSERT_FALSE(drawn.next.empty());
+        EXPECT_EQ(drawn.next.front(), c.last);
+        // The quarter between the two ends, on the side of the page the mapping puts it.
+        for (auto& p : drawn.curve) {
+            EXPECT_GE(p.first, std::min(c.first.first, c.last.first));
+            EXPECT_LE(p.first, std::max(c.first.first, c.last.first));
+            EXPECT_GE(p.second, 850);
+        }
     }
-}
-
-TEST(Arcs, AngleArcOfAnEllipticalMappingIsAnEllipse) {
-    EmfWriter w;
-    // (x, y) -> (2x, 950 - y): the circle of radius 50 becomes an ellipse 100 by 50.
-    w.setMapMode(8).setWindowExt(100, 100).setViewportExt(200, 100).angleArc(100, 100, 50, 0, 90);
-    StandaloneHost host;
-    Outcome out = runEmf(host, w.finish());
-    EXPECT_EQ(host.calls(HostOp::FlattenEllipticalArc), 1u);
-    Lines figures = figuresOf(out.trace);
-    ASSERT_EQ(figures.size(), 2u);
-    Pts arc = verticesOf(figures[1]);
-    ASSERT_FALSE(arc.empty());
-    EXPECT_EQ(arc.front(), (std::pair<int, int>{300, 850}));
-    EXPECT_EQ(arc.back(), (std::pair<int, int>{200, 900}));
-    EXPECT_TRUE(host.clean()) << host.accountingReport();
 }
 
 TEST(Arcs, AngleArcsThatCannotBeDrawnFail) {
