@@ -1,0 +1,260 @@
+// The recipe's steps, one record family each.
+#include "fuzz/recipe/recipe.h"
+
+#include <cmath>
+#include <limits>
+
+#include "tests/support/emf_writer.h"
+
+namespace emfsrc::recipe {
+
+namespace {
+
+using test::Body;
+using test::EmfWriter;
+
+// Values a transform or an angle takes: ordinary, tiny, huge, and the ones that are no number.
+constexpr float kFloats[] = {
+    0.0f, 1.0f, -1.0f, 0.5f, 2.0f, 10.0f, -3.0f, 1e-30f, 1e-45f, 65536.0f, 1e10f, 1e30f, 1e38f, -1e38f,
+    3.4e38f, std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+    std::numeric_limits<float>::quiet_NaN(), 360.0f, -720.0f, 1e6f, 0.001f, 90.0f, 45.0f,
+};
+constexpr std::int32_t kCoordinates[] = {
+    0, 1, -1, 5, 100, 1000, 30000, -30000, 65535, 1 << 20, -(1 << 20), 0x7fffffff, -0x7fffffff - 1, 7, 50, 400,
+};
+
+class Steps {
+public:
+    Steps(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+
+    bool more() const { return at_ < size_; }
+    std::uint8_t u8() { return at_ < size_ ? data_[at_++] : 0; }
+    std::uint16_t u16() { return static_cast<std::uint16_t>(u8() | u8() << 8); }
+    std::uint32_t u32() { return u16() | static_cast<std::uint32_t>(u16()) << 16; }
+    // A handle: mostly a small one, so that creations, deletions and selections meet; now and
+    // then any value, a stock object among them.
+    std::uint32_t handle() {
+        const std::uint8_t b = u8();
+        if (b < 224) return 1u + b % 64u;
+        if (b < 240) return 0x80000000u | (b & 0x1fu);
+        return u32();
+    }
+    float real() { return kFloats[u8() % std::size(kFloats)]; }
+    std::int32_t coordinate() {
+        const std::uint8_t b = u8();
+        if (b < 128) return static_cast<std::int16_t>(u16()) / 64;
+        return kCoordinates[b % std::size(kCoordinates)];
+    }
+    std::int16_t small() { return static_cast<std::int16_t>(u16()); }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+};
+
+// *bmi: the bytes of its BITMAPINFO, colour table included.
+Body dib(Steps& in, std::uint32_t* bmi) {
+    // A small bottom-up DIB: 1, 4, 8 or 24 bits, up to 16 x 16, with its colour table and rows.
+    static constexpr std::uint16_t kBits[] = {1, 4, 8, 24};
+    const std::uint16_t bits = kBits[in.u8() % 4];
+    const std::int32_t width = 1 + in.u8() % 16, height = 1 + in.u8() % 16;
+    const std::uint32_t colours = bits == 24 ? 0 : 1u << bits;
+    Body b;
+    b.dibInfoHeader(width, height, bits);
+    *bmi = 40 + 4 * colours;
+    for (std::uint32_t k = 0; k < colours; ++k) b.colour(in.u8(), in.u8(), in.u8());
+    const std::uint32_t row = (static_cast<std::uint32_t>(width) * bits + 31) / 32 * 4;
+    for (std::uint32_t k = 0; k < row * static_cast<std::uint32_t>(height); ++k) b.u8(in.u8());
+    return b;
+}
+
+void points16(Steps& in, Body& b, std::uint32_t count) {
+    b.rect(0, 0, 0, 0).u32(count);
+    for (std::uint32_t k = 0; k < count; ++k) b.point16(in.small(), in.small());
+}
+
+void createObject(Steps& in, EmfWriter& w) {
+    const std::uint32_t ih = in.handle();
+    switch (in.u8() % 8) {
+    case 0: w.createPen(ih, in.u8() % 9, in.coordinate(), in.u8(), in.u8(), in.u8()); break;
+    case 1: w.extCreatePen(ih, in.u32(), in.u8(), in.u8(), in.u8(), in.u8()); break;
+    case 2: w.createBrush(ih, in.u8() % 4, in.u8(), in.u8(), in.u8(), in.u8() % 7); break;
+    case 3: {
+        test::FontFields font;
+        font.height = in.coordinate();
+        font.width = in.coordinate();
+        font.escapement = in.coordinate();
+        font.weight = in.u8() * 4;
+        font.charSet = in.u8();
+        font.faceName = u"Arial";
+        w.createFont(ih, font);
+        break;
+    }
+    case 4: {
+        // The short form: only the LOGFONTW.
+        Body b;
+        b.u32(ih).i32(in.coordinate()).i32(in.coordinate()).i32(0).i32(0).i32(400);
+        b.u8(0).u8(0).u8(0).u8(in.u8()).u8(0).u8(0).u8(0).u8(0);
+        b.zeros(64);
+        w.record(EMR_EXTCREATEFONTINDIRECTW, b);
+        break;
+    }
+    case 5: {
+        const std::uint32_t type = in.u8() & 1 ? EMR_CREATEDIBPATTERNBRUSHPT : EMR_CREATEMONOBRUSH;
+        std::uint32_t bmi = 0;
+        const Body pixels = dib(in, &bmi);
+        w.createPatternBrush(type, ih, pixels, bmi);
+        break;
+    }
+    case 6: {
+        const std::uint32_t entries = in.u8() * 4u;
+        Body b;
+        b.u32(ih).u16(0x300).u16(static_cast<std::uint16_t>(entries));
+        for (std::uint32_t k = 0; k < entries; ++k) b.u32(in.u8() % 64u + 1u);
+        w.record(EMR_CREATEPALETTE, b);
+        break;
+    }
+    default: w.record(EMR_CREATECOLORSPACE, Body().u32(ih).zeros(in.u8())); break;
+    }
+}
+
+void figure(Steps& in, EmfWriter& w) {
+    const std::int32_t l = in.coordinate(), t = in.coordinate(), r = in.coordinate(), b = in.coordinate();
+    switch (in.u8() % 10) {
+    case 0: w.boxRecord(EMR_RECTANGLE, l, t, r, b); break;
+    case 1: w.boxRecord(EMR_ELLIPSE, l, t, r, b); break;
+    case 2: w.roundRect(l, t, r, b, in.coordinate(), in.coordinate()); break;
+    case 3:
+    case 4:
+    case 5: {
+        static constexpr std::uint32_t kArcs[] = {EMR_ARC, EMR_CHORD, EMR_PIE, EMR_ARCTO};
+        w.arcRecord(kArcs[in.u8() % 4], l, t, r, b, in.coordinate(), in.coordinate(), in.coordinate(),
+                    in.coordinate());
+        break;
+    }
+    case 6: w.angleArc(l, t, static_cast<std::uint32_t>(r), in.real(), in.real()); break;
+    case 7: w.moveTo(l, t).lineTo(r, b); break;
+    default: {
+        static constexpr std::uint32_t kPolys[] = {EMR_POLYLINE16, EMR_POLYGON16, EMR_POLYBEZIER16,
+                                                   EMR_POLYBEZIERTO16, EMR_POLYLINETO16};
+        const std::uint32_t type = kPolys[in.u8() % 5];
+        Body body;
+        points16(in, body, in.u8() % 32);
+        w.record(type, body);
+        break;
+    }
+    }
+}
+
+void path(Steps& in, EmfWriter& w) {
+    static constexpr std::uint32_t kPlain[] = {EMR_BEGINPATH, EMR_ENDPATH, EMR_CLOSEFIGURE, EMR_ABORTPATH,
+                                               EMR_FLATTENPATH, EMR_WIDENPATH};
+    static constexpr std::uint32_t kBounded[] = {EMR_FILLPATH, EMR_STROKEPATH, EMR_STROKEANDFILLPATH};
+    const std::uint8_t b = in.u8();
+    if (b % 3 == 0) {
+        w.record(kBounded[b / 3 % 3], Body().rect(0, 0, 0, 0));
+    } else if (b % 7 == 1) {
+        w.setU32Record(EMR_SELECTCLIPPATH, in.u8() % 6);
+    } else {
+        w.record(kPlain[b % 6]);
+    }
+}
+
+void transform(Steps& in, EmfWriter& w) {
+    switch (in.u8() % 6) {
+    case 0: w.setWorldTransform(in.real(), in.real(), in.real(), in.real(), in.real(), in.real()); break;
+    case 1: w.modifyWorldTransform(in.real(), in.real(), in.real(), in.real(), in.real(), in.real(), in.u8() % 5); break;
+    case 2: w.setMapMode(1 + in.u8() % 8); break;
+    case 3: w.setWindowExt(in.coordinate(), in.coordinate()).setViewportExt(in.coordinate(), in.coordinate()); break;
+    case 4: w.setWindowOrg(in.coordinate(), in.coordinate()).setViewportOrg(in.coordinate(), in.coordinate()); break;
+    default:
+        w.record(in.u8() & 1 ? EMR_SCALEVIEWPORTEXTEX : EMR_SCALEWINDOWEXTEX,
+                 Body().i32(in.coordinate()).i32(in.coordinate()).i32(in.coordinate()).i32(in.coordinate()));
+        break;
+    }
+}
+
+void clip(Steps& in, EmfWriter& w) {
+    const std::int32_t l = in.coordinate(), t = in.coordinate(), r = in.coordinate(), b = in.coordinate();
+    switch (in.u8() % 3) {
+    case 0: w.intersectClip(l, t, r, b); break;
+    case 1: w.record(EMR_EXCLUDECLIPRECT, Body().rect(l, t, r, b)); break;
+    default: w.record(EMR_OFFSETCLIPRGN, Body().point(l, t)); break;
+    }
+}
+
+void text(Steps& in, EmfWriter& w) {
+    // EMR_EXTTEXTOUTW: bounds, graphics mode, scales, then one EMRTEXT with its string and,
+    // unless the recipe says otherwise, its advances after the string.
+    const std::uint32_t chars = in.u8() % 16;
+    const bool withDx = in.u8() % 4 != 0;
+    const std::uint32_t offString = 76;
+    const std::uint32_t stringBytes = (chars * 2 + 3) / 4 * 4;
+    Body b;
+    b.rect(0, 0, 0, 0).u32(1 + in.u8() % 2).f32(1).f32(1);
+    b.point(in.coordinate(), in.coordinate()).u32(chars).u32(offString).u32(in.u8() % 8);
+    b.rect(0, 0, 0, 0).u32(withDx ? offString + stringBytes : 0);
+    for (std::uint32_t k = 0; k < chars; ++k) b.u16(static_cast<std::uint16_t>(0x20 + in.u8() % 96));
+    if (chars % 2) b.u16(0);
+    if (withDx) for (std::uint32_t k = 0; k < chars; ++k) b.i32(in.coordinate());
+    w.record(EMR_EXTTEXTOUTW, b);
+}
+
+void blit(Steps& in, EmfWriter& w) {
+    // EMR_STRETCHDIBITS with a small DIB, or EMR_BITBLT without a source (a pattern fill).
+    const std::int32_t x = in.coordinate(), y = in.coordinate(), cx = in.coordinate(), cy = in.coordinate();
+    if (in.u8() & 1) {
+        Body b;
+        b.rect(0, 0, 0, 0).point(x, y).point(cx, cy).u32(0xF00021).point(in.small(), in.small());
+        b.zeros(24).u32(0).u32(0).zeros(16);
+        w.record(EMR_BITBLT, b);
+        return;
+    }
+    std::uint32_t bmi = 0;
+    const Body pixels = dib(in, &bmi);
+    Body b;
+    b.rect(0, 0, 0, 0).point(x, y).point(in.small(), in.small()).point(in.small(), in.small());
+    b.u32(80).u32(bmi).u32(80 + bmi).u32(static_cast<std::uint32_t>(pixels.size()) - bmi);
+    b.u32(0).u32(0xCC0020).point(cx, cy);
+    b.bytes(pixels.data());
+    w.record(EMR_STRETCHDIBITS, b);
+}
+
+void raw(Steps& in, EmfWriter& w) {
+    const std::uint32_t type = 2 + in.u8() % 120;
+    Body b;
+    const std::uint32_t n = in.u8();
+    for (std::uint32_t k = 0; k < n; ++k) b.u8(in.u8());
+    w.record(type, b);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> metafileOf(const std::uint8_t* data, std::size_t size) {
+    Steps in(data, size);
+    EmfWriter w;
+    while (in.more()) {
+        switch (in.u8() % 16) {
+        case 0:
+        case 1:
+        case 2: createObject(in, w); break;
+        case 3:
+        case 4: w.deleteObject(in.handle()); break;
+        case 5:
+        case 6: w.selectObject(in.handle()); break;
+        case 7:
+        case 8: figure(in, w); break;
+        case 9: w.saveDC(); break;
+        case 10: w.restoreDC(static_cast<std::int8_t>(in.u8())); break;
+        case 11: transform(in, w); break;
+        case 12: path(in, w); break;
+        case 13: in.u8() & 1 ? clip(in, w) : text(in, w); break;
+        case 14: blit(in, w); break;
+        default: raw(in, w); break;
+        }
+    }
+    return w.finish();
+}
+
+}  // namespace emfsrc::recipe
