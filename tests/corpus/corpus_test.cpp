@@ -53,6 +53,10 @@ void walkAll(const std::vector<fs::path>& files, std::size_t& started) {
                 auto objects = reader->readAll(bound, &failed);
                 ASSERT_FALSE(objects.empty());
                 EXPECT_EQ(objectType(objects.back().get()), static_cast<u32>(GO_END));
+                // What a file makes the reader hand out is bounded by its size: 64 bytes of
+                // objects for each byte, and a megabyte.
+                const std::size_t size = static_cast<std::size_t>(fs::file_size(path));
+                EXPECT_LE(host.liveBytes(), 64 * size + (std::size_t{1} << 20));
                 // A rewound reader keeps the clip the first pass left, so only clip objects may
                 // come out differently the second time.
                 auto drawn = [](const std::vector<ObjectPtr>& all) {
