@@ -105,6 +105,43 @@ Bytes emptyPolyPolylineFigures(std::uint32_t nPolys) {
     return w.finish();
 }
 
+Bytes shapesUnderAHugeTransform(std::uint32_t count) {
+    EmfWriter w;
+    w.setWorldTransform(1e38f, 1e38f, -1e38f, 1e38f, 1e38f, -1e38f);
+    for (std::uint32_t k = 0; k < count; ++k) {
+        w.boxRecord(EMR_ELLIPSE, 0, 0, 100, 100);
+        w.arcRecord(EMR_ARC, 0, 0, 100, 100, 0, 50, 100, 50);
+        w.arcRecord(EMR_PIE, 0, 0, 100, 100, 0, 50, 100, 50);
+        w.roundRect(0, 0, 100, 100, 30, 30);
+    }
+    return w.finish();
+}
+
+Bytes beziersInAScaledPath(std::uint32_t count) {
+    EmfWriter w;
+    w.setWorldTransform(65536.0f, 0, 0, 65536.0f, 0, 0);
+    w.record(EMR_BEGINPATH);
+    std::uint32_t seed = 1;
+    auto coordinate = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<std::int16_t>(static_cast<int>((seed >> 8) % 601) - 300);
+    };
+    for (std::uint32_t k = 0; k < count; ++k) {
+        Body body;
+        body.rect(0, 0, 0, 0).u32(4);
+        for (int p = 0; p < 4; ++p) body.point16(coordinate(), coordinate());
+        w.record(EMR_POLYBEZIER16, body);
+    }
+    w.record(EMR_ENDPATH).record(EMR_STROKEPATH, Body().rect(0, 0, 0, 0));
+    return w.finish();
+}
+
+Bytes angleArcsOfHugeSweep(std::uint32_t count) {
+    EmfWriter w;
+    for (std::uint32_t k = 0; k < count; ++k) w.angleArc(300, 400, 1000, float(k % 360), 1e30f);
+    return w.finish();
+}
+
 std::vector<HostileFile> hostileFiles() {
     return {
         {"pattern-brushes", manyLargePatternBrushes(700)},
@@ -118,6 +155,9 @@ std::vector<HostileFile> hostileFiles() {
         {"many-live-pens", manyLivePens(1000000)},
         {"nested-saves", nestedSaves(1000000)},
         {"empty-poly-polyline-figures", emptyPolyPolylineFigures(1u << 20)},
+        {"shapes-under-a-huge-transform", shapesUnderAHugeTransform(300)},
+        {"beziers-in-a-scaled-path", beziersInAScaledPath(10000)},
+        {"angle-arcs-of-huge-sweep", angleArcsOfHugeSweep(100000)},
     };
 }
 

@@ -32,6 +32,14 @@ Bytes oneHandleCreatedOften(std::uint32_t count);
 Bytes manyLivePens(std::uint32_t count);
 // `count` nested EMR_SAVEDC records.
 Bytes nestedSaves(std::uint32_t count);
+// Under a world transform of (1e38, 1e38, -1e38, 1e38, 1e38, -1e38), `count` each of
+// EMR_ELLIPSE, EMR_ARC, EMR_PIE and EMR_ROUNDRECT of a 100-unit box.
+Bytes shapesUnderAHugeTransform(std::uint32_t count);
+// Under a scale of 65536, one path of `count` EMR_POLYBEZIER16 of random points within
+// +-300, stroked.
+Bytes beziersInAScaledPath(std::uint32_t count);
+// `count` EMR_ANGLEARC records of radius 1000 on the page with a sweep of 1e30 degrees.
+Bytes angleArcsOfHugeSweep(std::uint32_t count);
 
 struct HostileFile {
     std::string name;
