@@ -1,6 +1,7 @@
 // Opens, walks and reports a metafile for the subcommands, on the standalone host.
 #include "tools/walk.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ostream>
@@ -14,26 +15,37 @@ namespace emfsrc {
 
 namespace {
 
-// Reads standard input to its end; false with errno's value in *error on a failed read.
-bool readStandardInput(std::vector<u8>* bytes, int* error) {
+// The first block of a whole input's storage; each later block doubles it.
+constexpr std::size_t kFirstInputBlock = 64 * 1024;
+
+}  // namespace
+
+bool readWhole(int fd, std::size_t limit, std::vector<u8>* bytes, int* error) {
     u8 chunk[64 * 1024];
     for (;;) {
-        ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n < 0) {
             if (errno == EINTR) continue;
             *error = errno;
             return false;
         }
         if (n == 0) return true;
-        if (bytes->size() + static_cast<std::size_t>(n) > kMaxStandardInputBytes) {
+        const std::size_t got = static_cast<std::size_t>(n);
+        if (got > limit - bytes->size()) {
             *error = EFBIG;
             return false;
         }
-        bytes->insert(bytes->end(), chunk, chunk + n);
+        // The storage doubles from 64 KB and stops at the limit. Left to itself the vector
+        // doubles the size it holds, which need not be a round number: an input refused just
+        // past 1 GiB had grown to 2 GiB of storage and copied 1 GiB into it.
+        if (got > bytes->capacity() - bytes->size()) {
+            const std::size_t capacity = bytes->capacity();
+            const std::size_t doubled = capacity > limit / 2 ? limit : std::max(kFirstInputBlock, 2 * capacity);
+            bytes->reserve(std::min(limit, std::max(doubled, bytes->size() + got)));
+        }
+        bytes->insert(bytes->end(), chunk, chunk + got);
     }
 }
-
-}  // namespace
 
 std::string inputName(const std::string& path) {
     return path == "-" ? "standard input" : path;
@@ -46,7 +58,7 @@ std::unique_ptr<Reader> openForCommand(StandaloneHost& host, const std::string& 
     if (path == "-") {
         std::vector<u8> bytes;
         int reason = 0;
-        if (!readStandardInput(&bytes, &reason)) {
+        if (!readWhole(STDIN_FILENO, kMaxStandardInputBytes, &bytes, &reason)) {
             err << "emfsrc: cannot read standard input: " << std::strerror(reason) << "\n";
             return nullptr;
         }

@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "standalone/host.h"
 #include "standalone/walk.h"
@@ -13,6 +14,11 @@ namespace emfsrc {
 
 // Standard input is read whole into memory up to this size.
 constexpr std::size_t kMaxStandardInputBytes = std::size_t{1} << 30;
+
+// Reads the descriptor to its end into *bytes (empty when called), refusing an input of more
+// than `limit` bytes as soon as its first byte past the limit has been read; false with
+// errno's value (EFBIG for that) in *error. The storage stays within the limit.
+bool readWhole(int fd, std::size_t limit, std::vector<u8>* bytes, int* error);
 
 // The name messages give an input: the path, or "standard input" for "-".
 std::string inputName(const std::string& path);
