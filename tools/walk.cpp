@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,23 @@ namespace {
 
 // The first block of a whole input's storage; each later block doubles it.
 constexpr std::size_t kFirstInputBlock = 64 * 1024;
+
+// Reads the input open as fd whole and starts a reader over its bytes; name is what messages
+// call the input.
+std::unique_ptr<Reader> openWhole(StandaloneHost& host, int fd, const std::string& name, std::ostream& err,
+                                  std::size_t* callBound) {
+    std::vector<u8> bytes;
+    int reason = 0;
+    if (!readWhole(fd, kMaxWholeInputBytes, &bytes, &reason)) {
+        err << "emfsrc: cannot read " << name << ": " << std::strerror(reason) << "\n";
+        return nullptr;
+    }
+    *callBound = walkCallBound(bytes.size());
+    std::string error;
+    std::unique_ptr<Reader> reader = Reader::openBuffer(host, std::move(bytes), &error);
+    if (!reader) err << "emfsrc: " << name << ": not an EMF file\n";
+    return reader;
+}
 
 }  // namespace
 
@@ -53,28 +71,34 @@ std::string inputName(const std::string& path) {
 
 std::unique_ptr<Reader> openForCommand(StandaloneHost& host, const std::string& path, std::ostream& err,
                                        std::size_t* callBound) {
-    std::string error;
-    std::unique_ptr<Reader> reader;
-    if (path == "-") {
-        std::vector<u8> bytes;
-        int reason = 0;
-        if (!readWhole(STDIN_FILENO, kMaxStandardInputBytes, &bytes, &reason)) {
-            err << "emfsrc: cannot read standard input: " << std::strerror(reason) << "\n";
-            return nullptr;
-        }
-        *callBound = walkCallBound(bytes.size());
-        reader = Reader::openBuffer(host, std::move(bytes), &error);
-        if (!reader) error = "standard input: not an EMF file";
-    } else {
-        // A folder opens as a file does on this system, but holds no bytes to read.
-        struct stat info {};
-        if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-            err << "emfsrc: cannot open " << path << ": " << std::strerror(EISDIR) << "\n";
-            return nullptr;
-        }
-        *callBound = walkCallBound(static_cast<std::size_t>(info.st_size));
-        reader = Reader::openFile(host, path, &error);
+    if (path == "-") return openWhole(host, STDIN_FILENO, inputName(path), err, callBound);
+    struct stat info {};
+    const bool found = ::stat(path.c_str(), &info) == 0;
+    // A folder opens as a file does on this system, but holds no bytes to read.
+    if (found && S_ISDIR(info.st_mode)) {
+        err << "emfsrc: cannot open " << path << ": " << std::strerror(EISDIR) << "\n";
+        return nullptr;
     }
+    // Only a regular file can be sought in and has a size to bound the walk by. A FIFO (a pipe
+    // named /dev/fd/N too) or a device is read whole, as standard input is: over the stream,
+    // the reader could not skip a record longer than its buffer, and every later record would
+    // be lost.
+    if (found && !S_ISREG(info.st_mode)) {
+        int fd;
+        do {
+            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
+            err << "emfsrc: cannot open " << path << ": " << std::strerror(errno) << "\n";
+            return nullptr;
+        }
+        std::unique_ptr<Reader> reader = openWhole(host, fd, path, err, callBound);
+        ::close(fd);
+        return reader;
+    }
+    *callBound = walkCallBound(static_cast<std::size_t>(info.st_size));
+    std::string error;
+    std::unique_ptr<Reader> reader = Reader::openFile(host, path, &error);
     if (!reader) err << "emfsrc: " << error << "\n";
     return reader;
 }

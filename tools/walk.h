@@ -12,8 +12,8 @@
 
 namespace emfsrc {
 
-// Standard input is read whole into memory up to this size.
-constexpr std::size_t kMaxStandardInputBytes = std::size_t{1} << 30;
+// Standard input, a FIFO or a device is read whole into memory up to this size.
+constexpr std::size_t kMaxWholeInputBytes = std::size_t{1} << 30;
 
 // Reads the descriptor to its end into *bytes (empty when called), refusing an input of more
 // than `limit` bytes as soon as its first byte past the limit has been read; false with
@@ -23,8 +23,9 @@ bool readWhole(int fd, std::size_t limit, std::vector<u8>* bytes, int* error);
 // The name messages give an input: the path, or "standard input" for "-".
 std::string inputName(const std::string& path);
 
-// Opens `path` ("-": standard input) on host with the call bound of a walk over it. When it
-// cannot, writes one line "emfsrc: <reason>" to `err` and returns null.
+// Opens `path` ("-": standard input) on host with the call bound of a walk over it: a regular
+// file is read as the walk goes, any other input whole first. When it cannot, writes one line
+// "emfsrc: <reason>" to `err` and returns null.
 std::unique_ptr<Reader> openForCommand(StandaloneHost& host, const std::string& path, std::ostream& err,
                                        std::size_t* callBound);
 // Writes to `err` how many records could not be read, and whether the walk fell short of the end.

@@ -1,15 +1,20 @@
-// Inputs that cannot seek: read whole into memory up to a limit, and refused as soon as they pass it.
+// Inputs that cannot seek (standard input, FIFOs, pipes named as files): read whole up to a
+// limit, refused as soon as they pass it, and walked as the same bytes in a file are.
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/emf_writer.h"
+#include "tests/tools/cli_run.h"
 #include "tools/walk.h"
 
 namespace emfsrc::test {
@@ -62,6 +67,47 @@ TEST(WholeInput, IsReadUpToTheLimitAndRefusedAsSoonAsItPassesIt) {
             EXPECT_LT(written, 2 * kLimit);
         }
     }
+}
+
+// A FIFO and a pipe named as a file give what the file gives: past a record longer than any
+// read buffer, and past the thousandth record.
+TEST(WholeInput, FifoAndPipeGiveWhatTheFileGives) {
+    const std::string dir = processTempPath("whole", "fifo");
+    std::system(("rm -rf '" + dir + "'").c_str());
+    ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+    const std::string input = dir + "/in.emf", fifo = dir + "/in.fifo", out = dir + "/out", err = dir + "/err";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EmfWriter manyRecords;
+    for (int i = 0; i < 3000; ++i) manyRecords.boxRecord(EMR_RECTANGLE, i, 0, i + 10, 10);
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"a 1 MB comment, then a rectangle",
+         EmfWriter().comment(std::size_t{1} << 20).boxRecord(EMR_RECTANGLE, 1, 2, 30, 40).finish()},
+        {"3000 rectangles", manyRecords.finish()},
+    };
+    // The writer of the FIFO is a process of its own, started before the command opens it.
+    const std::string cli = EMFSRC_CLI;
+    const std::string streamed[] = {
+        "cat '" + input + "' > '" + fifo + "' & " + cli + " dump '" + fifo + "'",
+        "cat '" + input + "' | " + cli + " dump /dev/fd/0",
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(input, c.bytes);
+        const CliRun file = runCli("dump '" + input + "'", out, err);
+        ASSERT_EQ(file.status, 0) << file.err;
+        ASSERT_NE(file.out.find("GO_RECT"), std::string::npos);
+        for (const std::string& command : streamed) {
+            const CliRun r = finishedRun(std::system((command + " >'" + out + "' 2>'" + err + "'").c_str()), out, err);
+            EXPECT_EQ(r.status, 0) << command;
+            EXPECT_EQ(r.err, "") << command;
+            EXPECT_EQ(r.out, file.out) << command;
+        }
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 }  // namespace
