@@ -19,6 +19,9 @@ namespace {
 
 mode_t gNewFileMode = 0644;
 
+// Symbolic links followed in a row before a path is taken as a loop, as the system takes it.
+constexpr int kMaxLinkHops = 40;
+
 bool writeAll(int fd, const char* data, std::size_t n, int* error) {
     while (n > 0) {
         ssize_t w = ::write(fd, data, n);
@@ -180,6 +183,24 @@ private:
     std::vector<char> deflated_;
     z_stream z_{};
 };
+
+FileIdentity OutputFile::identify(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) return {FileIdentity::kExisting, info.st_dev, info.st_ino, {}};
+    // Nothing there yet, or a link that leads nowhere yet: opening it makes the file at the end
+    // of the links, which another path may name too.
+    std::string target = path;
+    for (int hop = 0;; ++hop) {
+        char link[PATH_MAX];
+        const ssize_t n = ::readlink(target.c_str(), link, sizeof link - 1);
+        if (n < 0) break;
+        if (hop == kMaxLinkHops) return {FileIdentity::kUnresolved, 0, 0, path};
+        link[n] = '\0';
+        target = link[0] == '/' ? std::string(link) : folderOf(target) + "/" + link;
+    }
+    if (::stat(folderOf(target).c_str(), &info) != 0) return {FileIdentity::kUnresolved, 0, 0, path};
+    return {FileIdentity::kToBeMade, info.st_dev, info.st_ino, target.substr(target.rfind('/') + 1)};
+}
 
 void OutputFile::captureUmask() {
     const mode_t mask = ::umask(0);

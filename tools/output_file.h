@@ -2,13 +2,25 @@
 // regular file written beside its destination and renamed into place only when complete.
 #pragma once
 
+#include <compare>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <sys/types.h>
 
 namespace emfsrc {
 
 class OutputBuffer;
+
+// The file a path stands for: an existing file by its device and inode, one yet to be made by
+// its folder's device and inode and its name there. Two paths of one identity are one file.
+struct FileIdentity {
+    enum Kind { kExisting, kToBeMade, kUnresolved } kind;
+    dev_t device;
+    ino_t inode;
+    std::string name;  // the name in the folder, or the path when its folder cannot be found
+    auto operator<=>(const FileIdentity&) const = default;
+};
 
 class OutputFile {
 public:
@@ -31,6 +43,10 @@ public:
     // a temporary file into place. Every write and the close are checked: on failure *error
     // says why and nothing is left in place of the destination.
     bool commit(std::string* error);
+
+    // The file that writing to path through open() would write: the file the path names, or
+    // the one a (dangling) symbolic link chain would make, or the name a new file would get.
+    static FileIdentity identify(const std::string& path);
 
     // The permission bits a new file gets: 0666 less the process's umask, read once.
     static void captureUmask();

@@ -177,37 +177,33 @@ int runSvg(int argc, char** argv) {
         return ok ? 0 : 1;
     }
 
-    // Each output name is given to one input only, and never names an input.
-    std::vector<std::string> outputs;
-    std::map<std::string, std::size_t> firstWith;
-    std::vector<std::string> clash(inputs.size());
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
-        outputs.push_back(outputInFolder(folder, inputs[i], settings.gzip));
-        auto [at, fresh] = firstWith.emplace(outputs[i], i);
-        if (!fresh) clash[i] = "the output of " + inputName(inputs[at->second]);
-    }
-    // One stat of each input gives its identity and its size. Each output is looked up in the
-    // worker that writes it, just before the conversion, and refused when it is an input
-    // (comparing every pair would be quadratic in the number of files). Only that conversion
-    // writes to the output's name, so the answer is the one a look before the batch would give.
-    std::map<std::pair<dev_t, ino_t>, std::size_t> firstInputAt;
+    // Each output is the file of one input only, and never an input. Names are not enough: a
+    // symbolic link in the folder, or two names of one file, can lead two outputs to one file,
+    // and the later would replace the earlier. So every output is resolved to the file it
+    // would write before any is written; one stat of each input gives its identity and its size.
+    std::map<FileIdentity, std::size_t> inputWith, outputWith;
     std::vector<std::uint64_t> sizes(inputs.size(), 0);
     for (std::size_t k = 0; k < inputs.size(); ++k) {
         struct stat info {};
         if (inputs[k] == "-" || ::stat(inputs[k].c_str(), &info) != 0) continue;
-        firstInputAt.emplace(std::pair{info.st_dev, info.st_ino}, k);
+        inputWith.emplace(FileIdentity{FileIdentity::kExisting, info.st_dev, info.st_ino, {}}, k);
         sizes[k] = static_cast<std::uint64_t>(info.st_size);
     }
-    const std::size_t failures = runBatch(inputs, sizes, workers, !settings.quiet, [&](std::size_t i, std::ostream& err) {
-        std::string overwritten = clash[i];
-        struct stat info {};
-        if (overwritten.empty() && ::stat(outputs[i].c_str(), &info) == 0) {
-            auto input = firstInputAt.find(std::pair{info.st_dev, info.st_ino});
-            if (input != firstInputAt.end()) overwritten = "the input " + inputs[input->second];
+    std::vector<std::string> outputs;
+    std::vector<std::string> clash(inputs.size());
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        outputs.push_back(outputInFolder(folder, inputs[i], settings.gzip));
+        const FileIdentity written = OutputFile::identify(outputs[i]);
+        if (auto input = inputWith.find(written); input != inputWith.end()) {
+            clash[i] = "the input " + inputs[input->second];
+        } else if (auto [at, fresh] = outputWith.emplace(written, i); !fresh) {
+            clash[i] = "the output of " + inputName(inputs[at->second]);
         }
-        if (!overwritten.empty()) {
+    }
+    const std::size_t failures = runBatch(inputs, sizes, workers, !settings.quiet, [&](std::size_t i, std::ostream& err) {
+        if (!clash[i].empty()) {
             err << "emfsrc: " << inputName(inputs[i]) << ": the output " << outputs[i] << " would overwrite "
-                << overwritten << "\n";
+                << clash[i] << "\n";
             return false;
         }
         return convertFile(inputs[i], outputs[i], settings, err);

@@ -196,6 +196,45 @@ TEST_F(CliForms, SymlinkedOutputIsWrittenThrough) {
     EXPECT_EQ(hiddenEntries(dir_), std::vector<std::string>());
 }
 
+// In a batch, outputs are told apart by the files they would write, not by their names: a
+// symbolic link in the folder that leads one output onto another's file, or onto an input,
+// fails that file as a name clash does, and the earlier output stays whole.
+TEST_F(CliForms, BatchOutputsLedOntoOneFileFail) {
+    writeFile(path("p.emf"), sample_);
+    ::symlink("undrawn.emf", path("q.emf").c_str());
+    const std::string pictureOfP = run("svg p.emf").out;
+    struct Case {
+        std::string args;
+        std::vector<std::pair<std::string, std::string>> links;  // name, what it points to
+        std::string old;    // a file there before, or ""
+        std::string said;
+        std::string keeps;  // the file that holds p's picture afterwards
+    };
+    const std::string overwrites = "emfsrc: q.emf: the output out/q.svg would overwrite ";
+    const Case cases[] = {
+        {"svg -j1 -d out p.emf q.emf", {{"out/p.svg", "q.svg"}}, "", overwrites + "the output of p.emf\n", "out/q.svg"},
+        {"svg -j2 -d out p.emf q.emf", {{"out/p.svg", "q.svg"}}, "out/q.svg", overwrites + "the output of p.emf\n",
+         "out/q.svg"},
+        {"svg -j1 -d out p.emf q.emf",
+         {{"out/p.svg", "r.svg"}, {"out/r.svg", "../other/new.svg"}, {"out/q.svg", "../other/new.svg"}}, "",
+         overwrites + "the output of p.emf\n", "other/new.svg"},
+        {"svg -j1 -d out p.emf q.emf", {{"out/q.svg", "../p.emf"}}, "", overwrites + "the input p.emf\n", "out/p.svg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args + " with " + c.links.front().first + " -> " + c.links.front().second);
+        std::system(("rm -rf '" + path("out") + "'/* '" + path("other") + "'/*").c_str());
+        if (!c.old.empty()) writeFile(path(c.old), std::string("old"));
+        for (const auto& [name, target] : c.links) ASSERT_EQ(::symlink(target.c_str(), path(name).c_str()), 0) << name;
+        CliRun r = run(c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+        EXPECT_EQ(lineCount(r.err), 2u) << r.err;
+        EXPECT_EQ(readFile(path(c.keeps)), pictureOfP);
+        EXPECT_EQ(readFile(path("p.emf")), std::string(sample_.begin(), sample_.end()));
+        EXPECT_EQ(hiddenEntries(path("out")), std::vector<std::string>());
+    }
+}
+
 TEST_F(CliForms, OutputFilesGetTheirPermissionsAndWholeDocument) {
     // A new file gets 0666 less the umask, a replaced one keeps its bits; either way the whole
     // document is in place and no temporary file is left beside it.
