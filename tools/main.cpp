@@ -5,6 +5,7 @@
 
 #include "tools/commands.h"
 #include "tools/output_file.h"
+#include "tools/temporary_files.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ const option kOptions[] = {
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     emfsrc::OutputFile::captureUmask();
+    emfsrc::removeTemporaryFilesOnSignal();
     opterr = 0;
     // "+": the options of the command itself end at the first word, the subcommand's name.
     for (int c; (c = getopt_long(argc, argv, "+hV", kOptions, nullptr)) != -1;) {

@@ -56,15 +56,6 @@ std::string temporaryPattern(const std::string& target) {
     return folderOf(target) + "/." + target.substr(target.rfind('/') + 1) + ".XXXXXX";
 }
 
-// A named temporary file made with mkstemp from the pattern: its descriptor, its name in *name.
-int makeTemporary(const std::string& pattern, std::string* name) {
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    const int fd = ::mkstemp(buf.data());
-    if (fd >= 0) *name = buf.data();
-    return fd;
-}
-
 // A file without a name in folder, to be named by nameUnnamed() once it is complete; -1 where
 // the system cannot (no O_TMPFILE, a file system without it, no /proc to name it through).
 // Creating a named temporary file and renaming it changes the folder twice; this changes it
@@ -91,26 +82,10 @@ int nameUnnamed(int fd, const std::string& destination) {
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
     if (::linkat(AT_FDCWD, self, AT_FDCWD, destination.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
     if (errno != EEXIST) return errno;
-    const std::string pattern = temporaryPattern(destination);
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        // mkstemp finds a free name; the unnamed file takes it over, then replaces destination.
-        std::string name;
-        const int placeholder = makeTemporary(pattern, &name);
-        if (placeholder < 0) return errno;
-        ::close(placeholder);
-        ::unlink(name.c_str());
-        if (::linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-            if (errno == EEXIST) continue;
-            return errno;
-        }
-        if (::rename(name.c_str(), destination.c_str()) != 0) {
-            const int reason = errno;
-            ::unlink(name.c_str());
-            return reason;
-        }
-        return 0;
-    }
-    return EEXIST;
+    // A temporary name takes the file, then replaces destination.
+    TemporaryFile name;
+    if (const int reason = name.link(temporaryPattern(destination), self)) return reason;
+    return name.renameTo(destination);
 }
 
 }  // namespace
@@ -213,7 +188,6 @@ OutputFile::OutputFile() : stream_(nullptr) {}
 OutputFile::~OutputFile() {
     stream_.rdbuf(nullptr);
     if (fd_ >= 0 && fd_ != STDOUT_FILENO) ::close(fd_);
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
 }
 
 bool OutputFile::open(const std::string& path, bool gzip, std::string* error) {
@@ -259,7 +233,7 @@ bool OutputFile::open(const std::string& path, bool gzip, std::string* error) {
             }
             if (absent) fd_ = openUnnamed(folderOf(target));
             unnamed_ = fd_ >= 0;
-            if (!unnamed_) fd_ = makeTemporary(temporaryPattern(target), &temporary_);
+            if (!unnamed_) fd_ = temporary_.make(temporaryPattern(target));
             if (fd_ < 0) {
                 *error = failure(path, errno);
                 return false;
@@ -294,10 +268,7 @@ bool OutputFile::commit(std::string* error) {
         if (reason == 0) reason = nameUnnamed(keep, destination_);
         ::close(keep);
     }
-    if (reason == 0 && !temporary_.empty()) {
-        if (::rename(temporary_.c_str(), destination_.c_str()) != 0) reason = errno;
-        else temporary_.clear();
-    }
+    if (reason == 0 && temporary_.named()) reason = temporary_.renameTo(destination_);
     if (reason != 0) {
         *error = failure(path_, reason);
         return false;

@@ -8,6 +8,8 @@
 #include <string>
 #include <sys/types.h>
 
+#include "tools/temporary_files.h"
+
 namespace emfsrc {
 
 class OutputBuffer;
@@ -53,7 +55,7 @@ public:
 
 private:
     std::string path_;
-    std::string temporary_;    // the mkstemp file, until it is renamed
+    TemporaryFile temporary_;  // the mkstemp file, until it is renamed
     bool unnamed_ = false;     // a new file without a name until commit() gives it one
     std::string destination_;  // what the temporary file replaces
     std::unique_ptr<OutputBuffer> buffer_;

@@ -1,10 +1,14 @@
 // The command line as people use it: option forms, standard input and output, batches, and
 // every way a file can fail, each with its exit status, its one-line message and no file left.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -43,6 +47,16 @@ std::size_t lineCount(const std::string& s) {
     std::size_t n = 0;
     for (char c : s) n += c == '\n';
     return n;
+}
+
+// A drawing that takes a while to convert: `polylines` polylines of 500 points each.
+std::vector<std::uint8_t> longDrawing(int polylines) {
+    Body line;
+    line.rect(0, 0, 1000, 1000).u32(500);
+    for (int i = 0; i < 500; ++i) line.point16(static_cast<std::int16_t>(i), static_cast<std::int16_t>(i * 7 % 1000));
+    EmfWriter writer;
+    for (int k = 0; k < polylines; ++k) writer.record(EMR_POLYLINE16, line);
+    return writer.finish();
 }
 
 // A folder of inputs for one test process; the command runs inside it.
@@ -92,6 +106,34 @@ protected:
         std::remove(out.c_str());
         const int raw = std::system(redirected.c_str());
         return finishedRun(raw, out, err);
+    }
+
+    // Starts `emfsrc ARGS` without waiting for it, its standard output and error sent to files
+    // beside the folder, and SIGINT, SIGTERM and SIGHUP at their default actions (the tests may
+    // have been started with some of them ignored, which the command would keep).
+    pid_t spawn(const std::vector<std::string>& args) const {
+        std::vector<char*> argv{const_cast<char*>(EMFSRC_CLI)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        const std::string out = dir_ + ".stdout", err = dir_ + ".stderr";
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&files, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults, none;
+        sigemptyset(&defaults);
+        for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, s);
+        sigemptyset(&none);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        pid_t pid = -1;
+        if (posix_spawn(&pid, EMFSRC_CLI, &files, &attributes, argv.data(), environ) != 0) pid = -1;
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&files);
+        return pid;
     }
 
     std::string dir_;
@@ -232,6 +274,60 @@ TEST_F(CliForms, BatchOutputsLedOntoOneFileFail) {
         EXPECT_EQ(readFile(path(c.keeps)), pictureOfP);
         EXPECT_EQ(readFile(path("p.emf")), std::string(sample_.begin(), sample_.end()));
         EXPECT_EQ(hiddenEntries(path("out")), std::vector<std::string>());
+    }
+}
+
+// A conversion ended by SIGINT, SIGTERM or SIGHUP while it replaces existing outputs ends by
+// that signal, leaves every output as it was and no temporary file beside them.
+TEST_F(CliForms, ASignalDuringAConversionLeavesNoTemporaryFile) {
+    struct Case {
+        int signal;
+        std::vector<std::string> args;
+        std::vector<std::string> outputs;
+    };
+    const Case cases[] = {
+        {SIGTERM, {"svg", path("long.emf"), "-o", path("out/long.svg")}, {"out/long.svg"}},
+        {SIGHUP, {"svg", path("long.emf"), "-o", path("out/long.svg")}, {"out/long.svg"}},
+        {SIGINT, {"svg", "-j2", "-d", path("out"), path("long.emf"), path("long2.emf")}, {"out/long.svg", "out/long2.svg"}},
+    };
+    ASSERT_EQ(::symlink("long.emf", path("long2.emf").c_str()), 0);
+    int drawn = 0;  // the polylines in long.emf
+    for (const Case& c : cases) {
+        SCOPED_TRACE(strsignal(c.signal));
+        // A conversion that ended before its signal came is tried again on a longer drawing.
+        bool caught = false;
+        for (int attempt = 0, polylines = 4000; attempt < 4 && !caught; ++attempt, polylines *= 2) {
+            if (drawn != polylines) writeFile(path("long.emf"), longDrawing(polylines));
+            drawn = polylines;
+            for (const std::string& o : c.outputs) writeFile(path(o), std::string("old"));
+            const pid_t pid = spawn(c.args);
+            ASSERT_GT(pid, 0);
+            // The signal goes as soon as a temporary file stands beside an output.
+            int status = 0;
+            bool ended = false;
+            while (!ended && hiddenEntries(path("out")).empty()) {
+                ended = ::waitpid(pid, &status, WNOHANG) == pid;
+                if (!ended) ::usleep(1000);
+            }
+            if (!ended) {
+                ::kill(pid, c.signal);
+                ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            }
+            // Whenever it came, no temporary file is left and every output is old or whole.
+            EXPECT_EQ(hiddenEntries(path("out")), std::vector<std::string>());
+            bool oldKept = false;
+            for (const std::string& o : c.outputs) {
+                const std::string now = readFile(path(o));
+                oldKept = oldKept || now == "old";
+                const bool whole = now.rfind("<?xml", 0) == 0 && now.size() >= 7 && now.substr(now.size() - 7) == "</svg>\n";
+                EXPECT_TRUE(now == "old" || whole) << o << " holds " << now.size() << " bytes";
+            }
+            caught = WIFSIGNALED(status) && WTERMSIG(status) == c.signal && oldKept;
+            if (!caught) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(dir_ + ".stderr");
+            }
+        }
+        EXPECT_TRUE(caught) << "every conversion ended before its signal came";
     }
 }
 
