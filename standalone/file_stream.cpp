@@ -62,6 +62,23 @@ u32 readFile(SourceStream* stream, void* destination, u32 byteCount) {
     return delivered;
 }
 
+// Reads on from the buffer's end until target lies in the buffer; at the end of the data the
+// position stays there, as reads past the end of a file give nothing. 0 on a failed read.
+u32 skipByReading(FileStream& f, std::int64_t target) {
+    for (;;) {
+        f.bufferStart += static_cast<std::int64_t>(f.bufferLength);
+        f.bufferLength = f.bufferPosition = 0;
+        const ssize_t got = readRetrying(f.fd, f.buffer, FileStream::kBufferSize);
+        if (got < 0) return 0;
+        if (got == 0) return 1;
+        f.bufferLength = static_cast<std::size_t>(got);
+        if (target < f.bufferStart + got) {
+            f.bufferPosition = static_cast<std::size_t>(target - f.bufferStart);
+            return 1;
+        }
+    }
+}
+
 u32 seekFile(SourceStream* stream, i32 offset, u32 origin) {
     FileStream& f = fileOf(stream);
     if (f.fd < 0) return 0;
@@ -77,7 +94,13 @@ u32 seekFile(SourceStream* stream, i32 offset, u32 origin) {
         f.bufferPosition = static_cast<std::size_t>(target - f.bufferStart);
         return 1;
     }
-    if (::lseek(f.fd, static_cast<off_t>(target), SEEK_SET) < 0) return 0;
+    if (::lseek(f.fd, static_cast<off_t>(target), SEEK_SET) < 0) {
+        // A pipe cannot be sought in. Forward, the bytes up to the target are read and dropped,
+        // so that a reader skipping a record longer than the buffer loses nothing after it;
+        // backward, beyond the buffer, it cannot go.
+        if (errno != ESPIPE || target < bufferEnd) return 0;
+        return skipByReading(f, target);
+    }
     f.bufferStart = target;
     f.bufferLength = f.bufferPosition = 0;
     return 1;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -116,6 +117,37 @@ TEST(Streams, FileStreamReadsAndSeeks) {
     s->close(s);
     EXPECT_EQ(readSome(s, 10).size(), 0u);
     EXPECT_EQ(s->seek(s, 0, kSeekFromStart), 0u);
+}
+
+TEST(Streams, FileStreamOverAPipeSkipsForwardByReading) {
+    // A pipe cannot be sought in: a seek forward reads the bytes up to its target, one backward
+    // beyond the buffer is refused, one past the end leaves nothing more to read.
+    const std::vector<u8> bytes = patternBytes(300000);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    std::thread writer([&] {
+        std::size_t at = 0;
+        while (at < bytes.size()) {
+            const ssize_t n = write(ends[1], bytes.data() + at, bytes.size() - at);
+            if (n <= 0) break;
+            at += static_cast<std::size_t>(n);
+        }
+        close(ends[1]);
+    });
+    std::unique_ptr<FileStream> stream = FileStream::open("/dev/fd/" + std::to_string(ends[0]), nullptr);
+    close(ends[0]);
+    ASSERT_NE(stream, nullptr);
+    SourceStream* s = &stream->stream;
+    EXPECT_EQ(readSome(s, 10), slice(bytes, 0, 10));
+    EXPECT_EQ(s->seek(s, 150000, kSeekFromCurrent), 1u);
+    EXPECT_EQ(readSome(s, 100), slice(bytes, 150010, 100));
+    EXPECT_EQ(s->seek(s, 5, kSeekFromStart), 0u);
+    EXPECT_EQ(readSome(s, 4), slice(bytes, 150110, 4));
+    EXPECT_EQ(s->seek(s, 100000, kSeekFromCurrent), 1u);
+    EXPECT_EQ(readSome(s, 100), slice(bytes, 250114, 100));
+    EXPECT_EQ(s->seek(s, 1000000, kSeekFromCurrent), 1u);
+    EXPECT_EQ(readSome(s, 10).size(), 0u);
+    writer.join();
 }
 
 TEST(Streams, FileStreamReportsWhyItCannotOpen) {
