@@ -81,8 +81,16 @@ bool readEmrText(EmfSource* source, const WholeBody& body, u32 itemOffset, u32 w
     const u64 nSize = u64{body.size()} + kRecordHeaderBytes;
     const u64 dxStart = (u64{itemOffset} + kRecordHeaderBytes + kEmrTextBytes + bytes + 3) / 4 * 4;
     if (item->nChars > INT32_MAX || dxStart > nSize || (nSize - dxStart) / 4 != item->nChars) return true;
-    item->dx = body.atRecordOffset(offDx, u64{item->nChars} * 4);
-    return item->dx != nullptr;
+    const u64 dxBytes = u64{item->nChars} * 4;
+    item->dx = body.atRecordOffset(offDx, dxBytes);
+    // Some writers leave offDx 0 though the advances follow the string (a plotting program
+    // writes every label so); an offDx that names no place in the record costs the spacing,
+    // never the text: the advances after the string are taken, and else the font's widths.
+    if (!item->dx) {
+        const u64 afterString = (u64{offString} + bytes + 3) / 4 * 4;
+        if (afterString <= UINT32_MAX && afterString + dxBytes == nSize) item->dx = body.atRecordOffset(static_cast<u32>(afterString), dxBytes);
+    }
+    return true;
 }
 
 u32 extTextOut(EmfSource* source, u32 wide, u32 charsetSource) {

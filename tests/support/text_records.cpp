@@ -29,7 +29,7 @@ void writeItems(const std::vector<TextItemSpec>& items, std::uint32_t dataStart,
         head.u32(item.offString ? item.offString : offString);
         head.u32(item.options);
         head.rect(item.left, item.top, item.right, item.bottom);
-        head.u32(item.offDx ? item.offDx : offDx);
+        head.u32(item.zeroOffDx ? 0 : item.offDx ? item.offDx : offDx);
         tail.bytes(item.chars).zeros(stringBytes - item.chars.size());
         for (std::uint32_t d : item.dx) tail.u32(d);
     }

@@ -21,6 +21,7 @@ struct TextItemSpec {
     std::int32_t left = 0, top = 0, right = 0, bottom = 0;
     std::vector<std::uint32_t> dx;
     std::uint32_t offString = 0, offDx = 0, nChars = 0;
+    bool zeroOffDx = false;  // offDx written as 0 though the advances follow the characters
 };
 
 TextItemSpec ansiText(std::int32_t x, std::int32_t y, const std::string& text, std::vector<std::uint32_t> dx = {});

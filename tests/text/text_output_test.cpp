@@ -242,13 +242,10 @@ TEST(TextOutput, RecordsThatReachBeyondTheirBodyAreRefused) {
     stringInHeader.offString = 4;
     TextItemSpec tooMany = ansiText(0, 0, "ab");
     tooMany.nChars = 0x80000000u;
-    TextItemSpec farAdvances = ansiText(0, 0, "ab", {1, 2});
-    farAdvances.offDx = 0xFFFFFFF0u;
     const Case cases[] = {
         {"characters past the end", [&](EmfWriter& w) { extTextOut(w, farString); }, 1, 0},
         {"characters in the record header", [&](EmfWriter& w) { extTextOut(w, stringInHeader); }, 1, 0},
         {"a count the body cannot hold", [&](EmfWriter& w) { extTextOut(w, tooMany); }, 1, 0},
-        {"advances past the end", [&](EmfWriter& w) { extTextOut(w, farAdvances); }, 1, 0},
         {"an ExtTextOut body shorter than 68 bytes", [](EmfWriter& w) { w.record(EMR_EXTTEXTOUTW, Body().zeros(64)); },
          1, 0},
         {"a PolyTextOut body shorter than 72 bytes", [](EmfWriter& w) { w.record(EMR_POLYTEXTOUTA, Body().zeros(68)); },
@@ -280,6 +277,38 @@ TEST(TextOutput, RecordsThatReachBeyondTheirBodyAreRefused) {
         EXPECT_EQ(seen.failedCalls, c.failedCalls);
         EXPECT_EQ(seen.runs.size(), c.runs);
         EXPECT_EQ(seen.types.back(), "GO_END");
+    }
+}
+
+TEST(TextOutput, AnOffsetOfTheAdvancesThatNamesNoPlaceCostsTheSpacingNotTheText) {
+    // A plotting program writes every label with offDx 0 and its advances after the string
+    // (an 88-byte record: "-3", two advances of 300). Those advances are taken; where the record
+    // holds none, the font's widths are, and the text is drawn all the same.
+    struct Case {
+        const char* name;
+        TextItemSpec item;
+        std::size_t runs;  // a run per advance that differs from the font's width
+    };
+    auto spec = [](std::vector<u32> dx, bool zero, u32 offDx) {
+        TextItemSpec item = ansiText(0, 0, "-3", std::move(dx));
+        item.zeroOffDx = zero;
+        item.offDx = offDx;
+        return item;
+    };
+    const Case cases[] = {
+        {"offDx 0, the advances after the string", spec({300, 300}, true, 0), 2},
+        {"offDx past the end, the advances after the string", spec({300, 300}, false, 0xFFFFFFF0u), 2},
+        {"offDx 0 and no advances", spec({}, true, 0), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextSeen seen = textOf(withFont(10, [&](EmfWriter& into) { extTextOut(into, c.item); }));
+        EXPECT_EQ(seen.failedCalls, 0u);
+        ASSERT_EQ(seen.runs.size(), c.runs);
+        EXPECT_EQ(seen.runs[0].text.substr(0, 1), "-");
+        if (c.runs == 2) {
+            EXPECT_EQ(str(seen.runs[1].at), str(out(300, 0)));
+        }
     }
 }
 
