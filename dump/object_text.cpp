@@ -193,7 +193,9 @@ std::string regionScans(const RegionBlock* block) {
 
 FieldWriter fontFields(const FontDescription* f, bool json) {
     FieldWriter w(json);
-    std::string face(f->faceName, strnlen(f->faceName, sizeof f->faceName));
+    // The name's bytes are the low bytes of its UTF-16 units, read as the SVG writer reads them.
+    std::string face = utf8FromWindows1252(reinterpret_cast<const unsigned char*>(f->faceName),
+                                           strnlen(f->faceName, sizeof f->faceName));
     w.text("faceName", face).number("bold", f->bold).number("italic", f->italic);
     w.number("underline", f->underline).number("strikeOut", f->strikeOut);
     w.number("family", f->family).number("pitch", f->pitch).number("charsetClass", f->charsetClass);

@@ -37,5 +37,8 @@ std::uint32_t unicodeOfSymbolGlyph(std::uint32_t glyph);
 std::string utf8FromUtf16(const unsigned char* bytes, std::size_t byteCount);
 std::string utf8FromWindows1252(const unsigned char* bytes, std::size_t byteCount);
 std::string utf8OfText(const GoText* text);
+// The bytes as they are where they are well-formed UTF-8, each byte of a sequence that is not
+// as U+FFFD: a file name, say, made printable in JSON and text without losing what is readable.
+std::string validUtf8(const std::string& bytes);
 
 }  // namespace emfsrc

@@ -7,6 +7,7 @@
 
 #include "dump/object_text.h"
 #include "dump/record_names.h"
+#include "dump/text_decoding.h"
 #include "standalone/host.h"
 #include "tools/commands.h"
 #include "tools/options.h"
@@ -142,7 +143,7 @@ int runInfo(int argc, char** argv) {
     if (!result.opened) return 1;
     const Rect& f = page.pageFrame;
     if (args.json) {
-        out << "{\"file\": " << jsonQuoted(inputName(args.file)) << ", \"pageFrame\": {\"left\": " << f.left
+        out << "{\"file\": " << jsonQuoted(validUtf8(inputName(args.file))) << ", \"pageFrame\": {\"left\": " << f.left
             << ", \"top\": " << f.top << ", \"right\": " << f.right << ", \"bottom\": " << f.bottom << "}"
             << ", \"pageSize\": {\"widthInches\": " << formatDouble(page.pageWidthInches)
             << ", \"heightInches\": " << formatDouble(page.pageHeightInches)
@@ -163,7 +164,7 @@ int runInfo(int argc, char** argv) {
             << ", \"recordsRead\": " << result.recordsRead;
         out << ", \"reachedEnd\": " << (result.reachedEnd ? "true" : "false") << "}\n";
     } else {
-        out << "file: " << inputName(args.file) << "\n";
+        out << "file: " << validUtf8(inputName(args.file)) << "\n";
         out << "page frame: " << f.left << " " << f.top << " " << f.right << " " << f.bottom << "\n";
         out << "page size: " << formatDouble(page.pageWidthInches) << " x " << formatDouble(page.pageHeightInches)
             << " in, " << formatDouble(page.pageWidthInches * 25.4) << " x "

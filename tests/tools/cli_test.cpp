@@ -52,6 +52,45 @@ TEST(Cli, DumpJsonLines) {
               "{\"type\": \"GO_END\"}\n");
 }
 
+// Well-formed UTF-8: no stray continuation byte, no truncated, overlong or surrogate sequence.
+bool wellFormedUtf8(const std::string& s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const std::size_t n = c < 0x80 ? 1 : (c >= 0xC2 && c <= 0xDF) ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c >= 0xF0 && c <= 0xF4) ? 4 : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        for (std::size_t k = 1; k < n; ++k) {
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        }
+        const auto c1 = static_cast<unsigned char>(s[i + 1 < s.size() ? i + 1 : i]);
+        if (n == 3 && ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0))) return false;
+        if (n == 4 && ((c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 >= 0x90))) return false;
+        i += n;
+    }
+    return true;
+}
+
+TEST(Cli, EveryOutputIsUtf8WhateverTheFaceAndFileNames) {
+    // A face name in another script keeps one byte of each UTF-16 unit; a file name need not be
+    // UTF-8 at all. What the command writes is UTF-8 all the same.
+    FontFields font;
+    font.faceName = u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF";
+    EmfWriter w;
+    w.createFont(1, font).selectObject(1);
+    w.record(EMR_EXTTEXTOUTW, Body().rect(0, 0, 0, 0).u32(1).f32(1).f32(1).point(10, 10).u32(1).u32(76).u32(0)
+                                  .rect(0, 0, 0, 0).u32(0).u16(0x30B4).u16(0));
+    const std::string path = tempPath("face-\xFF\xFE.emf");
+    writeFile(path, w.finish());
+    for (const char* command : {"dump --json", "dump", "info --json", "info", "svg"}) {
+        SCOPED_TRACE(command);
+        CliRun r = run(std::string(command) + " '" + path + "'");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(wellFormedUtf8(r.out)) << r.out;
+    }
+    CliRun json = run("info --json '" + path + "'");
+    EXPECT_NE(json.out.find("face-\xEF\xBF\xBD\xEF\xBF\xBD.emf"), std::string::npos) << json.out;
+    std::remove(path.c_str());
+}
+
 TEST(Cli, FailedRecordsAreCountedAndTheWalkGoesOn) {
     std::string path = tempPath("failed.emf");
     writeFile(path, EmfWriter().record(34, Body().i32(-1)).record(30, Body().u32(1)).intersectClip(1, 2, 3, 4).finish());
