@@ -1,5 +1,6 @@
 // Bitmaps as <image> elements with PNG data, encoded from the rows as the row function delivers them.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -8,7 +9,46 @@
 
 namespace emfsrc::svg {
 
-void writeBitmapImage(std::ostream& out, const GoBitmap* object) {
+namespace {
+
+// Renderers built on libxml2 with its default limits refuse an attribute of more than 10 MB,
+// and stop when about 10 MB of the document has gone by without a point where they can drop
+// what they have read: with only a newline between large images, their 4 KB reads seldom end
+// there. So a bitmap of more rows than this is written in bands, each an <image> of at most this
+// many bytes of rows (its data at most about 4/3 of that), and whenever the images written since
+// the last gap hold this many, a gap of whitespace longer than those reads follows. The bands
+// overlap by one row, the later drawn over the earlier, so that no seam shows between them at a
+// fractional scale.
+constexpr std::size_t kBandRowBytes = 2u << 20;
+constexpr std::size_t kGapBytes = 8192;
+
+// Where the delivered rows come from: the row function, then zeros once it has no more.
+class RowPuller {
+public:
+    RowPuller(GoBitmapFields* b, std::size_t rowBytes) : b_(b), rowBytes_(rowBytes), buffer_(b->bytesPerRow) {}
+
+    void next(unsigned char* row) {
+        if (!more_) return;
+        std::fill(buffer_.begin(), buffer_.end(), 0);
+        const i32 left = b_->rowFunction(b_, buffer_.data());
+        if (left < 0) {
+            more_ = false;
+            return;
+        }
+        std::memcpy(row, buffer_.data(), std::min<std::size_t>(rowBytes_, buffer_.size()));
+        if (left == 0) more_ = false;
+    }
+
+private:
+    GoBitmapFields* b_;
+    std::size_t rowBytes_;
+    std::vector<unsigned char> buffer_;
+    bool more_ = true;
+};
+
+}  // namespace
+
+void writeBitmapImage(std::ostream& out, const GoBitmap* object, std::size_t* rowBytesSinceGap) {
     // The row function works on the object's fields; the object itself is not changed.
     GoBitmapFields* b = const_cast<GoBitmapFields*>(&object->bitmap);
     PngImage image;
@@ -17,7 +57,7 @@ void writeBitmapImage(std::ostream& out, const GoBitmap* object) {
     if (!pngSizeAccepted(static_cast<std::uint32_t>(b->width), static_cast<std::uint32_t>(b->height))) return;
     image.width = static_cast<std::uint32_t>(b->width);
     image.height = static_cast<std::uint32_t>(b->height);
-    std::size_t rowBytes = pngRowBytes(image);
+    const std::size_t rowBytes = pngRowBytes(image);
     // The module delivers rows of bytesPerRow bytes; a wildly larger claim is not believed.
     if (b->bytesPerRow > rowBytes + 64) return;
     if (image.palette) {
@@ -25,30 +65,61 @@ void writeBitmapImage(std::ostream& out, const GoBitmap* object) {
         if (image.colours.empty() && image.bitDepth == 1) image.colours = {kBlack, kWhite};
     }
 
-    i64 x0 = std::min<i64>(b->minX, b->maxX), x1 = std::max<i64>(b->minX, b->maxX);
-    i64 y0 = std::min<i64>(b->minY, b->maxY), y1 = std::max<i64>(b->minY, b->maxY);
-    std::string s = "<image x=\"" + number(x0) + "\" y=\"" + number(y0) + "\" width=\"" +
-                    number(x1 - x0) + "\" height=\"" + number(y1 - y0) + "\" preserveAspectRatio=\"none\"";
+    const i64 x0 = std::min<i64>(b->minX, b->maxX), x1 = std::max<i64>(b->minX, b->maxX);
+    const i64 y0 = std::min<i64>(b->minY, b->maxY), y1 = std::max<i64>(b->minY, b->maxY);
+    const std::uint32_t rows = image.height;
+    const std::uint32_t bandRows = static_cast<std::uint32_t>(std::clamp<std::size_t>(kBandRowBytes / rowBytes, 1, rows));
     // The PNG keeps the rows in delivery order. In y-up space its first row lies at the bottom
     // of the rectangle, which is right for bottom-up rows; top-down rows are turned over.
-    if (b->rowOrder == kRowOrderTopDown) s += " transform=\"matrix(1 0 0 -1 0 " + number(y0 + y1) + ")\"";
-    s += " xlink:href=\"";
-    out.write(s.data(), static_cast<std::streamsize>(s.size()));
+    const std::string turn =
+        b->rowOrder == kRowOrderTopDown ? " transform=\"matrix(1 0 0 -1 0 " + number(y0 + y1) + ")\"" : "";
+    const double rowHeight = double(y1 - y0) / rows;
 
-    std::vector<unsigned char> buffer(b->bytesPerRow);
-    bool more = true;
-    writePngDataUri(out, image, [&](unsigned char* row) {
-        if (!more) return;
-        std::fill(buffer.begin(), buffer.end(), 0);
-        i32 left = b->rowFunction(b, buffer.data());
-        if (left < 0) {
-            more = false;
-            return;
+    // Each band but the last takes the next band's first rows as well, enough of them to reach
+    // a pixel past the seam at any scale that shows the image at least a hundred pixels tall
+    // or an output unit at least half a pixel wide.
+    const double overlapWanted = std::max(rows / 100.0, rowHeight > 0 ? 2.0 / rowHeight : 1.0);
+    const std::uint32_t overlap =
+        bandRows == rows ? 0 : static_cast<std::uint32_t>(std::clamp(std::ceil(overlapWanted), 1.0, std::max(1.0, bandRows / 2.0)));
+
+    RowPuller source(b, rowBytes);
+    std::vector<unsigned char> carried(std::size_t{overlap} * rowBytes), next(carried.size());
+    std::uint32_t carriedRows = 0;
+    for (std::uint32_t first = 0; first < rows; first += bandRows) {
+        const std::uint32_t count = std::min(bandRows, rows - first);
+        const std::uint32_t extra = std::min(overlap, rows - first - count);
+        PngImage band = image;
+        band.height = count + extra;
+        std::string s = "<image x=\"" + number(x0) + "\" y=\"";
+        if (bandRows == rows) {
+            s += number(y0) + "\" width=\"" + number(x1 - x0) + "\" height=\"" + number(y1 - y0);
+        } else {
+            s += number(double(y0) + first * rowHeight) + "\" width=\"" + number(x1 - x0) + "\" height=\"" +
+                 number(band.height * rowHeight);
         }
-        std::memcpy(row, buffer.data(), std::min<std::size_t>(rowBytes, buffer.size()));
-        if (left == 0) more = false;
-    });
-    out << "\"/>\n";
+        s += "\" preserveAspectRatio=\"none\"" + turn + " xlink:href=\"";
+        out.write(s.data(), static_cast<std::streamsize>(s.size()));
+        std::uint32_t at = 0;
+        writePngDataUri(out, band, [&](unsigned char* row) {
+            if (at < carriedRows) {
+                std::memcpy(row, carried.data() + std::size_t{at} * rowBytes, rowBytes);
+            } else {
+                source.next(row);
+            }
+            if (at >= count) std::memcpy(next.data() + std::size_t{at - count} * rowBytes, row, rowBytes);
+            ++at;
+        });
+        carried.swap(next);
+        carriedRows = extra;
+        out << "\"/>\n";
+        *rowBytesSinceGap += std::size_t{band.height} * rowBytes;
+        if (*rowBytesSinceGap >= kBandRowBytes) {
+            const std::string gap(kGapBytes, ' ');
+            out.write(gap.data(), static_cast<std::streamsize>(gap.size()));
+            out << "\n";
+            *rowBytesSinceGap = 0;
+        }
+    }
 }
 
 }  // namespace emfsrc::svg

@@ -76,8 +76,10 @@ bool writePngDataUri(std::ostream& out, const PngImage& image, const PngRowSourc
 
 // Writes a GO_BITMAP as an <image> in its rectangle, pulling its rows through the row function
 // while the PNG is encoded, so that no more than a row of it is held; a bitmap of a kind, size
-// or row length the writer cannot show is left out, unread.
-void writeBitmapImage(std::ostream& out, const GoBitmap* bitmap);
+// or row length the writer cannot show is left out, unread. A large bitmap is written as bands
+// of <image>s, and whitespace follows the images whenever *rowBytesSinceGap (the bytes of rows
+// written since the last such gap, kept by the caller) grows large; see images.cpp.
+void writeBitmapImage(std::ostream& out, const GoBitmap* bitmap, std::size_t* rowBytesSinceGap);
 
 // --- attributes.cpp -------------------------------------------------------------------------
 

@@ -77,6 +77,7 @@ struct SvgWriter::State {
     std::string figureText;  // the point list or Bézier path being built, its buffer kept
     std::vector<char> numberRoom;  // where a batch of numbers is written before it is appended
     i64 minX = 0, minY = 0, maxX = 1, maxY = 1;
+    std::size_t imageRowBytesSinceGap = 0;  // see writeBitmapImage
     bool finished = false;
     bool clipOpen = false;
     u32 clipCount = 0;
@@ -620,7 +621,7 @@ void SvgWriter::write(const GraphicObject* object, const LogicalUnits& given) {
     }
     case GO_REGION: st.writeRegion(payloadAs<GoRegion>(object)); break;
     case GO_TEXT: st.put(st.text.run(payloadAs<GoText>(object))); break;
-    case GO_BITMAP: writeBitmapImage(st.out, payloadAs<GoBitmap>(object)); break;
+    case GO_BITMAP: writeBitmapImage(st.out, payloadAs<GoBitmap>(object), &st.imageRowBytesSinceGap); break;
     default: break;  // GO_END and anything unknown draw nothing
     }
 }
