@@ -12,8 +12,8 @@ std::uint32_t padded(std::size_t n) {
 }
 
 // The fields every text record starts with: rclBounds, iGraphicsMode, exScale, eyScale.
-Body& textRecordHead(Body& b) {
-    return b.rect(0, 0, 0, 0).u32(1).f32(1).f32(1);
+Body& textRecordHead(Body& b, std::uint32_t graphicsMode = 1) {
+    return b.rect(0, 0, 0, 0).u32(graphicsMode).f32(1).f32(1);
 }
 
 // Writes the EMRTEXTs into head and their characters and advances into tail; the first
@@ -61,7 +61,7 @@ TextItemSpec wideText(std::int32_t x, std::int32_t y, const std::u16string& text
 
 EmfWriter& extTextOut(EmfWriter& w, const TextItemSpec& item) {
     Body body, tail;
-    textRecordHead(body);
+    textRecordHead(body, item.graphicsMode);
     writeItems({item}, 8 + 28 + kEmrTextBytes, body, tail);
     body.bytes(tail.data());
     return w.record(item.wide ? EMR_EXTTEXTOUTW : EMR_EXTTEXTOUTA, body);

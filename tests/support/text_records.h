@@ -22,6 +22,7 @@ struct TextItemSpec {
     std::vector<std::uint32_t> dx;
     std::uint32_t offString = 0, offDx = 0, nChars = 0;
     bool zeroOffDx = false;  // offDx written as 0 though the advances follow the characters
+    std::uint32_t graphicsMode = 1;  // the EMR_EXTTEXTOUT record's iGraphicsMode: 1 compatible, 2 advanced
 };
 
 TextItemSpec ansiText(std::int32_t x, std::int32_t y, const std::string& text, std::vector<std::uint32_t> dx = {});

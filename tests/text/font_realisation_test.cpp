@@ -73,6 +73,33 @@ TEST(FontRealisation, SizesEscapementsAndAlignments) {
     }
 }
 
+TEST(FontRealisation, APageWithYUpTurnsTheEscapementOverInEitherGraphicsMode) {
+    // Charting programs write their vertical axis titles with escapement 2700 under an
+    // anisotropic mapping whose y axis points up, in the compatible graphics mode; the drawing
+    // system shows them reading upwards, as escapement 900 on the page would. In the advanced
+    // mode the escapement is an angle of the logical page, which the mapping turns over as it
+    // turns y. Both come out as 900.
+    struct Case {
+        const char* name;
+        u32 graphicsMode;
+    };
+    const Case cases[] = {{"compatible", 1}, {"advanced", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextSeen seen = textOf([&](EmfWriter& w) {
+            FontFields f = sizedFont(-20, 0);
+            f.escapement = 2700;
+            w.setMapMode(8).setWindowExt(9360, -7020).setViewportExt(564, 423).createFont(1, f).selectObject(1);
+            TextItemSpec item = ansiText(0, 0, "a");
+            item.graphicsMode = c.graphicsMode;
+            extTextOut(w, item);
+        });
+        EXPECT_EQ(seen.failedCalls, 0u);
+        ASSERT_EQ(seen.fonts.size(), 1u);
+        EXPECT_EQ(seen.fonts[0].attr.escapement, 900);
+    }
+}
+
 TEST(FontRealisation, TheDescription) {
     struct Case {
         const char* name;
