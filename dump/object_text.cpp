@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "standalone/host.h"
+#include "standalone/object_types.h"
 #include "dump/text_decoding.h"
 
 namespace emfsrc {
@@ -211,169 +212,189 @@ FieldWriter& closure(FieldWriter& w, u32 code) {
     return w.text("closure", code == kClosureChord ? "chord" : "pie");
 }
 
-}  // namespace
+// The printers, one per type; each writes the fields after "type".
+using Printer = void (*)(FieldWriter& w, const GraphicObject* object);
 
-const char* objectTypeName(u32 type) {
-    switch (type) {
-    case GO_END: return "GO_END";
-    case GO_POLYLINE: return "GO_POLYLINE";
-    case GO_CIRCLE_ARC: return "GO_CIRCLE_ARC";
-    case GO_ELLIPSE_ARC: return "GO_ELLIPSE_ARC";
-    case GO_BEZIER: return "GO_BEZIER";
-    case GO_POLYGON: return "GO_POLYGON";
-    case GO_RECT: return "GO_RECT";
-    case GO_ROUNDRECT: return "GO_ROUNDRECT";
-    case GO_CIRCLE: return "GO_CIRCLE";
-    case GO_ELLIPSE: return "GO_ELLIPSE";
-    case GO_CIRCLE_CLOSED_ARC: return "GO_CIRCLE_CLOSED_ARC";
-    case GO_ELLIPSE_CLOSED_ARC: return "GO_ELLIPSE_CLOSED_ARC";
-    case GO_REGION: return "GO_REGION";
-    case GO_TEXT: return "GO_TEXT";
-    case GO_BITMAP: return "GO_BITMAP";
-    case GO_PATTERN: return "GO_PATTERN";
-    case GO_CLIP: return "GO_CLIP";
-    case GO_LINE_ATTR: return "GO_LINE_ATTR";
-    case GO_FILL_ATTR: return "GO_FILL_ATTR";
-    case GO_TEXT_ATTR: return "GO_TEXT_ATTR";
-    case GO_TEXT_CLIP: return "GO_TEXT_CLIP";
-    default: return "GO_UNKNOWN";
+void printNothing(FieldWriter&, const GraphicObject*) {}
+
+void printPolyline(FieldWriter& w, const GraphicObject* object) {
+    w.points("points", payloadAs<GoPolyline>(object)->points);
+}
+
+void printPolygon(FieldWriter& w, const GraphicObject* object) {
+    w.points("points", payloadAs<GoPolygon>(object)->points);
+}
+
+void printBezier(FieldWriter& w, const GraphicObject* object) {
+    const BezierList* list = payloadAs<GoBezier>(object)->segments;
+    w.segments("segments", list, list ? segmentCount(list) : 0);
+}
+
+void printCircleArc(FieldWriter& w, const GraphicObject* object) {
+    const auto& a = payloadAs<GoCircleArc>(object)->arc;
+    w.point("centre", a.centre).point("start", a.start).point("end", a.end).number("radius", a.radius);
+}
+
+void printEllipseArc(FieldWriter& w, const GraphicObject* object) {
+    const auto& a = payloadAs<GoEllipseArc>(object)->arc;
+    w.point("centre", a.centre).point("horizontalAxisEnd", a.horizontalAxisEnd);
+    w.point("verticalAxisEnd", a.verticalAxisEnd).point("start", a.start).point("end", a.end);
+}
+
+void printRect(FieldWriter& w, const GraphicObject* object) {
+    w.rect(payloadAs<GoRect>(object)->rect);
+}
+
+void printRoundRect(FieldWriter& w, const GraphicObject* object) {
+    const auto* r = payloadAs<GoRoundRect>(object);
+    w.rect(r->rect).number("cornerWidth", r->cornerWidth).number("cornerHeight", r->cornerHeight);
+}
+
+void printCircle(FieldWriter& w, const GraphicObject* object) {
+    const auto* c = payloadAs<GoCircle>(object);
+    w.point("centre", c->centre).number("radius", c->radius);
+}
+
+void printEllipse(FieldWriter& w, const GraphicObject* object) {
+    const auto* e = payloadAs<GoEllipse>(object);
+    w.point("centre", e->centre).point("horizontalAxisEnd", e->horizontalAxisEnd);
+    w.point("verticalAxisEnd", e->verticalAxisEnd);
+}
+
+void printCircleClosedArc(FieldWriter& w, const GraphicObject* object) {
+    const auto* c = payloadAs<GoCircleClosedArc>(object);
+    closure(w, c->closure).point("centre", c->centre);
+    w.point("start", c->start).point("end", c->end).number("radius", c->radius);
+}
+
+void printEllipseClosedArc(FieldWriter& w, const GraphicObject* object) {
+    const auto* e = payloadAs<GoEllipseClosedArc>(object);
+    closure(w, e->closure).point("centre", e->centre);
+    w.point("horizontalAxisEnd", e->horizontalAxisEnd).point("verticalAxisEnd", e->verticalAxisEnd);
+    w.point("start", e->start).point("end", e->end);
+}
+
+void printRegion(FieldWriter& w, const GraphicObject* object) {
+    const auto* r = payloadAs<GoRegion>(object);
+    w.rect(Rect{r->left, r->top, r->right, r->bottom}).number("mode", r->mode);
+    w.number("rectangleCount", r->header[5]).raw("scans", regionScans(r->scans));
+}
+
+void printText(FieldWriter& w, const GraphicObject* object) {
+    const auto* t = payloadAs<GoText>(object);
+    w.point("position", t->position).number("byteLength", t->byteLength);
+    w.number("charset", t->charset).text("text", t->characters ? utf8OfText(t) : std::string());
+}
+
+void printBitmap(FieldWriter& w, const GraphicObject* object) {
+    const auto& b = payloadAs<GoBitmap>(object)->bitmap;
+    w.rect(Rect{b.minX, b.minY, b.maxX, b.maxY});
+    bitmapHeader(w, b);
+    bitmapRows(w, b);
+}
+
+void printPattern(FieldWriter& w, const GraphicObject* object) {
+    const auto* p = payloadAs<GoPattern>(object);
+    w.number("patternIndex", p->patternIndex);
+    bitmapHeader(w, p->bitmap);
+    const u8* pixels = static_cast<const u8*>(p->bitmap.hostPixels);
+    w.raw("pixelsChecksum", pixels ? hex32(fnv1a(2166136261u, pixels, p->bitmap.hostPixelBytes)) : std::string("null"));
+}
+
+void printClip(FieldWriter& w, const GraphicObject* object) {
+    const auto* c = payloadAs<GoClip>(object);
+    w.number("clipOn", c->clipOn);
+    if (c->rect) {
+        FieldWriter inner(w.json());
+        inner.rect(c->rect->rect);
+        w.nested("rect", inner);
+    } else {
+        w.raw("rect", "null");
     }
 }
 
+void printLineAttr(FieldWriter& w, const GraphicObject* object) {
+    const auto* a = payloadAs<GoLineAttr>(object);
+    w.number("style", a->style).number("width", a->width).colour("colour", a->colour);
+    w.number("mixCode", a->mixCode);
+    // A geometric pen's caps and joins when they are not the round default.
+    if (a->penShape & (kPenEndCapMask | kPenJoinMask)) w.raw("penShape", hex32(a->penShape));
+}
+
+void printFillAttr(FieldWriter& w, const GraphicObject* object) {
+    const auto* a = payloadAs<GoFillAttr>(object);
+    w.number("outlineStyle", a->outlineStyle).number("outlineWidth", a->outlineWidth);
+    w.colour("outlineColour", a->outlineColour).number("outlined", a->outlined);
+    w.number("fillCode", a->fillCode).colour("fillColour", a->fillColour);
+    w.colour("backgroundColour", a->backgroundColour).number("backgroundFlag", a->backgroundFlag);
+    if (a->fillCode == kFillPattern) w.number("patternIndex", a->patternIndex);
+    w.number("mixCode", a->mixCode);
+    // WINDING only: ALTERNATE, the default, prints nothing.
+    if (a->fillMode == kFillModeWinding) w.number("fillMode", a->fillMode);
+}
+
+void printTextAttr(FieldWriter& w, const GraphicObject* object) {
+    const auto* a = payloadAs<GoTextAttr>(object);
+    w.colour("colour", a->colour).number("height", a->height).number("width", a->width);
+    w.number("horizontalAlign", a->horizontalAlign).number("verticalAlign", a->verticalAlign);
+    w.number("escapement", a->escapement);
+    if (a->font) {
+        w.nested("font", fontFields(a->font, w.json()));
+    } else {
+        w.raw("font", "null");
+    }
+}
+
+void printTextClip(FieldWriter& w, const GraphicObject* object) {
+    const auto* c = payloadAs<GoTextClip>(object);
+    if (c->rightTopLeftBottom) {
+        const i32* v = c->rightTopLeftBottom;
+        w.rect(Rect{v[2], v[1], v[0], v[3]});
+    }
+}
+
+struct PrinterEntry {
+    u32 type;
+    Printer print;
+};
+
+constexpr PrinterEntry kPrinters[] = {
+    {GO_END, printNothing},
+    {GO_POLYLINE, printPolyline},
+    {GO_CIRCLE_ARC, printCircleArc},
+    {GO_ELLIPSE_ARC, printEllipseArc},
+    {GO_BEZIER, printBezier},
+    {GO_POLYGON, printPolygon},
+    {GO_RECT, printRect},
+    {GO_ROUNDRECT, printRoundRect},
+    {GO_CIRCLE, printCircle},
+    {GO_ELLIPSE, printEllipse},
+    {GO_CIRCLE_CLOSED_ARC, printCircleClosedArc},
+    {GO_ELLIPSE_CLOSED_ARC, printEllipseClosedArc},
+    {GO_REGION, printRegion},
+    {GO_TEXT, printText},
+    {GO_BITMAP, printBitmap},
+    {GO_PATTERN, printPattern},
+    {GO_CLIP, printClip},
+    {GO_LINE_ATTR, printLineAttr},
+    {GO_FILL_ATTR, printFillAttr},
+    {GO_TEXT_ATTR, printTextAttr},
+    {GO_TEXT_CLIP, printTextClip},
+};
+static_assert(coversObjectTypes(kPrinters), "one printer per object type, in the catalogue's order");
+
+}  // namespace
+
+const char* objectTypeName(u32 type) {
+    const ObjectTypeRow* row = objectTypeRow(type);
+    return row ? row->name : "GO_UNKNOWN";
+}
+
 std::string describeObject(const GraphicObject* object, bool json) {
-    u32 type = objectType(object);
+    const u32 type = objectType(object);
     FieldWriter w(json);
-    switch (type) {
-    case GO_POLYLINE: w.points("points", payloadAs<GoPolyline>(object)->points); break;
-    case GO_POLYGON: w.points("points", payloadAs<GoPolygon>(object)->points); break;
-    case GO_BEZIER: {
-        const BezierList* list = payloadAs<GoBezier>(object)->segments;
-        w.segments("segments", list, list ? segmentCount(list) : 0);
-        break;
-    }
-    case GO_CIRCLE_ARC: {
-        const auto& a = payloadAs<GoCircleArc>(object)->arc;
-        w.point("centre", a.centre).point("start", a.start).point("end", a.end).number("radius", a.radius);
-        break;
-    }
-    case GO_ELLIPSE_ARC: {
-        const auto& a = payloadAs<GoEllipseArc>(object)->arc;
-        w.point("centre", a.centre).point("horizontalAxisEnd", a.horizontalAxisEnd);
-        w.point("verticalAxisEnd", a.verticalAxisEnd).point("start", a.start).point("end", a.end);
-        break;
-    }
-    case GO_RECT: w.rect(payloadAs<GoRect>(object)->rect); break;
-    case GO_ROUNDRECT: {
-        const auto* r = payloadAs<GoRoundRect>(object);
-        w.rect(r->rect).number("cornerWidth", r->cornerWidth).number("cornerHeight", r->cornerHeight);
-        break;
-    }
-    case GO_CIRCLE: {
-        const auto* c = payloadAs<GoCircle>(object);
-        w.point("centre", c->centre).number("radius", c->radius);
-        break;
-    }
-    case GO_ELLIPSE: {
-        const auto* e = payloadAs<GoEllipse>(object);
-        w.point("centre", e->centre).point("horizontalAxisEnd", e->horizontalAxisEnd);
-        w.point("verticalAxisEnd", e->verticalAxisEnd);
-        break;
-    }
-    case GO_CIRCLE_CLOSED_ARC: {
-        const auto* c = payloadAs<GoCircleClosedArc>(object);
-        closure(w, c->closure).point("centre", c->centre);
-        w.point("start", c->start).point("end", c->end).number("radius", c->radius);
-        break;
-    }
-    case GO_ELLIPSE_CLOSED_ARC: {
-        const auto* e = payloadAs<GoEllipseClosedArc>(object);
-        closure(w, e->closure).point("centre", e->centre);
-        w.point("horizontalAxisEnd", e->horizontalAxisEnd).point("verticalAxisEnd", e->verticalAxisEnd);
-        w.point("start", e->start).point("end", e->end);
-        break;
-    }
-    case GO_REGION: {
-        const auto* r = payloadAs<GoRegion>(object);
-        w.rect(Rect{r->left, r->top, r->right, r->bottom}).number("mode", r->mode);
-        w.number("rectangleCount", r->header[5]).raw("scans", regionScans(r->scans));
-        break;
-    }
-    case GO_TEXT: {
-        const auto* t = payloadAs<GoText>(object);
-        w.point("position", t->position).number("byteLength", t->byteLength);
-        w.number("charset", t->charset).text("text", t->characters ? utf8OfText(t) : std::string());
-        break;
-    }
-    case GO_BITMAP: {
-        const auto& b = payloadAs<GoBitmap>(object)->bitmap;
-        w.rect(Rect{b.minX, b.minY, b.maxX, b.maxY});
-        bitmapHeader(w, b);
-        bitmapRows(w, b);
-        break;
-    }
-    case GO_PATTERN: {
-        const auto* p = payloadAs<GoPattern>(object);
-        w.number("patternIndex", p->patternIndex);
-        bitmapHeader(w, p->bitmap);
-        const u8* pixels = static_cast<const u8*>(p->bitmap.hostPixels);
-        w.raw("pixelsChecksum",
-              pixels ? hex32(fnv1a(2166136261u, pixels, p->bitmap.hostPixelBytes)) : std::string("null"));
-        break;
-    }
-    case GO_CLIP: {
-        const auto* c = payloadAs<GoClip>(object);
-        w.number("clipOn", c->clipOn);
-        if (c->rect) {
-            FieldWriter inner(json);
-            inner.rect(c->rect->rect);
-            w.nested("rect", inner);
-        } else {
-            w.raw("rect", "null");
-        }
-        break;
-    }
-    case GO_LINE_ATTR: {
-        const auto* a = payloadAs<GoLineAttr>(object);
-        w.number("style", a->style).number("width", a->width).colour("colour", a->colour);
-        w.number("mixCode", a->mixCode);
-        // A geometric pen's caps and joins when they are not the round default.
-        if (a->penShape & (kPenEndCapMask | kPenJoinMask)) w.raw("penShape", hex32(a->penShape));
-        break;
-    }
-    case GO_FILL_ATTR: {
-        const auto* a = payloadAs<GoFillAttr>(object);
-        w.number("outlineStyle", a->outlineStyle).number("outlineWidth", a->outlineWidth);
-        w.colour("outlineColour", a->outlineColour).number("outlined", a->outlined);
-        w.number("fillCode", a->fillCode).colour("fillColour", a->fillColour);
-        w.colour("backgroundColour", a->backgroundColour).number("backgroundFlag", a->backgroundFlag);
-        if (a->fillCode == kFillPattern) w.number("patternIndex", a->patternIndex);
-        w.number("mixCode", a->mixCode);
-        // WINDING only: ALTERNATE, the default, prints nothing.
-        if (a->fillMode == kFillModeWinding) w.number("fillMode", a->fillMode);
-        break;
-    }
-    case GO_TEXT_ATTR: {
-        const auto* a = payloadAs<GoTextAttr>(object);
-        w.colour("colour", a->colour).number("height", a->height).number("width", a->width);
-        w.number("horizontalAlign", a->horizontalAlign).number("verticalAlign", a->verticalAlign);
-        w.number("escapement", a->escapement);
-        if (a->font) {
-            w.nested("font", fontFields(a->font, json));
-        } else {
-            w.raw("font", "null");
-        }
-        break;
-    }
-    case GO_TEXT_CLIP: {
-        const auto* c = payloadAs<GoTextClip>(object);
-        if (c->rightTopLeftBottom) {
-            const i32* v = c->rightTopLeftBottom;
-            w.rect(Rect{v[2], v[1], v[0], v[3]});
-        }
-        break;
-    }
-    default: break;
-    }
+    // The printers lie in the catalogue's order: a row's place is its printer's.
+    if (const ObjectTypeRow* row = objectTypeRow(type)) kPrinters[row - kObjectTypeRows].print(w, object);
     return w.finish(objectTypeName(type));
 }
 

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "standalone/host_state.h"
+#include "standalone/object_types.h"
 
 namespace emfsrc {
 
@@ -24,11 +25,43 @@ void releaseBitmapFields(HostState& state, GoBitmapFields& bitmap, bool pixelsTa
     if (!pixelsTaken) release(state, bitmap.hostPixels, kindBit(BlockKind::Block));
 }
 
+// The pointer field at the row's offset of the payload.
+template <typename T>
+T* ownedField(GraphicObject* object, const ObjectTypeRow& row) {
+    T* field;
+    std::memcpy(&field, reinterpret_cast<unsigned char*>(object) + row.ownedOffset, sizeof field);
+    return field;
+}
+
+// Releases what the payload owns, as its row says; gives the object to destroy after it, if any.
+GraphicObject* releaseOwned(HostState& state, GraphicObject* object, const ObjectTypeRow& row) {
+    switch (row.owns) {
+    case OwnedBlocks::None: break;
+    case OwnedBlocks::Points: release(state, ownedField<PointList>(object, row), kPointListKinds); break;
+    case OwnedBlocks::Beziers: release(state, ownedField<BezierList>(object, row), kindBit(BlockKind::Beziers)); break;
+    case OwnedBlocks::Block: release(state, ownedField<void>(object, row), kindBit(BlockKind::Block)); break;
+    case OwnedBlocks::RegionScans: releaseRegion(state, ownedField<RegionBlock>(object, row)); break;
+    case OwnedBlocks::BitmapFields: {
+        auto& bitmap = *reinterpret_cast<GoBitmapFields*>(reinterpret_cast<unsigned char*>(object) + row.ownedOffset);
+        const bool taken = (prefixOf(object)->flags & kObjectDerived) && !bitmap.descriptor;
+        releaseBitmapFields(state, bitmap, taken);
+        break;
+    }
+    case OwnedBlocks::PatternFields:
+        releaseBitmapFields(
+            state, *reinterpret_cast<GoBitmapFields*>(reinterpret_cast<unsigned char*>(object) + row.ownedOffset), false);
+        break;
+    case OwnedBlocks::ClipRect: return ownedField<GraphicObject>(object, row);
+    }
+    return nullptr;
+}
+
 GraphicObject* createObject(HostServices* host, u32 type) {
     HostState& state = stateOf(host);
     if (callFails(state, HostOp::CreateObject)) return nullptr;
-    u32 size = graphicObjectSize(type);
-    if (size == 0) return nullptr;
+    const ObjectTypeRow* row = objectTypeRow(type);
+    if (!row) return nullptr;
+    const u32 size = row->payloadSize;
     auto* object = static_cast<GraphicObject*>(acquire(state, BlockKind::Object, size, Fill::Zero));
     if (!object) return nullptr;
     std::memcpy(object->hostBytes, &type, sizeof type);
@@ -53,44 +86,7 @@ void destroyObject(HostState& state, GraphicObject* object) {
             return;
         }
         GraphicObject* next = nullptr;
-        switch (objectType(object)) {
-        case GO_POLYLINE:
-            release(state, payloadAs<GoPolyline>(object)->points, kPointListKinds);
-            break;
-        case GO_POLYGON:
-            release(state, payloadAs<GoPolygon>(object)->points, kPointListKinds);
-            break;
-        case GO_BEZIER:
-            release(state, payloadAs<GoBezier>(object)->segments, kindBit(BlockKind::Beziers));
-            break;
-        case GO_CLIP:
-            next = reinterpret_cast<GraphicObject*>(payloadAs<GoClip>(object)->rect);
-            break;
-        case GO_TEXT:
-            release(state, payloadAs<GoText>(object)->characters, kindBit(BlockKind::Block));
-            break;
-        case GO_TEXT_ATTR:
-            release(state, payloadAs<GoTextAttr>(object)->font, kindBit(BlockKind::Block));
-            break;
-        case GO_TEXT_CLIP:
-            release(state, payloadAs<GoTextClip>(object)->rightTopLeftBottom,
-                    kindBit(BlockKind::Block));
-            break;
-        case GO_REGION:
-            releaseRegion(state, payloadAs<GoRegion>(object)->scans);
-            break;
-        case GO_BITMAP: {
-            GoBitmapFields& bitmap = payloadAs<GoBitmap>(object)->bitmap;
-            bool taken = (prefixOf(object)->flags & kObjectDerived) && !bitmap.descriptor;
-            releaseBitmapFields(state, bitmap, taken);
-            break;
-        }
-        case GO_PATTERN:
-            releaseBitmapFields(state, payloadAs<GoPattern>(object)->bitmap, false);
-            break;
-        default:
-            break;
-        }
+        if (const ObjectTypeRow* row = objectTypeRow(objectType(object))) next = releaseOwned(state, object, *row);
         release(state, object, kindBit(BlockKind::Object));
         object = next;
     }

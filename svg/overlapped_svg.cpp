@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "standalone/object_types.h"
 #include "svg/reader_svg.h"
 #include "svg/svg_writer.h"
 
@@ -32,28 +33,11 @@ constexpr std::size_t kBatchesWaiting = 4;
 // everything before it, so that no more than one of them is in flight.
 constexpr std::size_t kHeavyObject = std::size_t{1} << 20;
 
-std::size_t pointBytes(const PointList* points) {
-    return points ? std::size_t{points->count} * sizeof(Point) : 0;
-}
-
 // About how many bytes an object keeps alive, counting its lists; enough to bound the batches.
 std::size_t objectWeight(const GraphicObject* object) {
     constexpr std::size_t kObject = 64;
-    switch (objectType(object)) {
-    case GO_POLYLINE: return kObject + pointBytes(payloadAs<GoPolyline>(object)->points);
-    case GO_POLYGON: return kObject + pointBytes(payloadAs<GoPolygon>(object)->points);
-    case GO_BEZIER: {
-        const BezierList* segments = payloadAs<GoBezier>(object)->segments;
-        return kObject + (segments ? std::size_t{segmentCount(segments)} * sizeof(BezierSegment) : 0);
-    }
-    case GO_TEXT: return kObject + payloadAs<GoText>(object)->byteLength;
-    case GO_BITMAP: return kObject + payloadAs<GoBitmap>(object)->bitmap.hostPixelBytes;
-    case GO_REGION: {
-        const RegionBlock* scans = payloadAs<GoRegion>(object)->scans;
-        return kObject + (scans ? std::size_t{scanCount(scans)} * 64 : 0);
-    }
-    default: return kObject;
-    }
+    const ObjectTypeRow* row = objectTypeRow(objectType(object));
+    return kObject + (row && row->ownedWeight ? row->ownedWeight(object) : 0);
 }
 
 // A bitmap the reader made pulls its rows from the reader while it is written. The host's

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "standalone/host.h"
+#include "standalone/object_types.h"
 #include "svg/svg_parts.h"
 
 namespace emfsrc {
@@ -509,30 +510,6 @@ void SvgWriter::State::writeRegion(const GoRegion* region) {
 
 // --- the writer ------------------------------------------------------------------------------
 
-// Figures may join the run of figures before them, and attribute objects write nothing; any
-// other object ends the run before it is written (a bitmap writes its image straight out).
-static bool keepsFigureRun(u32 type) {
-    switch (type) {
-    case GO_POLYLINE:
-    case GO_CIRCLE_ARC:
-    case GO_ELLIPSE_ARC:
-    case GO_BEZIER:
-    case GO_POLYGON:
-    case GO_RECT:
-    case GO_ROUNDRECT:
-    case GO_CIRCLE:
-    case GO_ELLIPSE:
-    case GO_CIRCLE_CLOSED_ARC:
-    case GO_ELLIPSE_CLOSED_ARC:
-    case GO_REGION:
-    case GO_LINE_ATTR:
-    case GO_FILL_ATTR:
-    case GO_TEXT_ATTR:
-    case GO_TEXT_CLIP: return true;
-    default: return false;
-    }
-}
-
 SvgWriter::SvgWriter(std::ostream& out, const SourceParams& params)
     : state_(std::make_unique<State>(out)) {
     state_->writeHead(params);
@@ -547,83 +524,101 @@ void SvgWriter::finish() {
 }
 
 void SvgWriter::write(const GraphicObject* object, const LogicalUnits& given) {
+    // One painter per object type, in the catalogue's order. Figures may join the run of
+    // figures before them, and attribute objects write nothing; any other object ends the run
+    // before it is written (a bitmap writes its image straight out). The text objects go on
+    // the text item being written; any other ends it.
+    struct Painter {
+        u32 type;
+        bool keepsFigureRun;
+        bool partOfText;
+        void (*paint)(State& st, const GraphicObject* object, const LogicalUnits& units);
+    };
+    using O = const GraphicObject*;
+    using U = const LogicalUnits&;
+    static constexpr Painter kPainters[] = {
+        {GO_END, false, false, [](State&, O, U) {}},
+        {GO_POLYLINE, true, false,
+         [](State& st, O o, U) { st.writePoints("polyline", payloadAs<GoPolyline>(o)->points, st.strokedFigureAttrs()); }},
+        {GO_CIRCLE_ARC, true, false,
+         [](State& st, O o, U) {
+             const CircularArcParams& a = payloadAs<GoCircleArc>(o)->arc;
+             st.writePath(arcPathData(circleShape(a.centre, a.radius), a.start.x, a.start.y, a.end.x, a.end.y,
+                                      ArcClosure::Open),
+                          st.strokedFigureAttrs());
+         }},
+        {GO_ELLIPSE_ARC, true, false,
+         [](State& st, O o, U) {
+             const EllipticalArcParams& a = payloadAs<GoEllipseArc>(o)->arc;
+             st.writePath(arcPathData(ellipseFromAxes(a.centre, a.horizontalAxisEnd, a.verticalAxisEnd), a.start.x,
+                                      a.start.y, a.end.x, a.end.y, ArcClosure::Open),
+                          st.strokedFigureAttrs());
+         }},
+        {GO_BEZIER, true, false, [](State& st, O o, U) { st.writeBezier(payloadAs<GoBezier>(o)); }},
+        {GO_POLYGON, true, false,
+         [](State& st, O o, U) {
+             const PointList* points = payloadAs<GoPolygon>(o)->points;
+             if (points && points->count > 0) st.writePoints("polygon", points, st.closedFigureAttrs());
+         }},
+        {GO_RECT, true, false, [](State& st, O o, U) { st.writeRect(payloadAs<GoRect>(o)->rect, 0, 0); }},
+        {GO_ROUNDRECT, true, false,
+         [](State& st, O o, U units) {
+             const GoRoundRect* r = payloadAs<GoRoundRect>(o);
+             st.writeRect(r->rect, std::fabs(r->cornerWidth * units.x), std::fabs(r->cornerHeight * units.y));
+         }},
+        {GO_CIRCLE, true, false,
+         [](State& st, O o, U) {
+             const GoCircle* c = payloadAs<GoCircle>(o);
+             st.writeEllipse(circleShape(c->centre, c->radius));
+         }},
+        {GO_ELLIPSE, true, false,
+         [](State& st, O o, U) {
+             const GoEllipse* e = payloadAs<GoEllipse>(o);
+             st.writeEllipse(ellipseFromAxes(e->centre, e->horizontalAxisEnd, e->verticalAxisEnd));
+         }},
+        {GO_CIRCLE_CLOSED_ARC, true, false,
+         [](State& st, O o, U) {
+             const GoCircleClosedArc* a = payloadAs<GoCircleClosedArc>(o);
+             const bool pie = a->closure == kClosurePie;
+             // A pie's ends are relative to the centre, a chord's absolute.
+             const double ox = pie ? a->centre.x : 0, oy = pie ? a->centre.y : 0;
+             const std::string d = arcPathData(circleShape(a->centre, a->radius), ox + a->start.x, oy + a->start.y,
+                                               ox + a->end.x, oy + a->end.y, pie ? ArcClosure::Pie : ArcClosure::Chord);
+             if (!d.empty()) st.writePath(d, st.closedFigureAttrs());
+         }},
+        {GO_ELLIPSE_CLOSED_ARC, true, false,
+         [](State& st, O o, U) {
+             const GoEllipseClosedArc* a = payloadAs<GoEllipseClosedArc>(o);
+             const std::string d =
+                 arcPathData(ellipseFromAxes(a->centre, a->horizontalAxisEnd, a->verticalAxisEnd), a->start.x,
+                             a->start.y, a->end.x, a->end.y, a->closure == kClosurePie ? ArcClosure::Pie : ArcClosure::Chord);
+             if (!d.empty()) st.writePath(d, st.closedFigureAttrs());
+         }},
+        {GO_REGION, true, false, [](State& st, O o, U) { st.writeRegion(payloadAs<GoRegion>(o)); }},
+        {GO_TEXT, false, true, [](State& st, O o, U) { st.put(st.text.run(payloadAs<GoText>(o))); }},
+        {GO_BITMAP, false, false,
+         [](State& st, O o, U) { writeBitmapImage(st.out, payloadAs<GoBitmap>(o), &st.imageRowBytesSinceGap); }},
+        {GO_PATTERN, false, false, [](State& st, O o, U) { st.writePattern(payloadAs<GoPattern>(o)); }},
+        {GO_CLIP, false, false, [](State& st, O o, U) { st.writeClip(payloadAs<GoClip>(o)); }},
+        {GO_LINE_ATTR, true, false, [](State& st, O o, U) { st.writeLineAttr(payloadAs<GoLineAttr>(o)); }},
+        {GO_FILL_ATTR, true, false, [](State& st, O o, U) { st.writeFillAttr(payloadAs<GoFillAttr>(o)); }},
+        {GO_TEXT_ATTR, true, true, [](State& st, O o, U) { st.text.setAttributes(payloadAs<GoTextAttr>(o)); }},
+        {GO_TEXT_CLIP, true, true, [](State& st, O o, U) { st.text.setClip(payloadAs<GoTextClip>(o)); }},
+    };
+    static_assert(coversObjectTypes(kPainters), "one painter per object type, in the catalogue's order");
+
     State& st = *state_;
     if (!object || st.finished) return;
     // A length that is not a usable positive number counts as one output unit.
     auto usable = [](double v) { return std::isfinite(v) && v > 0 ? v : 1.0; };
     const LogicalUnits units{usable(given.x), usable(given.y), usable(given.line)};
     st.unit = units.line;
-    const u32 type = objectType(object);
-    if (type != GO_TEXT && type != GO_TEXT_ATTR && type != GO_TEXT_CLIP) st.text.endItem();
-    if (!keepsFigureRun(type)) st.groups.end();
-    switch (type) {
-    case GO_LINE_ATTR: st.writeLineAttr(payloadAs<GoLineAttr>(object)); break;
-    case GO_FILL_ATTR: st.writeFillAttr(payloadAs<GoFillAttr>(object)); break;
-    case GO_TEXT_ATTR: st.text.setAttributes(payloadAs<GoTextAttr>(object)); break;
-    case GO_TEXT_CLIP: st.text.setClip(payloadAs<GoTextClip>(object)); break;
-    case GO_PATTERN: st.writePattern(payloadAs<GoPattern>(object)); break;
-    case GO_CLIP: st.writeClip(payloadAs<GoClip>(object)); break;
-    case GO_POLYLINE: st.writePoints("polyline", payloadAs<GoPolyline>(object)->points, st.strokedFigureAttrs()); break;
-    case GO_POLYGON: {
-        const PointList* points = payloadAs<GoPolygon>(object)->points;
-        if (points && points->count > 0) st.writePoints("polygon", points, st.closedFigureAttrs());
-        break;
-    }
-    case GO_BEZIER: st.writeBezier(payloadAs<GoBezier>(object)); break;
-    case GO_CIRCLE_ARC: {
-        const CircularArcParams& a = payloadAs<GoCircleArc>(object)->arc;
-        st.writePath(arcPathData(circleShape(a.centre, a.radius), a.start.x, a.start.y, a.end.x,
-                                 a.end.y, ArcClosure::Open),
-                     st.strokedFigureAttrs());
-        break;
-    }
-    case GO_ELLIPSE_ARC: {
-        const EllipticalArcParams& a = payloadAs<GoEllipseArc>(object)->arc;
-        st.writePath(arcPathData(ellipseFromAxes(a.centre, a.horizontalAxisEnd, a.verticalAxisEnd),
-                                 a.start.x, a.start.y, a.end.x, a.end.y, ArcClosure::Open),
-                     st.strokedFigureAttrs());
-        break;
-    }
-    case GO_CIRCLE_CLOSED_ARC: {
-        const GoCircleClosedArc* a = payloadAs<GoCircleClosedArc>(object);
-        bool pie = a->closure == kClosurePie;
-        // A pie's ends are relative to the centre, a chord's absolute.
-        double ox = pie ? a->centre.x : 0, oy = pie ? a->centre.y : 0;
-        std::string d = arcPathData(circleShape(a->centre, a->radius), ox + a->start.x,
-                                    oy + a->start.y, ox + a->end.x, oy + a->end.y,
-                                    pie ? ArcClosure::Pie : ArcClosure::Chord);
-        if (!d.empty()) st.writePath(d, st.closedFigureAttrs());
-        break;
-    }
-    case GO_ELLIPSE_CLOSED_ARC: {
-        const GoEllipseClosedArc* a = payloadAs<GoEllipseClosedArc>(object);
-        std::string d = arcPathData(ellipseFromAxes(a->centre, a->horizontalAxisEnd, a->verticalAxisEnd),
-                                    a->start.x, a->start.y, a->end.x, a->end.y,
-                                    a->closure == kClosurePie ? ArcClosure::Pie : ArcClosure::Chord);
-        if (!d.empty()) st.writePath(d, st.closedFigureAttrs());
-        break;
-    }
-    case GO_RECT: st.writeRect(payloadAs<GoRect>(object)->rect, 0, 0); break;
-    case GO_ROUNDRECT: {
-        const GoRoundRect* r = payloadAs<GoRoundRect>(object);
-        st.writeRect(r->rect, std::fabs(r->cornerWidth * units.x), std::fabs(r->cornerHeight * units.y));
-        break;
-    }
-    case GO_CIRCLE: {
-        const GoCircle* c = payloadAs<GoCircle>(object);
-        st.writeEllipse(circleShape(c->centre, c->radius));
-        break;
-    }
-    case GO_ELLIPSE: {
-        const GoEllipse* e = payloadAs<GoEllipse>(object);
-        st.writeEllipse(ellipseFromAxes(e->centre, e->horizontalAxisEnd, e->verticalAxisEnd));
-        break;
-    }
-    case GO_REGION: st.writeRegion(payloadAs<GoRegion>(object)); break;
-    case GO_TEXT: st.put(st.text.run(payloadAs<GoText>(object))); break;
-    case GO_BITMAP: writeBitmapImage(st.out, payloadAs<GoBitmap>(object), &st.imageRowBytesSinceGap); break;
-    default: break;  // GO_END and anything unknown draw nothing
-    }
+    // An object outside the catalogue draws nothing, and ends the text item and the run.
+    const ObjectTypeRow* row = objectTypeRow(objectType(object));
+    const Painter* painter = row ? &kPainters[row - kObjectTypeRows] : nullptr;
+    if (!painter || !painter->partOfText) st.text.endItem();
+    if (!painter || !painter->keepsFigureRun) st.groups.end();
+    if (painter) painter->paint(st, object, units);
 }
 
 }  // namespace emfsrc

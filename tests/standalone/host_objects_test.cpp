@@ -5,6 +5,7 @@
 
 #include "standalone/host.h"
 #include "standalone/host_state.h"
+#include "standalone/object_types.h"
 
 namespace emfsrc {
 namespace {
@@ -17,6 +18,13 @@ constexpr u32 kAllTypes[] = {GO_END,       GO_POLYLINE,  GO_CIRCLE_ARC,         
                              GO_TEXT_CLIP};
 
 TEST(HostObjects, EveryTypeIsCreatedZeroFilledWithItsCode) {
+    // The catalogue's rows are the types of the layout header, each with its size.
+    ASSERT_EQ(std::size(kObjectTypeRows), std::size(kAllTypes));
+    for (std::size_t i = 0; i < std::size(kAllTypes); ++i) {
+        EXPECT_EQ(kObjectTypeRows[i].type, kAllTypes[i]);
+        EXPECT_EQ(kObjectTypeRows[i].payloadSize, graphicObjectSize(kAllTypes[i]));
+        EXPECT_EQ(objectTypeRow(kAllTypes[i]), &kObjectTypeRows[i]);
+    }
     StandaloneHost host;
     HostServices* h = host.services();
     for (u32 type : kAllTypes) {
@@ -35,7 +43,10 @@ TEST(HostObjects, EveryTypeIsCreatedZeroFilledWithItsCode) {
 TEST(HostObjects, UnknownCodesGiveNull) {
     StandaloneHost host;
     HostServices* h = host.services();
-    for (u32 type : {0u, 2u, 3u, 9u, 16u, 38u, 0xFFFFFFFFu}) EXPECT_EQ(h->createObject(h, type), nullptr) << type;
+    for (u32 type : {0u, 2u, 3u, 9u, 16u, 38u, 0xFFFFFFFFu}) {
+        EXPECT_EQ(objectTypeRow(type), nullptr) << type;
+        EXPECT_EQ(h->createObject(h, type), nullptr) << type;
+    }
     EXPECT_EQ(host.calls(HostOp::CreateObject), 7u);
     EXPECT_TRUE(host.clean());
 }
