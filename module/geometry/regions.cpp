@@ -139,7 +139,7 @@ u32 handleFillRgn(EmfSource* source) {
     consumeBody(source, kFillRgnFixedBody);
     // Unlike a selection, an index that names nothing fails the record.
     const ObjectEntry* entry = lookupObject(source, ihBrush);
-    if (!entry || !entry->inUse) return 0;
+    if (!entry || !entry->select) return 0;
     if (!lendEntryBrush(source, entry)) return 0;
     // A lent brush is emitted now and put back at once; the next closed figure carries the
     // current brush again.

@@ -78,7 +78,7 @@ void dropHandle(ObjectTable& table, u32 ih) {
     if (!entry) return;
     clearSlot(table, i);
     --table.liveCount;
-    entry->inUse = 0;
+    entry->select = nullptr;
     table.deadBytes += strideOf(entry->bodySize);
 }
 
@@ -121,7 +121,7 @@ void compactArena(ObjectTable& table) {
     for (u32 at = 0; at < table.arenaUsed;) {
         ObjectEntry* entry = entryAt(table, at);
         const u32 stride = strideOf(entry->bodySize);
-        if (entry->inUse) {
+        if (entry->select) {
             if (to != at) {
                 const u32 slot = slotOf(table, entry->ihObject);
                 std::memmove(table.arena + to, table.arena + at, stride);
@@ -160,7 +160,7 @@ u32 reserveArena(EmfSource* source, u32 need) {
 // the bytes that actually arrive, so a record claiming more than the stream holds costs no more
 // than the stream delivers. 1, or 0 when the host has no room or the stream ends first (the
 // arena's entries are unchanged then).
-u32 gatherEntry(EmfSource* source, u32 ih) {
+u32 gatherEntry(EmfSource* source, u32 ih, ObjectSelector select) {
     ObjectTable& table = source->objectTable;
     const u32 bodySize = source->cursor.recordRemaining;
     // Each compaction walks the arena once and frees at least half of it, so the walks cost no
@@ -179,7 +179,7 @@ u32 gatherEntry(EmfSource* source, u32 ih) {
     const u32 stride = strideOf(bodySize);
     if (stride == 0 || !reserveArena(source, stride)) return 0;
     const u32 at = table.arenaUsed;
-    *entryAt(table, at) = ObjectEntry{ih, source->cursor.recordType, bodySize, 1, table.arena + at + kHeaderBytes, 0};
+    *entryAt(table, at) = ObjectEntry{ih, source->cursor.recordType, bodySize, 0, table.arena + at + kHeaderBytes, select};
     std::memset(table.arena + at + kHeaderBytes + bodySize, 0, stride - kHeaderBytes - bodySize);
     table.arenaUsed += stride;
     table.slots[slotOf(table, ih)] = at + 1;
@@ -193,7 +193,7 @@ void initObjectTable(EmfSource* source) {
     source->objectTable = ObjectTable{};
 }
 
-u32 handleCreateObject(EmfSource* source) {
+u32 createObjectEntry(EmfSource* source, ObjectSelector select) {
     // A body without a whole ihObject names nothing that could be selected or deleted.
     const u8* p = requireBody(source, kMinimumCreationBody);
     if (!p) return 0;
@@ -202,7 +202,7 @@ u32 handleCreateObject(EmfSource* source) {
     // creation that then fails leaves the handle naming nothing.
     dropHandle(source->objectTable, ih);
     if (!reserveSlot(source)) return 0;
-    return gatherEntry(source, ih);
+    return gatherEntry(source, ih, select);
 }
 
 u32 handleDeleteObject(EmfSource* source) {

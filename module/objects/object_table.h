@@ -6,17 +6,25 @@
 
 namespace emfsrc {
 
+struct EmfSource;
+struct ObjectEntry;
+
+// What selecting an object does, given its entry: 1, or 0 when the record fails.
+using ObjectSelector = u32 (*)(EmfSource* source, const ObjectEntry* entry);
+
 // One created object: the creation record's body kept byte for byte, interpreted only when
 // the object is selected. A table entry is one host block, this header followed by the body.
 struct ObjectEntry {
     u32 ihObject;    // the body's first four bytes
     u32 createType;  // EMR type of the creation record
     u32 bodySize;    // the record's nSize minus 8
-    u32 inUse;       // 1 for every table entry; 0 only for the stock index that names nothing
-    const u8* body;  // the whole body, ihObject included; null once released
     // A pattern brush's body is released once it has become a pattern: from then on its
     // selections make that pattern current by this index, without a search.
     u32 patternIndex;
+    const u8* body;  // the whole body, ihObject included; null once released
+    // What selecting it does, as its creation record's handler said; null for an entry that
+    // names nothing (deleted, or the stock index 9).
+    ObjectSelector select;
 };
 
 // The live objects by handle, so that creating, selecting and deleting cost the same however

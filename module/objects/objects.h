@@ -40,12 +40,14 @@ const PatternEntry* patternEntryAt(const EmfSource* source, u32 index);
 
 // Object table. lookupObject gives a stock entry for an index with kStockObjectBit set (null
 // from index 18 on) and otherwise the live entry of that ihObject (null when the handle names
-// nothing); callers test inUse, which only the stock index 9 lacks. releaseObjectBody drops
+// nothing); callers test select, which only the stock index 9 lacks. releaseObjectBody drops
 // the stored body of a pattern-brush entry once it has become the pattern of patternIndex
 // (stock entries keep theirs). initObjectTable empties the table's head fields without
 // freeing anything.
 void initObjectTable(EmfSource* source);
-u32 handleCreateObject(EmfSource* source);
+// Stores the creation record's body under its ihObject, with what selecting it will do: 1, or
+// 0 when the body holds no ihObject or the host cannot give the room.
+u32 createObjectEntry(EmfSource* source, ObjectSelector select);
 u32 handleDeleteObject(EmfSource* source);
 const ObjectEntry* lookupObject(EmfSource* source, u32 ihObject);
 const ObjectEntry* stockObject(u32 index);
@@ -58,6 +60,20 @@ void releaseObjectBody(EmfSource* source, const ObjectEntry* entry, u32 patternI
 // queued GO_PATTERN; selectPatternBrush makes the newest pattern of a brush index current
 // (0 when the table has none).
 u32 handleSelectObject(EmfSource* source);
+// The creation records: EMR_CREATEPEN, EMR_EXTCREATEPEN, EMR_CREATEBRUSHINDIRECT,
+// EMR_CREATEMONOBRUSH and EMR_CREATEDIBPATTERNBRUSHPT, EMR_EXTCREATEFONTINDIRECTW, and the
+// palettes and colour spaces, which select nothing.
+u32 handleCreatePen(EmfSource* source);
+u32 handleExtCreatePen(EmfSource* source);
+u32 handleCreateBrushIndirect(EmfSource* source);
+u32 handleCreatePatternBrush(EmfSource* source);
+u32 handleExtCreateFontIndirectW(EmfSource* source);
+u32 handleCreateSelectsNothing(EmfSource* source);
+// What selecting a stored object of each kind does (the stock objects use them too).
+u32 selectStoredPen(EmfSource* source, const ObjectEntry* entry);
+u32 selectStoredBrush(EmfSource* source, const ObjectEntry* entry);
+u32 selectStoredFont(EmfSource* source, const ObjectEntry* entry);
+u32 selectNothing(EmfSource* source, const ObjectEntry* entry);
 u32 selectPen(EmfSource* source);
 u32 selectExtPen(EmfSource* source);
 u32 selectBrush(EmfSource* source);

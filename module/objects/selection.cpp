@@ -171,31 +171,70 @@ u32 selectPattern(EmfSource* source, u32 index) {
     return 1;
 }
 
+u32 selectStoredPen(EmfSource* source, const ObjectEntry* entry) {
+    return entry->body ? interpretBody(source, entry, selectPen) : 0;
+}
+
+u32 selectStoredExtPen(EmfSource* source, const ObjectEntry* entry) {
+    return entry->body ? interpretBody(source, entry, selectExtPen) : 0;
+}
+
+u32 selectStoredBrush(EmfSource* source, const ObjectEntry* entry) {
+    return entry->body ? interpretBody(source, entry, selectBrush) : 0;
+}
+
+u32 selectStoredFont(EmfSource* source, const ObjectEntry* entry) {
+    return entry->body ? interpretBody(source, entry, selectFont) : 0;
+}
+
+// The first selection converts the brush, which becomes the newest pattern, and drops its body;
+// later ones take the pattern by the index kept in the entry.
+u32 selectStoredPatternBrush(EmfSource* source, const ObjectEntry* entry) {
+    if (entry->body) {
+        if (!interpretBody(source, entry, createPatternBrush)) return 0;
+        u32 index = 0;
+        if (!findPatternEntry(source, entry->ihObject, &index)) return 0;
+        releaseObjectBody(source, entry, index);
+    }
+    return selectPattern(source, entry->patternIndex);
+}
+
+// Palettes, colour spaces and the stock palette select nothing.
+u32 selectNothing(EmfSource*, const ObjectEntry*) {
+    return 1;
+}
+
 u32 handleSelectObject(EmfSource* source) {
     const u8* p = requireBody(source, 4);
     if (!p) return 0;
     const ObjectEntry* entry = lookupObject(source, readU32(p));
-    if (!entry || !entry->inUse) return 1;
-    switch (entry->createType) {
-    case EMR_CREATEPEN: return entry->body ? interpretBody(source, entry, selectPen) : 0;
-    case EMR_EXTCREATEPEN: return entry->body ? interpretBody(source, entry, selectExtPen) : 0;
-    case EMR_CREATEBRUSHINDIRECT: return entry->body ? interpretBody(source, entry, selectBrush) : 0;
-    case EMR_EXTCREATEFONTINDIRECTW: return entry->body ? interpretBody(source, entry, selectFont) : 0;
-    case EMR_CREATEMONOBRUSH:
-    case EMR_CREATEDIBPATTERNBRUSHPT:
-        // The first selection converts the brush, which becomes the newest pattern, and drops
-        // its body; later ones take the pattern by the index kept in the entry.
-        if (entry->body) {
-            if (!interpretBody(source, entry, createPatternBrush)) return 0;
-            u32 index = 0;
-            if (!findPatternEntry(source, entry->ihObject, &index)) return 0;
-            releaseObjectBody(source, entry, index);
-        }
-        return selectPattern(source, entry->patternIndex);
-    default:
-        // Palettes, colour spaces and the stock palette select nothing.
-        return 1;
-    }
+    // An index that names nothing changes nothing.
+    return entry && entry->select ? entry->select(source, entry) : 1;
+}
+
+// The creation records, each storing what selecting its object will do.
+u32 handleCreatePen(EmfSource* source) {
+    return createObjectEntry(source, selectStoredPen);
+}
+
+u32 handleExtCreatePen(EmfSource* source) {
+    return createObjectEntry(source, selectStoredExtPen);
+}
+
+u32 handleCreateBrushIndirect(EmfSource* source) {
+    return createObjectEntry(source, selectStoredBrush);
+}
+
+u32 handleCreatePatternBrush(EmfSource* source) {
+    return createObjectEntry(source, selectStoredPatternBrush);
+}
+
+u32 handleExtCreateFontIndirectW(EmfSource* source) {
+    return createObjectEntry(source, selectStoredFont);
+}
+
+u32 handleCreateSelectsNothing(EmfSource* source) {
+    return createObjectEntry(source, selectNothing);
 }
 
 }  // namespace emfsrc

@@ -71,26 +71,26 @@ constexpr auto kSystemFixedFont = fontBody(16, 15, 8, 400, 0, 0x30, "Fixedsys");
 constexpr auto kDefaultGuiFont = fontBody(17, 13, 5, 400, 0, 0x21, "MS Sans Serif");
 
 constexpr ObjectEntry kStockObjects[kStockObjectCount] = {
-    {0, EMR_CREATEBRUSHINDIRECT, kBrushBodySize, 1, kWhiteBrush.data(), 0},
-    {1, EMR_CREATEBRUSHINDIRECT, kBrushBodySize, 1, kLtGrayBrush.data(), 0},
-    {2, EMR_CREATEBRUSHINDIRECT, kBrushBodySize, 1, kGrayBrush.data(), 0},
-    {3, EMR_CREATEBRUSHINDIRECT, kBrushBodySize, 1, kDkGrayBrush.data(), 0},
-    {4, EMR_CREATEBRUSHINDIRECT, kBrushBodySize, 1, kBlackBrush.data(), 0},
-    {5, EMR_CREATEBRUSHINDIRECT, kBrushBodySize, 1, kNullBrush.data(), 0},
-    {6, EMR_CREATEPEN, kPenBodySize, 1, kWhitePen.data(), 0},
-    {7, EMR_CREATEPEN, kPenBodySize, 1, kBlackPen.data(), 0},
-    {8, EMR_CREATEPEN, kPenBodySize, 1, kNullPen.data(), 0},
+    {0, EMR_CREATEBRUSHINDIRECT, kBrushBodySize, 0, kWhiteBrush.data(), selectStoredBrush},
+    {1, EMR_CREATEBRUSHINDIRECT, kBrushBodySize, 0, kLtGrayBrush.data(), selectStoredBrush},
+    {2, EMR_CREATEBRUSHINDIRECT, kBrushBodySize, 0, kGrayBrush.data(), selectStoredBrush},
+    {3, EMR_CREATEBRUSHINDIRECT, kBrushBodySize, 0, kDkGrayBrush.data(), selectStoredBrush},
+    {4, EMR_CREATEBRUSHINDIRECT, kBrushBodySize, 0, kBlackBrush.data(), selectStoredBrush},
+    {5, EMR_CREATEBRUSHINDIRECT, kBrushBodySize, 0, kNullBrush.data(), selectStoredBrush},
+    {6, EMR_CREATEPEN, kPenBodySize, 0, kWhitePen.data(), selectStoredPen},
+    {7, EMR_CREATEPEN, kPenBodySize, 0, kBlackPen.data(), selectStoredPen},
+    {8, EMR_CREATEPEN, kPenBodySize, 0, kNullPen.data(), selectStoredPen},
     // Index 9 names no stock object; it can never be selected.
-    {9, EMR_EOF, 0, 0, nullptr, 0},
-    {10, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, 1, kOemFixedFont.data(), 0},
-    {11, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, 1, kAnsiFixedFont.data(), 0},
-    {12, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, 1, kAnsiVarFont.data(), 0},
-    {13, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, 1, kSystemFont.data(), 0},
-    {14, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, 1, kDeviceDefaultFont.data(), 0},
+    {9, EMR_EOF, 0, 0, nullptr, nullptr},
+    {10, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, 0, kOemFixedFont.data(), selectStoredFont},
+    {11, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, 0, kAnsiFixedFont.data(), selectStoredFont},
+    {12, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, 0, kAnsiVarFont.data(), selectStoredFont},
+    {13, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, 0, kSystemFont.data(), selectStoredFont},
+    {14, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, 0, kDeviceDefaultFont.data(), selectStoredFont},
     // DEFAULT_PALETTE: an empty body.
-    {15, EMR_CREATEPALETTE, 0, 1, nullptr, 0},
-    {16, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, 1, kSystemFixedFont.data(), 0},
-    {17, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, 1, kDefaultGuiFont.data(), 0},
+    {15, EMR_CREATEPALETTE, 0, 0, nullptr, selectNothing},
+    {16, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, 0, kSystemFixedFont.data(), selectStoredFont},
+    {17, EMR_EXTCREATEFONTINDIRECTW, kFontBodySize, 0, kDefaultGuiFont.data(), selectStoredFont},
 };
 
 }  // namespace
