@@ -142,7 +142,7 @@ u32 placeBitmap(EmfSource* source, const Blit& b) {
 // A blit without a source bitmap fills its destination with the current brush when that is a
 // pattern brush or the raster operation is PATCOPY; every other operation draws nothing.
 u32 fillDestination(EmfSource* source, const Blit& b, u32 dwRop, bool nullOutline) {
-    if (source->state.saved.brushStyle != BS_PATTERN_TABLE && dwRop != PATCOPY) return b.offBmi == 0 ? 1 : 0;
+    if (source->state.saved.brush.style != BS_PATTERN_TABLE && dwRop != PATCOPY) return b.offBmi == 0 ? 1 : 0;
     if (nullOutline) {
         lendPen(source, PS_NULL, 1, Rgb{255, 255, 255});
         if (!emitFillAttr(source)) return 0;

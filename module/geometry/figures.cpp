@@ -99,7 +99,7 @@ PointList* takeAllPoints(FigureSet* set) {
 }
 
 u32 penDraws(const DrawState& s) {
-    return s.saved.penWidth > 0 && (s.saved.penStyle & 15) != PS_NULL ? 1 : 0;
+    return s.saved.pen.width > 0 && (s.saved.pen.style & 15) != PS_NULL ? 1 : 0;
 }
 
 // The fill attributes with a null pen: emitted whenever the last GO_FILL_ATTR may carry an
@@ -108,7 +108,7 @@ u32 penDraws(const DrawState& s) {
 u32 emitFillWithPenHeldBack(EmfSource* source) {
     DrawState& s = source->state;
     if (!s.fillAttrDirty && !penDraws(s)) return 1;
-    lendPen(source, PS_NULL, s.saved.penWidth, s.saved.penColor);
+    lendPen(source, PS_NULL, s.saved.pen.width, s.saved.pen.colour);
     u32 ok = emitFillAttr(source);
     s.lineAttrDirty = 1;
     return ok;

@@ -52,7 +52,7 @@ u32 lendPatternBrush(EmfSource* source, const ObjectEntry* entry) {
         if (!findPatternEntry(source, entry->ihObject, &index)) return 0;
         releaseObjectBody(source, entry, index);
     }
-    lendBrush(source, BS_PATTERN_TABLE, source->state.saved.brushColor, entry->patternIndex);
+    lendBrush(source, BS_PATTERN_TABLE, source->state.saved.brush.colour, entry->patternIndex);
     return 1;
 }
 

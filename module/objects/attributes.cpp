@@ -47,15 +47,15 @@ struct PenAttributes {
 };
 
 PenAttributes penAttributes(const DrawState& s) {
-    u32 psStyle = s.saved.penStyle & kPenStyleMask;
+    u32 psStyle = s.saved.pen.style & kPenStyleMask;
     // An inside-frame pen draws within the figure; the host gets a hairline of it.
-    return PenAttributes{kLineStyleByPenStyle[psStyle], psStyle == PS_INSIDEFRAME ? 1 : s.saved.penWidth};
+    return PenAttributes{kLineStyleByPenStyle[psStyle], psStyle == PS_INSIDEFRAME ? 1 : s.saved.pen.width};
 }
 
 u32 fillCodeOf(const DrawState& s, const PatternEntry* pattern) {
-    switch (s.saved.brushStyle) {
+    switch (s.saved.brush.style) {
     case BS_NULL: return kFillNone;
-    case BS_HATCHED: return s.saved.brushHatch < 6 ? kFillByHatch[s.saved.brushHatch] : kFillHatchHorizontal;
+    case BS_HATCHED: return s.saved.brush.hatch < 6 ? kFillByHatch[s.saved.brush.hatch] : kFillHatchHorizontal;
     case BS_PATTERN_TABLE: return pattern ? kFillPattern : kFillSolid;
     default: return kFillSolid;
     }
@@ -66,16 +66,12 @@ u32 fillCodeOf(const DrawState& s, const PatternEntry* pattern) {
 void putBackLentAttributes(DrawState& s) {
     if (s.penRestorePending) {
         s.penRestorePending = 0;
-        s.saved.penStyle = s.savedPenStyle;
-        s.saved.penWidth = s.savedPenWidth;
-        s.saved.penColor = s.savedPenColor;
+        s.saved.pen = s.penBeforeLending;
         s.fillAttrDirty = 1;
     }
     if (s.brushRestorePending) {
         s.brushRestorePending = 0;
-        s.saved.brushStyle = s.savedBrushStyle;
-        s.saved.brushHatch = s.savedBrushHatch;
-        s.saved.brushColor = s.savedBrushColor;
+        s.saved.brush = s.brushBeforeLending;
         s.fillAttrDirty = 1;
     }
 }
@@ -91,12 +87,12 @@ u32 emitLineAttr(EmfSource* source) {
     PenAttributes pen = penAttributes(s);
     attr->style = pen.style;
     attr->width = pen.width;
-    attr->colour = s.saved.penColor;
+    attr->colour = s.saved.pen.colour;
     attr->mixCode = s.saved.mixMode;
     attr->zero32 = 0;
     attr->zero44 = 0;
     // Caps and joins belong to geometric pens; a cosmetic pen is drawn as a hairline.
-    attr->penShape = (s.saved.penStyle & kPenGeometric) ? s.saved.penStyle & kPenShapeMask : 0;
+    attr->penShape = (s.saved.pen.style & kPenGeometric) ? s.saved.pen.style & kPenShapeMask : 0;
     return appendToQueue(source, object);
 }
 
@@ -115,23 +111,23 @@ u32 emitFillAttr(EmfSource* source) {
     PenAttributes pen = penAttributes(s);
     attr->outlineStyle = pen.style;
     attr->outlineWidth = pen.width;
-    attr->outlineColour = s.saved.penColor;
-    attr->outlined = s.saved.penWidth > 0 && (s.saved.penStyle & kPenStyleMask) != PS_NULL ? 1 : 0;
+    attr->outlineColour = s.saved.pen.colour;
+    attr->outlined = s.saved.pen.width > 0 && (s.saved.pen.style & kPenStyleMask) != PS_NULL ? 1 : 0;
 
     // A pattern style whose index names no pattern (a LOGBRUSH with lbStyle 5 says nothing
     // about the table) is filled solid in the brush colour.
-    const PatternEntry* pattern = s.saved.brushStyle == BS_PATTERN_TABLE ? patternEntryAt(source, s.saved.brushHatch) : nullptr;
+    const PatternEntry* pattern = s.saved.brush.style == BS_PATTERN_TABLE ? patternEntryAt(source, s.saved.brush.hatch) : nullptr;
     attr->zero48 = 0;
     attr->fillCode = fillCodeOf(s, pattern);
     if (pattern) {
-        attr->patternIndex = s.saved.brushHatch;
+        attr->patternIndex = s.saved.brush.hatch;
         // A monochrome pattern is drawn in the text and background colours.
         bool monochrome = pattern->patternKind == kPatternKindMonochrome;
         attr->fillColour = monochrome ? s.saved.textColor : pattern->foreColor;
         attr->backgroundColour = monochrome ? s.saved.bkColor : pattern->backColor;
         attr->backgroundFlag = 1;
     } else {
-        attr->fillColour = s.saved.brushColor;
+        attr->fillColour = s.saved.brush.colour;
         attr->backgroundColour = s.saved.bkColor;
         attr->backgroundFlag = s.saved.bkMode == kBkModeOpaque ? 1 : 0;
     }
@@ -145,28 +141,20 @@ u32 emitFillAttr(EmfSource* source) {
 void lendPen(EmfSource* source, u32 style, i32 width, Rgb colour) {
     DrawState& s = source->state;
     if (!s.penRestorePending) {
-        s.savedPenStyle = s.saved.penStyle;
-        s.savedPenWidth = s.saved.penWidth;
-        s.savedPenColor = s.saved.penColor;
+        s.penBeforeLending = s.saved.pen;
         s.penRestorePending = 1;
     }
-    s.saved.penStyle = style;
-    s.saved.penWidth = width;
-    s.saved.penColor = colour;
+    s.saved.pen = Pen{style, width, colour};
     s.fillAttrDirty = 1;
 }
 
 void lendBrush(EmfSource* source, u32 style, Rgb colour, u32 hatch) {
     DrawState& s = source->state;
     if (!s.brushRestorePending) {
-        s.savedBrushStyle = s.saved.brushStyle;
-        s.savedBrushColor = s.saved.brushColor;
-        s.savedBrushHatch = s.saved.brushHatch;
+        s.brushBeforeLending = s.saved.brush;
         s.brushRestorePending = 1;
     }
-    s.saved.brushStyle = style;
-    s.saved.brushColor = colour;
-    s.saved.brushHatch = hatch;
+    s.saved.brush = Brush{style, colour, hatch};
     s.fillAttrDirty = 1;
 }
 

@@ -29,10 +29,10 @@ Rgb colourAt(const u8* p) {
 
 void takePen(EmfSource* source, u32 style, i32 width, const u8* colour) {
     DrawState& s = source->state;
-    s.saved.penStyle = style;
+    s.saved.pen.style = style;
     // A zero or negative width draws one unit wide, except for a null pen.
-    s.saved.penWidth = style != PS_NULL && width <= 0 ? 1 : width;
-    s.saved.penColor = colourAt(colour);
+    s.saved.pen.width = style != PS_NULL && width <= 0 ? 1 : width;
+    s.saved.pen.colour = colourAt(colour);
     s.lineAttrDirty = 1;
     s.fillAttrDirty = 1;
 }
@@ -74,9 +74,9 @@ u32 selectBrush(EmfSource* source) {
     const u8* p = requireBody(source, kBrushBody);
     if (!p) return 0;
     DrawState& s = source->state;
-    s.saved.brushStyle = readU32(p + 4);
-    s.saved.brushColor = colourAt(p + 8);
-    s.saved.brushHatch = readU32(p + 12);
+    s.saved.brush.style = readU32(p + 4);
+    s.saved.brush.colour = colourAt(p + 8);
+    s.saved.brush.hatch = readU32(p + 12);
     s.fillAttrDirty = 1;
     return 1;
 }
@@ -165,8 +165,8 @@ u32 selectPatternBrush(EmfSource* source, u32 ihBrush) {
 
 u32 selectPattern(EmfSource* source, u32 index) {
     DrawState& s = source->state;
-    s.saved.brushHatch = index;
-    s.saved.brushStyle = BS_PATTERN_TABLE;
+    s.saved.brush.hatch = index;
+    s.saved.brush.style = BS_PATTERN_TABLE;
     s.fillAttrDirty = 1;
     return 1;
 }

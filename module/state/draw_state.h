@@ -5,17 +5,29 @@
 
 namespace emfsrc {
 
-// The pen and brush styles the state keeps (penStyle, brushStyle), as the records name them.
+// The pen and brush styles the state keeps (Pen::style, Brush::style), as the records name them.
 constexpr u32 PS_SOLID = 0;
 constexpr u32 PS_NULL = 5;
 constexpr u32 PS_INSIDEFRAME = 6;
 constexpr u32 BS_SOLID = 0;
 constexpr u32 BS_NULL = 1;
 constexpr u32 BS_HATCHED = 2;
-// The brushStyle of a brush from the pattern table: brushHatch then holds its pattern index.
+// The style of a brush from the pattern table: its hatch then holds its pattern index.
 constexpr u32 BS_PATTERN_TABLE = 5;
 
 struct SavedState;
+
+// The pen and the brush in force, as their creation records give them.
+struct Pen {
+    u32 style;
+    i32 width;
+    Rgb colour;
+};
+struct Brush {
+    u32 style;
+    Rgb colour;
+    u32 hatch;
+};
 
 // The part of the drawing state that EMR_SAVEDC keeps and EMR_RESTOREDC puts back whole.
 struct SavedAttributes {
@@ -37,13 +49,8 @@ struct SavedAttributes {
     LogFontA logFont;
     Rgb textColor;
 
-    u32 penStyle;
-    i32 penWidth;
-    Rgb penColor;
-
-    u32 brushStyle;
-    Rgb brushColor;
-    u32 brushHatch;
+    Pen pen;
+    Brush brush;
 
     u32 mixMode;
     Rgb bkColor;
@@ -76,13 +83,9 @@ struct DrawState {
     // A pen or brush lent for one closed figure (lendPen, lendBrush): the attributes to put
     // back once emitFillAttr has emitted the lent ones. Not saved by EMR_SAVEDC.
     u32 penRestorePending;
-    u32 savedPenStyle;
-    i32 savedPenWidth;
-    Rgb savedPenColor;
+    Pen penBeforeLending;
     u32 brushRestorePending;
-    u32 savedBrushStyle;
-    Rgb savedBrushColor;
-    u32 savedBrushHatch;
+    Brush brushBeforeLending;
 
     // The last GO_FILL_ATTR out was a solid fill without outline of this colour and mix code,
     // lent for a pixel or a gradient piece: pieces that repeat it need no attribute object of

@@ -73,8 +73,8 @@ u32 emitEmptyText(EmfSource* source) {
 // The pen and brush are lent for it and are back once the fill attributes have gone out.
 u32 emitOpaqueBackground(EmfSource* source, const Rect& rcl) {
     const SavedAttributes& s = source->state.saved;
-    lendPen(source, PS_NULL, s.penWidth, s.penColor);
-    lendBrush(source, BS_SOLID, s.bkColor, s.brushHatch);
+    lendPen(source, PS_NULL, s.pen.width, s.pen.colour);
+    lendBrush(source, BS_SOLID, s.bkColor, s.brush.hatch);
     if (!emitFillAttr(source)) return 0;
     OwnedObject rect(source, GO_RECT);
     if (!rect) return 0;

@@ -86,8 +86,8 @@ TEST(UnseenState, PenValuesTheFiguresDoNotUse) {
     for (const Case& c : cases) {
         stateAfter(picture(c.records), [&](const EmfSource& s, std::size_t failed) {
             EXPECT_EQ(failed, 0u);
-            EXPECT_EQ(s.state.saved.penStyle, c.style);
-            EXPECT_EQ(s.state.saved.penWidth, c.width);
+            EXPECT_EQ(s.state.saved.pen.style, c.style);
+            EXPECT_EQ(s.state.saved.pen.width, c.width);
         });
     }
 }
@@ -101,7 +101,7 @@ TEST(UnseenState, BrushValuesAPatternDoesNotUse) {
     w.createPatternBrush(93, 1, dib, 48).createBrush(2, 2, 9, 9, 9, 4).selectObject(1).selectObject(2).selectObject(1);
     stateAfter(w.finish(), [](const EmfSource& s, std::size_t failed) {
         EXPECT_EQ(failed, 0u);
-        EXPECT_EQ(s.state.saved.brushColor.red, 9);
+        EXPECT_EQ(s.state.saved.brush.colour.red, 9);
         const PatternEntry* e = patternEntryAt(&s, 0);
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->foreColor.red, 10);
