@@ -257,18 +257,11 @@ u32 storePathRecord(EmfSource* source) {
     const u32 type = source->cursor.recordType, size = source->cursor.recordRemaining;
     if (size > UINT32_MAX - kStoredHeaderBytes || !reserveStoreBytes(source, kStoredHeaderBytes)) return failStoring(source);
     const u32 start = path.usedBytes;
-    // The body is copied as the stream delivers it, the block growing with the bytes that
-    // actually arrive: a record's size is only a claim until then.
-    u32 have = 0;
-    while (have < size) {
-        if (bodyBytesAtHand(source, 1) == 0) return failStoring(source);
-        u32 n = bufferedBodyBytes(source);
-        if (n > size - have) n = size - have;
-        if (!reserveStoreBytes(source, kStoredHeaderBytes + have + n)) return failStoring(source);
-        std::memcpy(path.pathRecords + start + kStoredHeaderBytes + have, source->cursor.readPtr, n);
-        consumeBody(source, n);
-        have += n;
-    }
+    const u32 copied = copyRestOfBody(source, [&](u32 have, u32 n) -> u8* {
+        if (!reserveStoreBytes(source, kStoredHeaderBytes + have + n)) return nullptr;
+        return path.pathRecords + start + kStoredHeaderBytes + have;
+    });
+    if (!copied) return failStoring(source);
     u8* header = path.pathRecords + start;
     for (u32 i = 0; i < 4; ++i) {
         header[i] = static_cast<u8>(type >> (8 * i));

@@ -166,16 +166,11 @@ u32 gatherEntry(EmfSource* source, u32 ih, ObjectSelector select) {
     // Each compaction walks the arena once and frees at least half of it, so the walks cost no
     // more than the creations and deletions that left the dead bytes.
     if (table.deadBytes >= kCompactionBytes && table.deadBytes >= table.arenaUsed / 2) compactArena(table);
-    u32 have = 0;
-    while (have < bodySize) {
-        if (bodyBytesAtHand(source, 1) == 0) return 0;
-        u32 n = bufferedBodyBytes(source);
-        if (n > bodySize - have) n = bodySize - have;
-        if (!reserveArena(source, kHeaderBytes + have + n)) return 0;
-        std::memcpy(table.arena + table.arenaUsed + kHeaderBytes + have, source->cursor.readPtr, n);
-        consumeBody(source, n);
-        have += n;
-    }
+    const u32 copied = copyRestOfBody(source, [&](u32 have, u32 n) -> u8* {
+        if (!reserveArena(source, kHeaderBytes + have + n)) return nullptr;
+        return table.arena + table.arenaUsed + kHeaderBytes + have;
+    });
+    if (!copied) return 0;
     const u32 stride = strideOf(bodySize);
     if (stride == 0 || !reserveArena(source, stride)) return 0;
     const u32 at = table.arenaUsed;

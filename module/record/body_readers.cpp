@@ -102,11 +102,8 @@ u8* gatherRecordBodyAfter(EmfSource* source, u32 prefix) {
     u32 capacity = size - prefix < kReadChunk ? size : prefix + kReadChunk;
     OwnedBlock block(host, host->allocate(host, capacity));
     if (!block) return nullptr;
-    u32 have = prefix;
-    while (have < size) {
-        if (bodyBytesAtHand(source, 1) == 0) return nullptr;
-        u32 n = bufferedBodyBytes(source);
-        if (n > size - have) n = size - have;
+    const u32 copied = copyRestOfBody(source, [&](u32 bodyHave, u32 n) -> u8* {
+        const u32 have = prefix + bodyHave;
         if (n > capacity - have) {
             u32 grown = capacity > size - capacity ? size : 2 * capacity;
             if (grown < have + n) grown = have + n;
@@ -115,11 +112,9 @@ u8* gatherRecordBodyAfter(EmfSource* source, u32 prefix) {
             block.resized(moved);
             capacity = grown;
         }
-        std::memcpy(block.as<u8>() + have, source->cursor.readPtr, n);
-        consumeBody(source, n);
-        have += n;
-    }
-    return static_cast<u8*>(block.release());
+        return block.as<u8>() + have;
+    });
+    return copied ? static_cast<u8*>(block.release()) : nullptr;
 }
 
 double readFloat(const EmfSource* source, const u8* p) {

@@ -2,6 +2,8 @@
 // require/consume protocol over the current record's body, and the readers of its fields.
 #pragma once
 
+#include <cstring>
+
 #include "module/instance/emf_source.h"
 #include "module/record/byte_readers.h"
 #include "module/record/record_types.h"
@@ -76,6 +78,28 @@ inline u32 ensureRecordBuffered(EmfSource* source) {
 inline void consumeBody(EmfSource* source, u32 n) {
     source->cursor.readPtr += n;
     source->cursor.recordRemaining -= n;
+}
+
+// Copies the rest of the current body as the stream delivers it, one buffered run at a time:
+// roomFor(have, n) gives where the n bytes after the first `have` go, growing its block as
+// needed, or null when it cannot. A record's size is only a claim until the stream delivers it,
+// so what the copy costs grows with the bytes that actually arrive. 1 once every byte came; 0
+// when the stream ends first or roomFor fails (what came so far stays consumed).
+template <typename RoomFor>
+u32 copyRestOfBody(EmfSource* source, RoomFor roomFor) {
+    const u32 size = source->cursor.recordRemaining;
+    u32 have = 0;
+    while (have < size) {
+        if (bodyBytesAtHand(source, 1) == 0) return 0;
+        u32 n = bufferedBodyBytes(source);
+        if (n > size - have) n = size - have;
+        u8* to = roomFor(have, n);
+        if (!to) return 0;
+        std::memcpy(to, source->cursor.readPtr, n);
+        consumeBody(source, n);
+        have += n;
+    }
+    return 1;
 }
 
 // Presents a stored record body as the current record while the scope lives: the cursor is
