@@ -36,13 +36,8 @@ GraphicObject* buildPointsObject(EmfSource* source, u32 pointWidth, u32 type) {
 
 // Appends a built object; a failed append destroys it.
 u32 queueBuilt(EmfSource* source, GraphicObject* object) {
-    if (!object) return 0;
-    HostServices* host = hostOf(source);
-    if (!host->appendObject(host, &source->outputQueue, object, -1)) {
-        host->destroyObject(host, object);
-        return 0;
-    }
-    return 1;
+    OwnedObject owned(hostOf(source), object);
+    return appendToQueue(source, owned);
 }
 
 // One GO_POLYLINE per polyline of aPolyCounts that has points, each queued as soon as it is

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "module/record/host_owned.h"
 #include "module/state/clip_objects.h"
 #include "module/state/saved_state.h"
 #include "module/state/state.h"
@@ -18,15 +19,16 @@ u32 handleSaveDC(EmfSource* source) {
         return 0;
     }
     HostServices* host = hostOf(source);
-    auto* saved = static_cast<SavedState*>(host->allocate(host, sizeof(SavedState)));
-    if (!saved) return 0;
+    OwnedBlock block(host, host->allocate(host, sizeof(SavedState)));
+    if (!block) return 0;
+    auto* saved = block.as<SavedState>();
     std::memset(saved, 0, sizeof *saved);
     const DrawState& s = source->state;
     saved->attributes = s.saved;
     saved->link = s.savedStates;
     saved->level = depth + 1;
     if (s.clipActive) saved->clipRect = s.clipRect;
-    source->state.savedStates = saved;
+    source->state.savedStates = static_cast<SavedState*>(block.release());
     return 1;
 }
 
@@ -53,11 +55,11 @@ u32 handleRestoreDC(EmfSource* source) {
     if (level == 0) return 0;
     // The states saved above the one restored are dropped with it.
     while (s.savedStates->level > level) {
-        SavedState* dropped = s.savedStates;
-        s.savedStates = dropped->link;
-        host->free(host, dropped);
+        OwnedBlock dropped(host, s.savedStates);
+        s.savedStates = dropped.as<SavedState>()->link;
     }
-    SavedState* saved = s.savedStates;
+    OwnedBlock restored(host, s.savedStates);
+    const SavedState* saved = restored.as<SavedState>();
     s.savedStates = saved->link;
     s.saved = saved->attributes;
     s.textAttrDirty = 1;
@@ -75,7 +77,6 @@ u32 handleRestoreDC(EmfSource* source) {
             ok = emitClip(source, off ? nullptr : &s.clipRect);
         }
     }
-    host->free(host, saved);
     return ok;
 }
 
