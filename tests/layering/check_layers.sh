@@ -28,7 +28,8 @@ if [ -z "$files" ]; then
 fi
 violations=$(for file in $files; do
     own=${file%/*}/
-    includes=$(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+    # Both forms: the repository root is an include directory, so <module/...> works as well.
+    includes=$(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]\([^">]*\)[">].*/\1/p' "$file")
     [ -n "$includes" ] || continue
     echo "$rules" | while read -r covered rest; do
         [ -n "$covered" ] || continue

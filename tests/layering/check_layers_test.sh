@@ -4,6 +4,7 @@ set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
 expected='dump/reaches_up.h: includes svg/svg_writer.h, which the rule for dump/ forbids
+module/state/angle_include.cpp: includes module/geometry/geometry.h, which the rule for module/state/ forbids
 standalone/reaches_in.cpp: includes module/frame/source.h, which the rule for standalone/ forbids
 standalone/reaches_in.cpp: includes module/emfsrc.hpp, which the rule for standalone/ forbids
 svg/reaches_up.cpp: includes tools/walk.h, which the rule for svg/ forbids'
