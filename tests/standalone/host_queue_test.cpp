@@ -1,7 +1,6 @@
 // Tests of the host's FIFO object queue.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <vector>
 
 #include "standalone/host.h"
@@ -42,15 +41,13 @@ TEST(HostQueue, TakesInAppendOrderAcrossInterleavedTakes) {
     EXPECT_TRUE(host.clean()) << host.accountingReport();
 }
 
-TEST(HostQueue, AppendTakesConstantTime) {
+// The time per append is measured by BM_AppendToLongQueue in bench/queue_bench.cpp.
+TEST(HostQueue, LongQueueKeepsItsFrontAndIsDestroyedWhole) {
     StandaloneHost host;
     HostServices* h = host.services();
     GraphicObject* head = nullptr;
     constexpr int kCount = 200000;
-    auto begin = std::chrono::steady_clock::now();
     for (int i = 0; i < kCount; ++i) ASSERT_TRUE(append(h, &head, i % 2 ? GO_RECT : GO_END));
-    // A walk of the queue per append would take minutes here.
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
     GraphicObject* front = h->takeObject(h, &head, 0);
     EXPECT_EQ(objectType(front), GO_END);
     h->destroyObject(h, front);
