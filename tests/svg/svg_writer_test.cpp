@@ -259,25 +259,26 @@ TEST(SvgWriter, EachFigureGetsTheAttributesInForce) {
         svg = s.render();
     }
     EXPECT_EQ(test::xmlProblem(svg), "");
-    EXPECT_NE(elementStarting(svg, "<polyline", 0).find("fill=\"none\" stroke=\"#000000\" stroke-width=\"1\""),
-              std::string::npos);
-    std::string dashed = elementStarting(svg, "<polyline", 1);
-    EXPECT_NE(dashed.find("stroke=\"#ff0000\" stroke-width=\"3\" stroke-dasharray=\"18 6\""), std::string::npos)
-        << dashed;
-    EXPECT_NE(elementStarting(svg, "<polyline", 2).find("stroke=\"none\""), std::string::npos);
-    // Width 0 is drawn one unit wide; the dots scale with that width.
-    EXPECT_NE(elementStarting(svg, "<polyline", 3).find("stroke-width=\"1\" stroke-dasharray=\"1 1\""),
-              std::string::npos);
-    // The first rectangle is normalised and not outlined.
-    std::string solid = elementStarting(svg, "<rect", 0);
-    EXPECT_NE(solid.find("x=\"0\" y=\"0\" width=\"10\" height=\"20\" fill=\"#0000ff\" stroke=\"none\""),
-              std::string::npos)
-        << solid;
-    std::string hollow = elementStarting(svg, "<rect", 1);
-    EXPECT_NE(hollow.find("fill=\"none\" stroke=\"#010203\" stroke-width=\"2\" stroke-dasharray=\"12 4 2 4\""),
-              std::string::npos)
-        << hollow;
-    EXPECT_NE(elementStarting(svg, "<polyline", 4).find("stroke=\"#00ff00\""), std::string::npos);
+    struct Expected {
+        const char* element;
+        std::size_t nth;
+        const char* attributes;
+    };
+    const Expected expected[] = {
+        {"<polyline", 0, "fill=\"none\" stroke=\"#000000\" stroke-width=\"1\""},
+        {"<polyline", 1, "stroke=\"#ff0000\" stroke-width=\"3\" stroke-dasharray=\"18 6\""},
+        {"<polyline", 2, "stroke=\"none\""},
+        // Width 0 is drawn one unit wide; the dots scale with that width.
+        {"<polyline", 3, "stroke-width=\"1\" stroke-dasharray=\"1 1\""},
+        // The first rectangle is normalised and not outlined.
+        {"<rect", 0, "x=\"0\" y=\"0\" width=\"10\" height=\"20\" fill=\"#0000ff\" stroke=\"none\""},
+        {"<rect", 1, "fill=\"none\" stroke=\"#010203\" stroke-width=\"2\" stroke-dasharray=\"12 4 2 4\""},
+        {"<polyline", 4, "stroke=\"#00ff00\""},
+    };
+    for (const Expected& e : expected) {
+        std::string element = elementStarting(svg, e.element, e.nth);
+        EXPECT_NE(element.find(e.attributes), std::string::npos) << e.element << " #" << e.nth << ": " << element;
+    }
     EXPECT_NE(svg.find("fill-rule=\"evenodd\""), std::string::npos);
     EXPECT_TRUE(host.clean()) << host.accountingReport();
 }
