@@ -77,6 +77,12 @@ TEST(Dib, RowsOfEveryKind) {
     gap.dibInfoHeader(1, 1, 24).bytes({9, 9, 9, 9}).bytes({1, 2, 3, 0});
     Body direct;
     direct.dibInfoHeader(1, 1, 24).bytes({1, 2, 3, 0});
+    // Run-length encoded rows behind a colour table of two entries.
+    auto rle = [](i32 width, i32 height, u16 bitCount, std::vector<u8> data) {
+        Body b;
+        b.dibInfoHeader(width, height, bitCount, bitCount == 8 ? 1 : 2, 2).zeros(8).bytes(data);
+        return b;
+    };
 
     const Case cases[] = {
         {"24-bit bottom-up", bottomUp24, {2, 2, 24, 6, 0, 4}, {1, 0, -1, -1},
@@ -107,6 +113,35 @@ TEST(Dib, RowsOfEveryKind) {
         {"offBits behind the header is not followed", direct, {1, 1, 24, 3, 0, 4}, {0, -1, -1}, {{3, 2, 1}}, false,
          20},
         {"offBits beyond the record refuses the bitmap", direct, {}, {}, {}, false, 1000, true},
+        {"RLE8 encoded run, end of line", rle(6, 2, 8, {3, 5, 0, 0, 0, 3, 7, 8, 9, 0, 2, 4, 0, 1}),
+         {6, 2, 8, 6, 0, 1}, {1, 0, -1, -1}, {{5, 5, 5, 0, 0, 0}, {7, 8, 9, 4, 4, 0}}},
+        {"RLE8 runs past the row end are clipped", rle(4, 1, 8, {10, 1, 0, 3, 2, 3, 4, 0, 0, 0}),
+         {4, 1, 8, 4, 0, 1}, {0, -1, -1}, {{1, 1, 1, 1}}},
+        {"RLE8 absolute run past the row end is clipped", rle(4, 1, 8, {1, 9, 0, 5, 1, 2, 3, 4, 5, 0, 0, 0}),
+         {4, 1, 8, 4, 0, 1}, {0, -1, -1}, {{9, 1, 2, 3}}},
+        {"RLE8 delta right and up a row", rle(4, 3, 8, {1, 5, 0, 2, 2, 1, 1, 6, 0, 0, 2, 7, 0, 1}),
+         {4, 3, 8, 4, 0, 1}, {2, 1, 0, -1, -1}, {{5, 0, 0, 0}, {0, 0, 0, 6}, {7, 7, 0, 0}}},
+        {"RLE8 delta over a whole row", rle(4, 3, 8, {1, 5, 0, 2, 1, 2, 1, 6, 0, 1}),
+         {4, 3, 8, 4, 0, 1}, {2, 1, 0, -1, -1}, {{5, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 6, 0}}},
+        {"RLE8 delta within the row", rle(4, 1, 8, {1, 5, 0, 2, 2, 0, 1, 6, 0, 0}),
+         {4, 1, 8, 4, 0, 1}, {0, -1, -1}, {{5, 0, 0, 6}}},
+        {"RLE8 delta past the row end", rle(2, 2, 8, {1, 5, 0, 2, 9, 0, 1, 6, 0, 0, 1, 7}),
+         {2, 2, 8, 2, 0, 1}, {1, 0, -1, -1}, {{5, 0}, {7, 0}}},
+        {"RLE8 end of bitmap", rle(2, 3, 8, {2, 6, 0, 1, 2, 7, 0, 0}),
+         {2, 3, 8, 2, 0, 1}, {2, -1, -1}, {{6, 6}}},
+        {"RLE8 record ends inside a row", rle(4, 2, 8, {2, 9}),
+         {4, 2, 8, 4, 0, 1}, {1, 0, -1, -1}, {{9, 9, 0, 0}, {0, 0, 0, 0}}},
+        {"RLE8 absolute run cut by the record", rle(4, 1, 8, {0, 4, 1, 2}),
+         {4, 1, 8, 4, 0, 1}, {0, -1, -1}, {{1, 2, 0, 0}}},
+        {"RLE4 runs alternate nibbles and go on across runs", rle(5, 1, 4, {3, 0x12, 0, 3, 0x34, 0x50, 0, 0}),
+         {5, 1, 4, 3, 0, 1}, {0, -1, -1}, {{0x12, 0x13, 0x40}}},
+        {"RLE4 odd absolute run is padded, a run starts in a low nibble",
+         rle(6, 1, 4, {0, 5, 0x12, 0x34, 0x50, 0, 1, 0x70, 0, 0}),
+         {6, 1, 4, 3, 0, 1}, {0, -1, -1}, {{0x12, 0x34, 0x57}}},
+        {"RLE4 run past the row end is clipped", rle(3, 1, 4, {9, 0xAB, 0, 0}),
+         {3, 1, 4, 2, 0, 1}, {0, -1, -1}, {{0xAB, 0xA0}}},
+        {"RLE4 delta right and up a row", rle(4, 2, 4, {2, 0x12, 0, 2, 1, 1, 1, 0x30, 0, 1}),
+         {4, 2, 4, 2, 0, 1}, {1, 0, -1, -1}, {{0x12, 0x00}, {0x00, 0x03}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,55 +204,6 @@ TEST(Dib, ColourTables) {
             EXPECT_EQ(run.colours[i].green, rgb.green) << i;
             EXPECT_EQ(run.colours[i].blue, rgb.blue) << i;
         }
-        EXPECT_TRUE(host.clean()) << host.accountingReport();
-    }
-}
-
-TEST(Dib, RunLengthEncodedRows) {
-    struct Case {
-        const char* name;
-        i32 width, height;
-        u16 bitCount;
-        std::vector<u8> data;
-        Results results;
-        Rows rows;
-    };
-    const Case cases[] = {
-        {"RLE8 encoded run, end of line", 6, 2, 8, {3, 5, 0, 0, 0, 3, 7, 8, 9, 0, 2, 4, 0, 1},
-         {1, 0, -1, -1}, {{5, 5, 5, 0, 0, 0}, {7, 8, 9, 4, 4, 0}}},
-        {"RLE8 runs past the row end are clipped", 4, 1, 8, {10, 1, 0, 3, 2, 3, 4, 0, 0, 0},
-         {0, -1, -1}, {{1, 1, 1, 1}}},
-        {"RLE8 absolute run past the row end is clipped", 4, 1, 8, {1, 9, 0, 5, 1, 2, 3, 4, 5, 0, 0, 0},
-         {0, -1, -1}, {{9, 1, 2, 3}}},
-        {"RLE8 delta right and up a row", 4, 3, 8, {1, 5, 0, 2, 2, 1, 1, 6, 0, 0, 2, 7, 0, 1}, {2, 1, 0, -1, -1},
-         {{5, 0, 0, 0}, {0, 0, 0, 6}, {7, 7, 0, 0}}},
-        {"RLE8 delta over a whole row", 4, 3, 8, {1, 5, 0, 2, 1, 2, 1, 6, 0, 1}, {2, 1, 0, -1, -1},
-         {{5, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 6, 0}}},
-        {"RLE8 delta within the row", 4, 1, 8, {1, 5, 0, 2, 2, 0, 1, 6, 0, 0}, {0, -1, -1}, {{5, 0, 0, 6}}},
-        {"RLE8 delta past the row end", 2, 2, 8, {1, 5, 0, 2, 9, 0, 1, 6, 0, 0, 1, 7}, {1, 0, -1, -1},
-         {{5, 0}, {7, 0}}},
-        {"RLE8 end of bitmap", 2, 3, 8, {2, 6, 0, 1, 2, 7, 0, 0}, {2, -1, -1}, {{6, 6}}},
-        {"RLE8 record ends inside a row", 4, 2, 8, {2, 9}, {1, 0, -1, -1}, {{9, 9, 0, 0}, {0, 0, 0, 0}}},
-        {"RLE8 absolute run cut by the record", 4, 1, 8, {0, 4, 1, 2}, {0, -1, -1}, {{1, 2, 0, 0}}},
-        {"RLE4 runs alternate nibbles and go on across runs", 5, 1, 4, {3, 0x12, 0, 3, 0x34, 0x50, 0, 0},
-         {0, -1, -1}, {{0x12, 0x13, 0x40}}},
-        {"RLE4 odd absolute run is padded, a run starts in a low nibble", 6, 1, 4,
-         {0, 5, 0x12, 0x34, 0x50, 0, 1, 0x70, 0, 0}, {0, -1, -1}, {{0x12, 0x34, 0x57}}},
-        {"RLE4 run past the row end is clipped", 3, 1, 4, {9, 0xAB, 0, 0}, {0, -1, -1}, {{0xAB, 0xA0}}},
-        {"RLE4 delta right and up a row", 4, 2, 4, {2, 0x12, 0, 2, 1, 1, 1, 0x30, 0, 1}, {1, 0, -1, -1},
-         {{0x12, 0x00}, {0x00, 0x03}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        StandaloneHost host;
-        Body dib;
-        dib.dibInfoHeader(c.width, c.height, c.bitCount, c.bitCount == 8 ? 1 : 2, 2).zeros(8).bytes(c.data);
-        DibRun run = runDib(host, dib.data());
-        ASSERT_TRUE(run.taken);
-        EXPECT_EQ(run.fields.bitsPerPixel, c.bitCount);
-        EXPECT_EQ(run.results, c.results);
-        EXPECT_EQ(run.rows, c.rows);
-        EXPECT_TRUE(run.withinRecord);
         EXPECT_TRUE(host.clean()) << host.accountingReport();
     }
 }
