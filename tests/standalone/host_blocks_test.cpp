@@ -1,6 +1,9 @@
 // Tests of point lists, Bezier lists, colour tables and region blocks with their spans.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "standalone/host.h"
 
 namespace emfsrc {
@@ -21,8 +24,6 @@ TEST(HostBlocks, PointListsHoldTheirCountAndCopyExactly) {
         h->freePointList(h, list);
         h->freePointList(h, copy);
     }
-    EXPECT_EQ(h->createPointList(h, kMaxPointListCount + 1), nullptr);
-    EXPECT_EQ(h->createPointList(h, UINT32_MAX), nullptr);
     EXPECT_TRUE(host.clean()) << host.accountingReport();
 }
 
@@ -45,26 +46,66 @@ TEST(HostBlocks, CopiesAJoinedListMadeFromAPlainBlockWithinItsSize) {
     EXPECT_TRUE(host.clean()) << host.accountingReport();
 }
 
-TEST(HostBlocks, BezierListsAndColourTablesKeepTheirCounts) {
-    StandaloneHost host;
-    HostServices* h = host.services();
-    BezierList* list = h->createBezierList(h, 3);
-    ASSERT_NE(list, nullptr);
-    EXPECT_EQ(segmentCount(list), 3u);
-    segmentsOf(list)[2].end = Point{1, 2};
-    h->freeBezierList(h, list);
-    EXPECT_EQ(h->createBezierList(h, (UINT32_MAX - 4) / 32 + 1), nullptr);
-
-    EXPECT_EQ(h->createColourTable(h, -1), nullptr);
-    EXPECT_EQ(h->createColourTable(h, INT32_MAX), nullptr);
-    GraphicObject* bitmap = h->createObject(h, GO_BITMAP);
-    ColourTable* table = h->createColourTable(h, 256);
-    ASSERT_NE(table, nullptr);
-    EXPECT_EQ(entryCount(table), 256u);
-    entriesOf(table)[255] = Rgb{1, 2, 3};
-    reinterpret_cast<GoBitmap*>(bitmap)->bitmap.colours = table;
-    h->destroyObject(h, bitmap);
-    EXPECT_TRUE(host.clean()) << host.accountingReport();
+// Every block of counted entries holds the count it was made with and takes a write to its
+// last entry; a count whose size would not fit is refused.
+TEST(HostBlocks, CountedBlocksKeepTheirCountsAndRefuseOversizedOnes) {
+    struct Case {
+        const char* name;
+        std::int64_t count;
+        std::vector<std::int64_t> refused;
+        // Makes a block of n entries, writes its last one and frees it; the count it held, or
+        // -1 when the host made none.
+        std::int64_t (*makeAndFree)(HostServices* h, std::int64_t n);
+    };
+    const Case cases[] = {
+        {"point list", 1000, {std::int64_t(kMaxPointListCount) + 1, UINT32_MAX},
+         [](HostServices* h, std::int64_t n) -> std::int64_t {
+             PointList* list = h->createPointList(h, u32(n));
+             if (!list) return -1;
+             const u32 count = list->count;
+             pointsOf(list)[n - 1] = Point{1, 2};
+             h->freePointList(h, list);
+             return count;
+         }},
+        {"Bezier list", 3, {(UINT32_MAX - 4) / 32 + 1},
+         [](HostServices* h, std::int64_t n) -> std::int64_t {
+             BezierList* list = h->createBezierList(h, u32(n));
+             if (!list) return -1;
+             const u32 count = segmentCount(list);
+             segmentsOf(list)[n - 1].end = Point{1, 2};
+             h->freeBezierList(h, list);
+             return count;
+         }},
+        // A colour table goes when the bitmap that holds it is destroyed.
+        {"colour table", 256, {-1, INT32_MAX},
+         [](HostServices* h, std::int64_t n) -> std::int64_t {
+             ColourTable* table = h->createColourTable(h, i32(n));
+             if (!table) return -1;
+             const u32 count = entryCount(table);
+             entriesOf(table)[n - 1] = Rgb{1, 2, 3};
+             GraphicObject* bitmap = h->createObject(h, GO_BITMAP);
+             reinterpret_cast<GoBitmap*>(bitmap)->bitmap.colours = table;
+             h->destroyObject(h, bitmap);
+             return count;
+         }},
+        {"region block", 3, {(UINT32_MAX - 4) / 20 + 1},
+         [](HostServices* h, std::int64_t n) -> std::int64_t {
+             RegionBlock* block = h->createRegionBlock(h, u32(n));
+             if (!block) return -1;
+             const u32 count = scanCount(block);
+             scansOf(block)[n - 1].top = 1;
+             h->freeRegionBlock(h, block);
+             return count;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandaloneHost host;
+        HostServices* h = host.services();
+        EXPECT_EQ(c.makeAndFree(h, c.count), c.count);
+        for (std::int64_t n : c.refused) EXPECT_EQ(c.makeAndFree(h, n), -1) << n;
+        EXPECT_TRUE(host.clean()) << host.accountingReport();
+    }
 }
 
 TEST(HostBlocks, RegionScansKeepTheirSpansInOrder) {
@@ -72,7 +113,6 @@ TEST(HostBlocks, RegionScansKeepTheirSpansInOrder) {
     HostServices* h = host.services();
     RegionBlock* block = h->createRegionBlock(h, 3);
     ASSERT_NE(block, nullptr);
-    EXPECT_EQ(scanCount(block), 3u);
     RegionScan* scans = scansOf(block);
     EXPECT_TRUE(regionSpans(&scans[0]).empty());
     for (i32 i = 0; i < 1000; ++i) ASSERT_EQ(h->addRegionSpan(h, &scans[1], i, i + 10), 1u);
@@ -84,7 +124,6 @@ TEST(HostBlocks, RegionScansKeepTheirSpansInOrder) {
     EXPECT_EQ(spans[0], std::make_pair(0, 10));
     EXPECT_EQ(spans[999], std::make_pair(999, 1009));
     EXPECT_EQ(regionSpans(&scans[2]), (std::vector<std::pair<i32, i32>>{{-5, 5}}));
-    EXPECT_EQ(h->createRegionBlock(h, (UINT32_MAX - 4) / 20 + 1), nullptr);
     h->freeRegionBlock(h, block);
     EXPECT_TRUE(host.clean()) << host.accountingReport();
 }
