@@ -72,7 +72,7 @@ bool startCommand(const char* command, const char* help, int argc, char** argv, 
     *status = readArguments(command, help, argc, argv, args, &helped);
     if (*status != 0 || helped) return false;
     std::string error;
-    if (!file->open("-", false, &error)) {
+    if (!file->openStandardOutput(&error)) {
         std::cerr << "emfsrc: " << error << "\n";
         *status = 1;
         return false;
@@ -119,7 +119,7 @@ int finishOutput(OutputFile& out, int status) {
 bool writeStandardOutput(const char* text) {
     OutputFile out;
     std::string error;
-    if (out.open("-", false, &error)) {
+    if (out.openStandardOutput(&error)) {
         out.stream() << text;
         if (out.commit(&error)) return true;
     }

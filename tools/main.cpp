@@ -4,7 +4,6 @@
 #include <string>
 
 #include "tools/commands.h"
-#include "tools/output_file.h"
 #include "tools/temporary_files.h"
 
 namespace {
@@ -32,7 +31,6 @@ const option kOptions[] = {
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
-    emfsrc::OutputFile::captureUmask();
     emfsrc::removeTemporaryFilesOnSignal();
     opterr = 0;
     // "+": the options of the command itself end at the first word, the subcommand's name.

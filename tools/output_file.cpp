@@ -17,8 +17,6 @@ namespace emfsrc {
 
 namespace {
 
-mode_t gNewFileMode = 0644;
-
 // Symbolic links followed in a row before a path is taken as a loop, as the system takes it.
 constexpr int kMaxLinkHops = 40;
 
@@ -177,10 +175,10 @@ FileIdentity OutputFile::identify(const std::string& path) {
     return {FileIdentity::kToBeMade, info.st_dev, info.st_ino, target.substr(target.rfind('/') + 1)};
 }
 
-void OutputFile::captureUmask() {
+mode_t OutputFile::newFileMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    gNewFileMode = static_cast<mode_t>(0666 & ~mask);
+    return static_cast<mode_t>(0666 & ~mask);
 }
 
 OutputFile::OutputFile() : stream_(nullptr) {}
@@ -190,7 +188,11 @@ OutputFile::~OutputFile() {
     if (fd_ >= 0 && fd_ != STDOUT_FILENO) ::close(fd_);
 }
 
-bool OutputFile::open(const std::string& path, bool gzip, std::string* error) {
+bool OutputFile::openStandardOutput(std::string* error) {
+    return open("-", {.gzip = false, .newFileMode = 0}, error);
+}
+
+bool OutputFile::open(const std::string& path, const OutputOptions& options, std::string* error) {
     path_ = path;
     if (path == "-") {
         path_ = "standard output";
@@ -239,7 +241,7 @@ bool OutputFile::open(const std::string& path, bool gzip, std::string* error) {
                 return false;
             }
             // Keep a replaced file's permissions; a new file gets what open() would give it.
-            const mode_t mode = found ? (info.st_mode & 07777) : gNewFileMode;
+            const mode_t mode = found ? (info.st_mode & 07777) : options.newFileMode;
             if (::fchmod(fd_, mode) != 0) {
                 *error = failure(path, errno);
                 return false;
@@ -248,7 +250,7 @@ bool OutputFile::open(const std::string& path, bool gzip, std::string* error) {
             destination_ = target;
         }
     }
-    buffer_ = std::make_unique<OutputBuffer>(fd_, gzip);
+    buffer_ = std::make_unique<OutputBuffer>(fd_, options.gzip);
     stream_.rdbuf(buffer_.get());
     return true;
 }

@@ -24,6 +24,12 @@ struct FileIdentity {
     auto operator<=>(const FileIdentity&) const = default;
 };
 
+// How open() writes a path.
+struct OutputOptions {
+    bool gzip;           // the bytes are gzip-compressed on the way
+    mode_t newFileMode;  // the permission bits of a file open() makes; a replaced file keeps its own
+};
+
 class OutputFile {
 public:
     OutputFile();
@@ -37,9 +43,10 @@ public:
     // to be replaced: the output goes to a temporary file made with mkstemp in the same folder
     // and is renamed over it by commit() (a new file is made without a name where the system
     // allows, and commit() names it); a symbolic link is followed, so the file it points
-    // to is replaced and the link stays. With gzip the bytes are gzip-compressed on the way.
-    // On failure *error is "cannot write PATH: <reason>".
-    bool open(const std::string& path, bool gzip, std::string* error);
+    // to is replaced and the link stays. On failure *error is "cannot write PATH: <reason>".
+    bool open(const std::string& path, const OutputOptions& options, std::string* error);
+    // open("-"), uncompressed: standard output makes no file, so it needs no mode.
+    bool openStandardOutput(std::string* error);
     std::ostream& stream() { return stream_; }
     // Finishes the compressed stream, writes what is buffered and closes the file, then moves
     // a temporary file into place. Every write and the close are checked: on failure *error
@@ -50,8 +57,10 @@ public:
     // the one a (dangling) symbolic link chain would make, or the name a new file would get.
     static FileIdentity identify(const std::string& path);
 
-    // The permission bits a new file gets: 0666 less the process's umask, read once.
-    static void captureUmask();
+    // The permission bits open(2) with 0666 gives a new file: 0666 less the process's umask.
+    // The umask is read by setting it, for every thread at once, so this is called before the
+    // command starts any other thread.
+    static mode_t newFileMode();
 
 private:
     std::string path_;

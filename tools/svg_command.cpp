@@ -57,6 +57,7 @@ struct Settings {
     // One file on its own is written on a second thread while it is read; the workers of a
     // batch already keep the processors busy and convert each file on one thread.
     bool overlapWriting = false;
+    mode_t newFileMode = 0;  // the permission bits of an output file that is new
 };
 
 bool endsWith(const std::string& s, const std::string& tail, bool ignoreCase) {
@@ -92,7 +93,9 @@ bool convertFile(const std::string& input, const std::string& output, const Sett
     if (!reader) return false;
     OutputFile file;
     std::string error;
-    if (!file.open(output, settings.gzip || endsWith(output, ".svgz", false), &error)) {
+    const OutputOptions options{.gzip = settings.gzip || endsWith(output, ".svgz", false),
+                                .newFileMode = settings.newFileMode};
+    if (!file.open(output, options, &error)) {
         err << "emfsrc: " << error << "\n";
         return false;
     }
@@ -168,6 +171,7 @@ int runSvg(int argc, char** argv) {
     for (auto& in : inputs) fromStdin += in == "-";
     if (fromStdin > 1) return usageError("svg", "standard input can be read only once", kSvgHelp, std::cerr);
 
+    settings.newFileMode = OutputFile::newFileMode();
     growArenasInLargeSteps();
     if (!haveFolder) {
         if (inputs.size() > 1) return usageError("svg", "several FILEs need --out-dir", kSvgHelp, std::cerr);
