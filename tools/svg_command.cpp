@@ -1,10 +1,7 @@
 // `emfsrc svg`: converts metafiles to SVG, one to a file or standard output, several into a folder.
 #include <cerrno>
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -19,6 +16,7 @@
 #include "tools/commands.h"
 #include "tools/options.h"
 #include "tools/output_file.h"
+#include "tools/output_plan.h"
 #include "tools/svg_batch.h"
 #include "tools/walk.h"
 
@@ -60,21 +58,6 @@ struct Settings {
     mode_t newFileMode = 0;  // the permission bits of an output file that is new
 };
 
-bool endsWith(const std::string& s, const std::string& tail, bool ignoreCase) {
-    if (s.size() < tail.size()) return false;
-    return ignoreCase ? strcasecmp(s.c_str() + s.size() - tail.size(), tail.c_str()) == 0
-                      : s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-// DIR/NAME.svg for an input: its file name less a .emf ending.
-std::string outputInFolder(const std::string& folder, const std::string& input, bool gzip) {
-    std::string name = input == "-" ? "stdin" : input.substr(input.rfind('/') + 1);
-    if (endsWith(name, ".emf", true) && name.size() > 4) name.resize(name.size() - 4);
-    std::string path = folder;
-    if (path.empty() || path.back() != '/') path += '/';
-    return path + name + (gzip ? ".svgz" : ".svg");
-}
-
 // Whether two paths name one existing file.
 bool sameFile(const std::string& a, const std::string& b) {
     struct stat x {}, y {};
@@ -93,7 +76,7 @@ bool convertFile(const std::string& input, const std::string& output, const Sett
     if (!reader) return false;
     OutputFile file;
     std::string error;
-    const OutputOptions options{.gzip = settings.gzip || endsWith(output, ".svgz", false),
+    const OutputOptions options{.gzip = settings.gzip || output.ends_with(".svgz"),
                                 .newFileMode = settings.newFileMode};
     if (!file.open(output, options, &error)) {
         err << "emfsrc: " << error << "\n";
@@ -181,37 +164,16 @@ int runSvg(int argc, char** argv) {
         return ok ? 0 : 1;
     }
 
-    // Each output is the file of one input only, and never an input. Names are not enough: a
-    // symbolic link in the folder, or two names of one file, can lead two outputs to one file,
-    // and the later would replace the earlier. So every output is resolved to the file it
-    // would write before any is written; one stat of each input gives its identity and its size.
-    std::map<FileIdentity, std::size_t> inputWith, outputWith;
-    std::vector<std::uint64_t> sizes(inputs.size(), 0);
-    for (std::size_t k = 0; k < inputs.size(); ++k) {
-        struct stat info {};
-        if (inputs[k] == "-" || ::stat(inputs[k].c_str(), &info) != 0) continue;
-        inputWith.emplace(FileIdentity{FileIdentity::kExisting, info.st_dev, info.st_ino, {}}, k);
-        sizes[k] = static_cast<std::uint64_t>(info.st_size);
-    }
-    std::vector<std::string> outputs;
-    std::vector<std::string> clash(inputs.size());
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
-        outputs.push_back(outputInFolder(folder, inputs[i], settings.gzip));
-        const FileIdentity written = OutputFile::identify(outputs[i]);
-        if (auto input = inputWith.find(written); input != inputWith.end()) {
-            clash[i] = "the input " + inputs[input->second];
-        } else if (auto [at, fresh] = outputWith.emplace(written, i); !fresh) {
-            clash[i] = "the output of " + inputName(inputs[at->second]);
-        }
-    }
-    const std::size_t failures = runBatch(inputs, sizes, workers, !settings.quiet, [&](std::size_t i, std::ostream& err) {
-        if (!clash[i].empty()) {
-            err << "emfsrc: " << inputName(inputs[i]) << ": the output " << outputs[i] << " would overwrite "
-                << clash[i] << "\n";
+    const OutputPlan plan = planOutputs(inputs, folder, settings.gzip);
+    auto convert = [&](std::size_t i, std::ostream& err) {
+        if (!plan.clashes[i].empty()) {
+            err << "emfsrc: " << inputName(inputs[i]) << ": the output " << plan.outputs[i] << " would overwrite "
+                << plan.clashes[i] << "\n";
             return false;
         }
-        return convertFile(inputs[i], outputs[i], settings, err);
-    });
+        return convertFile(inputs[i], plan.outputs[i], settings, err);
+    };
+    const std::size_t failures = runBatch(inputs, plan.sizes, workers, !settings.quiet, convert);
     return failures == 0 ? 0 : 1;
 }
 
