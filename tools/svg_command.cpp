@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -117,18 +118,24 @@ void growArenasInLargeSteps() {
 #endif
 }
 
-}  // namespace
-
-int runSvg(int argc, char** argv) {
-    Settings settings;
-    std::string output, folder;
-    bool haveOutput = false, haveFolder = false;
+// What `emfsrc svg` was asked to do.
+struct Request {
+    std::vector<std::string> inputs;
+    std::string output;  // the one input's output ("-": standard output), without --out-dir
+    std::string folder;  // --out-dir, or empty
     unsigned workers = defaultWorkers();
+    Settings settings;
+};
+
+// Reads the options and files of `emfsrc svg` into *request: the exit status when the command
+// ends here (0 after printing its help, 2 after a usage error), nothing when it goes on.
+std::optional<int> readRequest(int argc, char** argv, Request* request) {
+    bool haveOutput = false, haveFolder = false;
     resetOptionScan();
     for (int c; (c = getopt_long(argc, argv, ":o:d:j:zqh", kOptions, nullptr)) != -1;) {
         switch (c) {
-        case 'o': output = optarg; haveOutput = true; break;
-        case 'd': folder = optarg; haveFolder = true; break;
+        case 'o': request->output = optarg; haveOutput = true; break;
+        case 'd': request->folder = optarg; haveFolder = true; break;
         case 'j': {
             char* end = nullptr;
             errno = 0;
@@ -136,35 +143,45 @@ int runSvg(int argc, char** argv) {
             if (errno || !*optarg || *end || optarg[0] == '-' || n < 1 || n > 1024) {
                 return usageError("svg", "-j needs a number from 1 to 1024", kSvgHelp, std::cerr);
             }
-            workers = static_cast<unsigned>(n);
+            request->workers = static_cast<unsigned>(n);
             break;
         }
-        case 'z': settings.gzip = true; break;
-        case 'q': settings.quiet = true; break;
+        case 'z': request->settings.gzip = true; break;
+        case 'q': request->settings.quiet = true; break;
         case 'h': return writeStandardOutput(kSvgHelp) ? 0 : 1;
         default: return optionError("svg", c, argv, kSvgHelp, std::cerr);
         }
     }
-    std::vector<std::string> inputs(argv + optind, argv + argc);
+    request->inputs.assign(argv + optind, argv + argc);
+    const std::vector<std::string>& inputs = request->inputs;
     if (inputs.empty()) return usageError("svg", nullptr, kSvgHelp, std::cerr);
     if (haveOutput && haveFolder) return usageError("svg", "-o and --out-dir exclude each other", kSvgHelp, std::cerr);
-    if (haveOutput && output.empty()) return usageError("svg", "-o needs a file name", kSvgHelp, std::cerr);
-    if (haveFolder && folder.empty()) return usageError("svg", "--out-dir needs a folder", kSvgHelp, std::cerr);
+    if (haveOutput && request->output.empty()) return usageError("svg", "-o needs a file name", kSvgHelp, std::cerr);
+    if (haveFolder && request->folder.empty()) return usageError("svg", "--out-dir needs a folder", kSvgHelp, std::cerr);
     std::size_t fromStdin = 0;
     for (auto& in : inputs) fromStdin += in == "-";
     if (fromStdin > 1) return usageError("svg", "standard input can be read only once", kSvgHelp, std::cerr);
+    if (!haveFolder && inputs.size() > 1) return usageError("svg", "several FILEs need --out-dir", kSvgHelp, std::cerr);
+    if (!haveFolder && !haveOutput) request->output = "-";
+    return std::nullopt;
+}
 
+}  // namespace
+
+int runSvg(int argc, char** argv) {
+    Request request;
+    if (const std::optional<int> status = readRequest(argc, argv, &request)) return *status;
+    const std::vector<std::string>& inputs = request.inputs;
+    Settings& settings = request.settings;
     settings.newFileMode = OutputFile::newFileMode();
     growArenasInLargeSteps();
-    if (!haveFolder) {
-        if (inputs.size() > 1) return usageError("svg", "several FILEs need --out-dir", kSvgHelp, std::cerr);
-        if (!haveOutput) output = "-";
+
+    if (request.folder.empty()) {
         settings.overlapWriting = true;
-        const bool ok = convertFile(inputs[0], output, settings, std::cerr);
-        return ok ? 0 : 1;
+        return convertFile(inputs[0], request.output, settings, std::cerr) ? 0 : 1;
     }
 
-    const OutputPlan plan = planOutputs(inputs, folder, settings.gzip);
+    const OutputPlan plan = planOutputs(inputs, request.folder, settings.gzip);
     auto convert = [&](std::size_t i, std::ostream& err) {
         if (!plan.clashes[i].empty()) {
             err << "emfsrc: " << inputName(inputs[i]) << ": the output " << plan.outputs[i] << " would overwrite "
@@ -173,7 +190,7 @@ int runSvg(int argc, char** argv) {
         }
         return convertFile(inputs[i], plan.outputs[i], settings, err);
     };
-    const std::size_t failures = runBatch(inputs, plan.sizes, workers, !settings.quiet, convert);
+    const std::size_t failures = runBatch(inputs, plan.sizes, request.workers, !settings.quiet, convert);
     return failures == 0 ? 0 : 1;
 }
 
