@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,18 +41,20 @@ const option kOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-// The options and the one file of info and dump; 0 when they were read, else the exit status.
+// The options and the one file of info and dump.
 struct Arguments {
     bool json = false;
     std::string file;
 };
-int readArguments(const char* command, const char* help, int argc, char** argv, Arguments* args, bool* helped) {
+
+// Reads them into *args: the exit status when the command ends here (0 after printing its help,
+// 2 after a usage error), nothing when it goes on.
+std::optional<int> readArguments(const char* command, const char* help, int argc, char** argv, Arguments* args) {
     resetOptionScan();
     for (int c; (c = getopt_long(argc, argv, ":Jh", kOptions, nullptr)) != -1;) {
         if (c == 'J') {
             args->json = true;
         } else if (c == 'h') {
-            *helped = true;
             return writeStandardOutput(help) ? 0 : 1;
         } else {
             return optionError(command, c, argv, help, std::cerr);
@@ -61,16 +64,17 @@ int readArguments(const char* command, const char* help, int argc, char** argv, 
         return usageError(command, argc - optind > 1 ? "one FILE at a time" : nullptr, help, std::cerr);
     }
     args->file = argv[optind];
-    return 0;
+    return std::nullopt;
 }
 
 // Reads the arguments of `emfsrc COMMAND` and opens standard output for it: true to go on,
 // false with the exit status the command ends with (0 after printing its help).
 bool startCommand(const char* command, const char* help, int argc, char** argv, Arguments* args, OutputFile* file,
                   int* status) {
-    bool helped = false;
-    *status = readArguments(command, help, argc, argv, args, &helped);
-    if (*status != 0 || helped) return false;
+    if (const std::optional<int> ended = readArguments(command, help, argc, argv, args)) {
+        *status = *ended;
+        return false;
+    }
     std::string error;
     if (!file->openStandardOutput(&error)) {
         std::cerr << "emfsrc: " << error << "\n";
