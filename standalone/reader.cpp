@@ -56,11 +56,13 @@ std::unique_ptr<Reader> Reader::openBuffer(StandaloneHost& host, std::vector<u8>
     return reader;
 }
 
-ObjectPtr Reader::next() {
-    ObjectDeleter deleter{host_.services()};
+Handout Reader::next() {
+    Handout out{ObjectPtr(nullptr, ObjectDeleter{host_.services()}), LogicalUnits()};
     // After a failed rewind the reader must not be asked for objects.
-    if (!readable_) return ObjectPtr(nullptr, deleter);
-    return ObjectPtr(getEMFobject(source_), deleter);
+    if (!readable_) return out;
+    out.object.reset(getEMFobject(source_));
+    if (out.object) readerUnitLengths(source_, &out.units.x, &out.units.y, &out.units.line);
+    return out;
 }
 
 bool Reader::restart() {
@@ -78,13 +80,6 @@ const SourceParams& Reader::params() const {
     return params_;
 }
 
-EmfSource* Reader::source() const {
-    return source_;
-}
-
-void Reader::logicalUnitLengths(double* x, double* y, double* line) const {
-    readerUnitLengths(source_ && readable_ ? source_ : nullptr, x, y, line);
-}
 
 std::vector<std::pair<u32, u32>> Reader::undrawnRecords() const {
     std::vector<std::pair<u32, u32>> counts;

@@ -20,6 +20,29 @@ struct ObjectDeleter {
 };
 using ObjectPtr = std::unique_ptr<GraphicObject, ObjectDeleter>;
 
+// Output units per logical unit of the mapping in force when an object was made. Pen widths and
+// rounded-corner sizes come in logical units; this turns them into output units. x and y are the
+// lengths one logical unit along each axis maps to; `line` is the side of the square of the same
+// area, the width a pen of one logical unit draws.
+struct LogicalUnits {
+    double x = 1.0;
+    double y = 1.0;
+    double line = 1.0;
+};
+
+// One object as the reader hands it out, with the facts of the moment it was made. Objects just
+// handed out were made under the mapping in force now, so `units` is read with the object: a
+// consumer cannot draw a pen with a later mapping's scale.
+struct Handout {
+    ObjectPtr object;
+    LogicalUnits units;
+
+    explicit operator bool() const { return object != nullptr; }
+    GraphicObject* get() const { return object.get(); }
+};
+
+class ReaderInternals;
+
 // One open metafile: owns its stream and parameter block. Destroy it before its host.
 class Reader {
 public:
@@ -33,20 +56,15 @@ public:
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
 
-    // One getEMFobject call; null when that call failed (or after a failed restart).
-    ObjectPtr next();
+    // One getEMFobject call and the unit lengths of that moment; the object is null when the
+    // call failed (or after a failed restart).
+    Handout next();
     // Rewinds to the first record through the instance head's restart entry (mode 1).
     bool restart();
     // Whether one-bit bitmaps are padded to multiples of 8 pixels; read at every bitmap.
     void setPadMonochrome(bool pad);
 
     const SourceParams& params() const;
-    EmfSource* source() const;
-    // Output lengths of one logical unit under the mapping in force now: along x, along y, and
-    // the side of the square of the same area (what a one-unit pen's width becomes). Objects
-    // just handed out were made under this mapping, so tools use it to turn the logical pen
-    // widths and corner sizes of attribute and rounded-rectangle objects into output units.
-    void logicalUnitLengths(double* x, double* y, double* line) const;
     // Records read since the start (or the last restart) that the reader did not draw, as
     // (record type, count) pairs in type order; type 0 stands for every type the format does
     // not define. Empty when everything read was drawn or ignored as drawing nothing.
@@ -60,6 +78,9 @@ public:
     std::vector<ObjectPtr> readAll(std::size_t maxCalls, std::size_t* failedCalls);
 
 private:
+    // White-box tests reach the reader's instance through this, and nothing else does.
+    friend class ReaderInternals;
+
     explicit Reader(StandaloneHost& host);
     bool start(SourceStream* stream);
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 #include "standalone/reader.h"
@@ -27,22 +28,27 @@ constexpr std::size_t walkCallBound(std::size_t bytes) {
 }
 
 // Asks reader for objects, from where it stands, until a GO_END has come out or maxCalls calls
-// were made. Each object goes to visit(ObjectPtr) the moment it comes out, GO_END included; the
-// visitor keeps it or lets it go. Each call that returned null is counted and reported to
-// failed().
+// were made. Each object goes to the visitor the moment it comes out, GO_END included: as
+// visit(Handout) when the visitor takes one (it wants the unit lengths), else as
+// visit(ObjectPtr). The visitor keeps it or lets it go. Each call that returned null is counted
+// and reported to failed().
 template <typename Visit, typename Failed>
 WalkCounts walkObjects(Reader& reader, std::size_t maxCalls, Visit&& visit, Failed&& failed) {
     WalkCounts counts;
     while (counts.calls < maxCalls) {
         ++counts.calls;
-        ObjectPtr object = reader.next();
-        if (!object) {
+        Handout handout = reader.next();
+        if (!handout) {
             ++counts.failedCalls;
             failed();
             continue;
         }
-        const bool end = objectType(object.get()) == GO_END;
-        visit(std::move(object));
+        const bool end = objectType(handout.get()) == GO_END;
+        if constexpr (std::is_invocable_v<Visit&, Handout>) {
+            visit(std::move(handout));
+        } else {
+            visit(std::move(handout.object));
+        }
         if (end) {
             counts.reachedEnd = true;
             break;

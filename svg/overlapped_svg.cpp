@@ -153,11 +153,9 @@ WalkCounts writeSvgOverlapped(Reader& reader, std::ostream& out, std::size_t max
         handoff.takeWritten(wait == Wait::UntilWritten);  // destroys what the writer gave back
     };
     batch.reserve(kBatchObjects);
-    WalkCounts counts = walkObjects(reader, maxCalls, [&](ObjectPtr object) {
-        // Pen widths and corner sizes are logical lengths: the writer needs the mapping's
-        // scale at the moment the object comes out.
-        LogicalUnits units;
-        reader.logicalUnitLengths(&units.x, &units.y, &units.line);
+    WalkCounts counts = walkObjects(reader, maxCalls, [&](Handout handout) {
+        ObjectPtr object = std::move(handout.object);
+        const LogicalUnits& units = handout.units;
         bool pulls = false;
         if (objectType(object.get()) == GO_BITMAP) object = withOwnRows(std::move(object), &pulls);
         if (pulls) {

@@ -7,13 +7,8 @@ namespace emfsrc {
 
 WalkCounts writeSvg(Reader& reader, std::ostream& out, std::size_t maxCalls) {
     SvgWriter writer(out, reader.params());
-    WalkCounts counts = walkObjects(reader, maxCalls, [&](ObjectPtr object) {
-        // Pen widths and corner sizes are logical lengths: the writer needs the mapping's
-        // scale at the moment the object comes out.
-        LogicalUnits units;
-        reader.logicalUnitLengths(&units.x, &units.y, &units.line);
-        writer.write(object.get(), units);
-    });
+    WalkCounts counts = walkObjects(
+        reader, maxCalls, [&](Handout handout) { writer.write(handout.get(), handout.units); });
     writer.finish();
     return counts;
 }

@@ -6,18 +6,9 @@
 
 #include "module/host/objects.h"
 #include "module/host/stream.h"
+#include "standalone/reader.h"
 
 namespace emfsrc {
-
-// Output units per logical unit of the mapping in force when an object was made. Pen widths and
-// rounded-corner sizes come in logical units; this turns them into output units. x and y are the
-// lengths one logical unit along each axis maps to; `line` is the side of the square of the same
-// area, the width a pen of one logical unit draws.
-struct LogicalUnits {
-    double x = 1.0;
-    double y = 1.0;
-    double line = 1.0;
-};
 
 class SvgWriter {
 public:

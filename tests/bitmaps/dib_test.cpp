@@ -4,6 +4,7 @@
 #include "module/bitmaps/bitmaps.h"
 #include "module/record/record.h"
 #include "standalone/reader.h"
+#include "tests/support/reader_internals.h"
 #include "tests/bitmaps/dib_harness.h"
 #include "tests/support/emf_writer.h"
 
@@ -306,7 +307,7 @@ TEST(Dib, RowsOfALongRecordComeThroughRefills) {
     {
         auto reader = Reader::openBuffer(host, writer.finish(), nullptr);
         ASSERT_TRUE(reader);
-        EmfSource* s = reader->source();
+        EmfSource* s = ReaderInternals::source(*reader);
         ASSERT_EQ(readRecordHeader(s), 1u);
         ASSERT_EQ(s->cursor.recordType, static_cast<u32>(EMR_GDICOMMENT));
         ASSERT_GT(s->cursor.recordRemaining, kReadChunk);
@@ -344,7 +345,7 @@ TEST(Dib, RowsOfACutOffFileAreZero) {
     {
         auto reader = Reader::openBuffer(host, bytes, nullptr);
         ASSERT_TRUE(reader);
-        EmfSource* s = reader->source();
+        EmfSource* s = ReaderInternals::source(*reader);
         ASSERT_EQ(readRecordHeader(s), 1u);
         consumeBody(s, 4);
         HostServices* services = host.services();

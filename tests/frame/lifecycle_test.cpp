@@ -3,6 +3,7 @@
 
 #include "module/emfsrc.h"
 #include "tests/support/emf_writer.h"
+#include "tests/support/reader_internals.h"
 #include "tests/support/run_emf.h"
 #include "tests/support/test_stream.h"
 
@@ -53,7 +54,7 @@ TEST(Lifecycle, PageFrameAndSizeFromTheHeader) {
             EXPECT_EQ(p.reportedConstant1, 1u);
             EXPECT_EQ(p.reportedConstant4, 4u);
             EXPECT_EQ(p.reportedConstant1b, 1u);
-            auto* head = reinterpret_cast<EmfSourceHead*>(reader->source());
+            auto* head = reinterpret_cast<EmfSourceHead*>(ReaderInternals::source(*reader));
             EXPECT_EQ(head->magic, kEmfSourceMagic);
             EXPECT_EQ(head->getObject, &getEMFobject);
             EXPECT_EQ(head->shutDown, &shutDownEMFsrc);
@@ -129,9 +130,9 @@ TEST(Lifecycle, RestartModes) {
         ASSERT_TRUE(reader);
         auto first = reader->next();
         ASSERT_TRUE(first);
-        auto* head = reinterpret_cast<EmfSourceHead*>(reader->source());
-        EXPECT_EQ(head->restart(reader->source(), 0), 0u);
-        EXPECT_EQ(head->restart(reader->source(), 2), 0u);
+        auto* head = reinterpret_cast<EmfSourceHead*>(ReaderInternals::source(*reader));
+        EXPECT_EQ(head->restart(ReaderInternals::source(*reader), 0), 0u);
+        EXPECT_EQ(head->restart(ReaderInternals::source(*reader), 2), 0u);
         // A refused rewind changes nothing: the walk goes on with the second clip.
         auto second = reader->next();
         ASSERT_TRUE(second);

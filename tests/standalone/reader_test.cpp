@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "standalone/reader.h"
+#include "tests/support/reader_internals.h"
 #include "tests/support/emf_writer.h"
 
 namespace emfsrc {
@@ -44,7 +45,7 @@ TEST(Reader, ReadsToTheEndAndRewinds) {
     ASSERT_NE(reader, nullptr) << error;
     EXPECT_EQ(reader->params().pageFrame.right, 672);
     EXPECT_EQ(reader->params().pageFrame.bottom, 950);
-    EXPECT_NE(reader->source(), nullptr);
+    EXPECT_NE(ReaderInternals::source(*reader), nullptr);
     for (int pass = 0; pass < 2; ++pass) {
         std::size_t failed = 99;
         std::vector<ObjectPtr> objects = reader->readAll(100, &failed);

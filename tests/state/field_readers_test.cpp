@@ -5,6 +5,7 @@
 #include "module/record/region_data.h"
 #include "module/state/state.h"
 #include "tests/support/emf_writer.h"
+#include "tests/support/reader_internals.h"
 #include "tests/support/run_emf.h"
 
 namespace emfsrc::test {
@@ -40,7 +41,7 @@ void atRecordBody(const std::vector<std::uint8_t>& bytes, std::size_t recordsToS
     {
         auto reader = Reader::openBuffer(host, bytes, nullptr);
         ASSERT_TRUE(reader);
-        EmfSource* source = reader->source();
+        EmfSource* source = ReaderInternals::source(*reader);
         for (std::size_t i = 0; i <= recordsToSkip; ++i) ASSERT_TRUE(readRecordHeader(source));
         read(source);
     }
@@ -157,7 +158,7 @@ TEST(FieldReaders, ClaimedSizesBeyondTheStreamAllocateNothingForTheClaim) {
     {
         auto reader = Reader::openBuffer(host, writer.finish(false), nullptr);
         ASSERT_TRUE(reader);
-        EmfSource* source = reader->source();
+        EmfSource* source = ReaderInternals::source(*reader);
         ASSERT_TRUE(readRecordHeader(source));
         consumeBody(source, 4);
         EXPECT_EQ(readPointList32(source, claimed), nullptr);

@@ -3,6 +3,7 @@
 
 #include "module/record/record.h"
 #include "tests/support/emf_writer.h"
+#include "tests/support/reader_internals.h"
 #include "tests/support/run_emf.h"
 
 namespace emfsrc::test {
@@ -21,7 +22,7 @@ void readingCounts(u32 n, u32 failingResize, Check check) {
     {
         auto reader = Reader::openBuffer(host, countsRecord(n), nullptr);
         ASSERT_TRUE(reader);
-        EmfSource* source = reader->source();
+        EmfSource* source = ReaderInternals::source(*reader);
         ASSERT_TRUE(readRecordHeader(source));
         if (failingResize) host.failNthCall(HostOp::Resize, failingResize);
         const u64 resizesBefore = host.calls(HostOp::Resize);

@@ -12,6 +12,7 @@
 #include "module/instance/emf_source.h"
 #include "module/objects/objects.h"
 #include "standalone/reader.h"
+#include "tests/support/reader_internals.h"
 #include "tests/support/emf_writer.h"
 #include "dump/object_text.h"
 
@@ -28,10 +29,10 @@ void stateAfter(const std::vector<std::uint8_t>& bytes, const std::function<void
     {
         auto reader = Reader::openBuffer(host, bytes, nullptr);
         ASSERT_TRUE(reader);
-        if (before) before(host, *reader->source());
+        if (before) before(host, *ReaderInternals::source(*reader));
         std::size_t failed = 0;
         reader->readAll(10000, &failed);
-        check(*reader->source(), failed);
+        check(*ReaderInternals::source(*reader), failed);
     }
     EXPECT_TRUE(host.clean()) << host.accountingReport();
 }
@@ -120,12 +121,12 @@ struct DirectEmitter {
         reader.reset();
         EXPECT_TRUE(host.clean()) << host.accountingReport();
     }
-    EmfSource* source() const { return reader->source(); }
+    EmfSource* source() const { return ReaderInternals::source(*reader); }
     // The objects queued so far, as `emfsrc dump` prints them.
     std::vector<std::string> queued() {
         std::vector<std::string> out;
         while (source()->outputQueue) {
-            ObjectPtr object = reader->next();
+            ObjectPtr object = reader->next().object;
             if (!object) break;
             out.push_back(describeObject(object.get(), false));
         }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "module/instance/emf_source.h"
+#include "tests/support/reader_internals.h"
 #include "tests/text/text_test_support.h"
 
 namespace emfsrc::test {
@@ -30,7 +31,7 @@ Realised realisedAfter(const Records& records,
         auto reader = Reader::openBuffer(host, w.finish(), nullptr);
         EXPECT_TRUE(reader);
         if (!reader) return realised;
-        if (before) before(host, *reader->source());
+        if (before) before(host, *ReaderInternals::source(*reader));
         for (const ObjectPtr& o : reader->readAll(10000, &realised.failedCalls)) {
             if (objectType(o.get()) != GO_TEXT_ATTR) continue;
             FontSeen f;
