@@ -77,6 +77,28 @@ public:
         out_ += "]";
         return *this;
     }
+    // [[[x, y], ...], ...]: each figure's points.
+    FieldWriter& figures(const char* name, const ClipFigures* f) {
+        key(name);
+        if (!f) {
+            out_ += "null";
+            return *this;
+        }
+        const u32* starts = clipFigureStarts(f);
+        const Point* p = clipFigurePoints(f);
+        out_ += "[";
+        for (u32 i = 0; i < f->figureCount; ++i) {
+            out_ += i ? ", [" : "[";
+            const u32 end = i + 1 < f->figureCount ? starts[i + 1] : f->pointCount;
+            for (u32 k = starts[i]; k < end && k < f->pointCount; ++k) {
+                if (k > starts[i]) out_ += ", ";
+                pair(p[k]);
+            }
+            out_ += "]";
+        }
+        out_ += "]";
+        return *this;
+    }
     FieldWriter& raw(const char* name, const std::string& value) {
         key(name);
         out_ += value;
@@ -353,6 +375,26 @@ void printTextClip(FieldWriter& w, const GraphicObject* object) {
     }
 }
 
+void printClipShape(FieldWriter& w, const GraphicObject* object) {
+    const auto* c = payloadAs<GoClipShape>(object);
+    w.number("clip", c->clip).number("parent", c->parent);
+    if (w.json()) {
+        w.number("combine", c->combine);
+    } else {
+        static constexpr const char* kNames[] = {"?", "and", "or", "xor", "diff", "?", "offset"};
+        w.text("combine", c->combine < std::size(kNames) ? kNames[c->combine] : "?");
+    }
+    if (c->combine == CLIP_OFFSET) {
+        w.number("dx", c->dx).number("dy", c->dy);
+    } else {
+        w.number("fillMode", c->fillMode).figures("figures", c->figures);
+    }
+}
+
+void printClipSelect(FieldWriter& w, const GraphicObject* object) {
+    w.number("clip", payloadAs<GoClipSelect>(object)->clip);
+}
+
 struct PrinterEntry {
     u32 type;
     Printer print;
@@ -380,6 +422,8 @@ constexpr PrinterEntry kPrinters[] = {
     {GO_FILL_ATTR, printFillAttr},
     {GO_TEXT_ATTR, printTextAttr},
     {GO_TEXT_CLIP, printTextClip},
+    {GO_CLIP_SHAPE, printClipShape},
+    {GO_CLIP_SELECT, printClipSelect},
 };
 static_assert(coversObjectTypes(kPrinters), "one printer per object type, in the catalogue's order");
 

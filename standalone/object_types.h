@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "module/host/extensions.h"
 #include "module/host/objects.h"
 #include "standalone/host.h"
 
@@ -56,6 +57,10 @@ inline std::size_t text(const GraphicObject* o) {
 inline std::size_t bitmap(const GraphicObject* o) {
     return payloadAs<GoBitmap>(o)->bitmap.hostPixelBytes;
 }
+inline std::size_t clipShape(const GraphicObject* o) {
+    const ClipFigures* f = payloadAs<GoClipShape>(o)->figures;
+    return f ? 4 * std::size_t{f->figureCount} + sizeof(Point) * std::size_t{f->pointCount} : 0;
+}
 inline std::size_t region(const GraphicObject* o) {
     const RegionBlock* scans = payloadAs<GoRegion>(o)->scans;
     return scans ? std::size_t{scanCount(scans)} * 64 : 0;
@@ -93,6 +98,10 @@ inline constexpr ObjectTypeRow kObjectTypeRows[] = {
     {GO_TEXT_ATTR, "GO_TEXT_ATTR", sizeof(GoTextAttr), OwnedBlocks::Block, offsetof(GoTextAttr, font), nullptr},
     {GO_TEXT_CLIP, "GO_TEXT_CLIP", sizeof(GoTextClip), OwnedBlocks::Block, offsetof(GoTextClip, rightTopLeftBottom),
      nullptr},
+    // The extended types, for hosts that asked for them.
+    {GO_CLIP_SHAPE, "GO_CLIP_SHAPE", sizeof(GoClipShape), OwnedBlocks::Block, offsetof(GoClipShape, figures),
+     object_weights::clipShape},
+    {GO_CLIP_SELECT, "GO_CLIP_SELECT", sizeof(GoClipSelect), OwnedBlocks::None, 0, nullptr},
 };
 
 constexpr bool objectTypeRowsInOrder() {

@@ -65,6 +65,10 @@ Handout Reader::next() {
     return out;
 }
 
+u32 Reader::extend(u32 wanted) {
+    return source_ ? extendEMFsrc(source_, wanted) : 0;
+}
+
 bool Reader::restart() {
     if (!source_) return false;
     const EmfSourceHead* head = reinterpret_cast<const EmfSourceHead*>(source_);

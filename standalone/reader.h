@@ -61,6 +61,9 @@ public:
     Handout next();
     // Rewinds to the first record through the instance head's restart entry (mode 1).
     bool restart();
+    // Asks for the richer objects of module/host/extensions.h (EMFSRC_EXT_ bits): the bits
+    // granted. Before the first next(), or right after a restart; they stay through restarts.
+    u32 extend(u32 wanted);
     // Whether one-bit bitmaps are padded to multiples of 8 pixels; read at every bitmap.
     void setPadMonochrome(bool pad);
 

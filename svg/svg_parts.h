@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "module/host/extensions.h"
 #include "module/host/objects.h"
 #include "dump/text_decoding.h"
 #include "svg/integer_text.h"
@@ -143,6 +144,31 @@ struct FigureMarkup {
 // The figure of a GO_REGION: a path of its spans, filled with fillPaint() in paint mode or
 // drawn as an inverting overlay in invert mode (2); an empty element for a region without spans.
 FigureMarkup regionMarkup(const GoRegion* region, const std::function<std::string()>& fillPaint);
+
+// --- clip_shapes.cpp ------------------------------------------------------------------------
+
+// The clip shapes of an extended stream: each GO_CLIP_SHAPE becomes a definition, a <clipPath>
+// where the clip is an intersection of shapes and a <mask> where it unites, excludes or moves
+// them, and the group its figures are drawn in refers to it. Of each clip only whether it became
+// a clipPath or a mask is kept.
+class ClipShapes {
+public:
+    // The page frame (output coordinates), which stands for the whole surface.
+    void setSurface(i64 minX, i64 minY, i64 maxX, i64 maxY);
+    // The definitions of a new clip; "" for a clip out of sequence, which is ignored.
+    std::string define(const GoClipShape* shape);
+    // The attribute that clips a group to clip number `clip` (and its space before it); "" for
+    // no clip or one not defined.
+    std::string reference(std::uint32_t clip) const;
+
+private:
+    enum class Kind : std::uint8_t { ClipPath, Mask };
+    bool known(std::uint32_t clip) const { return clip >= 1 && clip <= kinds_.size(); }
+    std::string surfaceRect(i64 dx, i64 dy) const;
+
+    std::vector<Kind> kinds_;  // of clip number i + 1
+    i64 minX_ = 0, minY_ = 0, maxX_ = 1, maxY_ = 1;
+};
 
 // --- text.cpp -------------------------------------------------------------------------------
 

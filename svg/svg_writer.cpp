@@ -82,6 +82,7 @@ struct SvgWriter::State {
     bool finished = false;
     bool clipOpen = false;
     u32 clipCount = 0;
+    ClipShapes clipShapes;
 
     // Pen widths arrive in logical units; each figure's stroke width is converted with the
     // mapping in force when the figure arrives (`unit`), and the attribute strings are rebuilt
@@ -125,6 +126,7 @@ struct SvgWriter::State {
     void writeFillAttr(const GoFillAttr* attr);
     void writePattern(const GoPattern* pattern);
     void writeClip(const GoClip* clip);
+    void openClipGroup(u32 clip);
 
     // The kept buffer for a batch of numbers, at least `bytes` long.
     char* roomForNumbers(std::size_t bytes);
@@ -145,6 +147,7 @@ void SvgWriter::State::writeHead(const SourceParams& params) {
     // An empty frame would hide everything: give it one unit.
     if (maxX == minX) maxX = minX + 1;
     if (maxY == minY) maxY = minY + 1;
+    clipShapes.setSurface(minX, minY, maxX, maxY);
     double boxWidth = double(maxX - minX), boxHeight = double(maxY - minY);
 
     auto usable = [](double inches) { return std::isfinite(inches) && std::fabs(inches) * 25.4 >= 0.001; };
@@ -377,6 +380,15 @@ void SvgWriter::State::writeClip(const GoClip* clip) {
     clipOpen = true;
 }
 
+// A clip shape is in force until the next clip object, as a GO_CLIP is.
+void SvgWriter::State::openClipGroup(u32 clip) {
+    closeClip();
+    const std::string ref = clipShapes.reference(clip);
+    if (ref.empty()) return;
+    put("<g" + ref + ">\n");
+    clipOpen = true;
+}
+
 // --- figures -----------------------------------------------------------------------------------
 
 // Point lists are most of a document's bytes. Their numbers are written in batches into a kept
@@ -604,6 +616,14 @@ void SvgWriter::write(const GraphicObject* object, const LogicalUnits& given) {
         {GO_FILL_ATTR, true, false, [](State& st, O o, U) { st.writeFillAttr(payloadAs<GoFillAttr>(o)); }},
         {GO_TEXT_ATTR, true, true, [](State& st, O o, U) { st.text.setAttributes(payloadAs<GoTextAttr>(o)); }},
         {GO_TEXT_CLIP, true, true, [](State& st, O o, U) { st.text.setClip(payloadAs<GoTextClip>(o)); }},
+        {GO_CLIP_SHAPE, false, false,
+         [](State& st, O o, U) {
+             const GoClipShape* shape = payloadAs<GoClipShape>(o);
+             st.closeClip();
+             st.put(st.clipShapes.define(shape));
+             st.openClipGroup(shape->clip);
+         }},
+        {GO_CLIP_SELECT, false, false, [](State& st, O o, U) { st.openClipGroup(payloadAs<GoClipSelect>(o)->clip); }},
     };
     static_assert(coversObjectTypes(kPainters), "one painter per object type, in the catalogue's order");
 

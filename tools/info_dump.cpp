@@ -20,23 +20,26 @@ namespace emfsrc {
 namespace {
 
 const char kInfoHelp[] =
-    "usage: emfsrc info [--json] FILE\n"
+    "usage: emfsrc info [--json] [--base-objects] FILE\n"
     "Prints the page frame, the page size in inches and millimetres, the number of graphic\n"
     "objects of each type, the records that could not be read and the records that were read\n"
     "but not drawn, by type. FILE '-' reads standard input.\n"
-    "  -J, --json   one JSON object instead of lines of text\n"
-    "  -h, --help   this text\n"
+    "  -J, --json          one JSON object instead of lines of text\n"
+    "  -B, --base-objects  count the base catalogue's objects only (no clip shapes)\n"
+    "  -h, --help          this text\n"
     "Exit status: 0 success, 1 the file could not be read to its end, 2 a usage error.\n";
 
 const char kDumpHelp[] =
-    "usage: emfsrc dump [--json] FILE\n"
+    "usage: emfsrc dump [--json] [--base-objects] FILE\n"
     "Prints every graphic object with its fields, one per line. FILE '-' reads standard input.\n"
-    "  -J, --json   each line is one JSON object whose \"type\" is the object's GO_ name\n"
-    "  -h, --help   this text\n"
+    "  -J, --json          each line is one JSON object whose \"type\" is the object's GO_ name\n"
+    "  -B, --base-objects  the base catalogue's objects only (no clip shapes)\n"
+    "  -h, --help          this text\n"
     "Exit status: 0 success, 1 the file could not be read to its end, 2 a usage error.\n";
 
 const option kOptions[] = {
     {"json", no_argument, nullptr, 'J'},
+    {"base-objects", no_argument, nullptr, 'B'},
     {"help", no_argument, nullptr, 'h'},
     {nullptr, 0, nullptr, 0},
 };
@@ -44,6 +47,7 @@ const option kOptions[] = {
 // The options and the one file of info and dump.
 struct Arguments {
     bool json = false;
+    u32 extensions = EMFSRC_EXT_ALL;  // the richer objects asked for; none with --base-objects
     std::string file;
 };
 
@@ -51,9 +55,11 @@ struct Arguments {
 // 2 after a usage error), nothing when it goes on.
 std::optional<int> readArguments(const char* command, const char* help, int argc, char** argv, Arguments* args) {
     resetOptionScan();
-    for (int c; (c = getopt_long(argc, argv, ":Jh", kOptions, nullptr)) != -1;) {
+    for (int c; (c = getopt_long(argc, argv, ":JBh", kOptions, nullptr)) != -1;) {
         if (c == 'J') {
             args->json = true;
+        } else if (c == 'B') {
+            args->extensions = 0;
         } else if (c == 'h') {
             return writeStandardOutput(help) ? 0 : 1;
         } else {
@@ -141,7 +147,7 @@ int runInfo(int argc, char** argv) {
     std::map<std::string, std::size_t> counts;
     std::vector<std::pair<u32, u32>> undrawn;
     WalkResult result = walkFile(
-        args.file, std::cerr, [&](const SourceParams& p) { page = p; },
+        args.file, args.extensions, std::cerr, [&](const SourceParams& p) { page = p; },
         [&](const GraphicObject* o) { ++counts[objectTypeName(objectType(o))]; },
         [&](const Reader& reader) { undrawn = reader.undrawnRecords(); });
     if (!result.opened) return 1;
@@ -191,7 +197,7 @@ int runDump(int argc, char** argv) {
     int status = 0;
     if (!startCommand("dump", kDumpHelp, argc, argv, &args, &file, &status)) return status;
     WalkResult result = walkFile(
-        args.file, std::cerr, [](const SourceParams&) {},
+        args.file, args.extensions, std::cerr, [](const SourceParams&) {},
         [&](const GraphicObject* o) { file.stream() << describeObject(o, args.json) << "\n"; });
     if (!result.opened) return 1;
     return finishOutput(file, result.reachedEnd ? 0 : 1);

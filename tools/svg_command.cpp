@@ -35,6 +35,8 @@ const char kSvgHelp[] =
     "  -z, --gzip           write gzip-compressed SVG (NAME.svgz); an output FILE ending in\n"
     "                       .svgz is compressed too\n"
     "  -q, --quiet          do not report records that were read but not drawn, nor progress\n"
+    "  -B, --base-objects   draw from the base catalogue's objects only: a clip is then its\n"
+    "                       bounding rectangle\n"
     "  -h, --help           this text\n"
     "A regular output file is written beside its destination and moved into place only when\n"
     "the conversion succeeded; a device or FIFO is written directly, a symbolic link through.\n"
@@ -46,6 +48,7 @@ const option kOptions[] = {
     {"jobs", required_argument, nullptr, 'j'},
     {"gzip", no_argument, nullptr, 'z'},
     {"quiet", no_argument, nullptr, 'q'},
+    {"base-objects", no_argument, nullptr, 'B'},
     {"help", no_argument, nullptr, 'h'},
     {nullptr, 0, nullptr, 0},
 };
@@ -57,6 +60,7 @@ struct Settings {
     // batch already keep the processors busy and convert each file on one thread.
     bool overlapWriting = false;
     mode_t newFileMode = 0;  // the permission bits of an output file that is new
+    u32 extensions = EMFSRC_EXT_ALL;  // the richer objects asked for; none with --base-objects
 };
 
 // Whether two paths name one existing file.
@@ -73,7 +77,7 @@ bool convertFile(const std::string& input, const std::string& output, const Sett
     }
     StandaloneHost host;
     std::size_t bound = 0;
-    std::unique_ptr<Reader> reader = openForCommand(host, input, err, &bound);
+    std::unique_ptr<Reader> reader = openForCommand(host, input, settings.extensions, err, &bound);
     if (!reader) return false;
     OutputFile file;
     std::string error;
@@ -132,7 +136,7 @@ struct Request {
 std::optional<int> readRequest(int argc, char** argv, Request* request) {
     bool haveOutput = false, haveFolder = false;
     resetOptionScan();
-    for (int c; (c = getopt_long(argc, argv, ":o:d:j:zqh", kOptions, nullptr)) != -1;) {
+    for (int c; (c = getopt_long(argc, argv, ":o:d:j:zqBh", kOptions, nullptr)) != -1;) {
         switch (c) {
         case 'o': request->output = optarg; haveOutput = true; break;
         case 'd': request->folder = optarg; haveFolder = true; break;
@@ -148,6 +152,7 @@ std::optional<int> readRequest(int argc, char** argv, Request* request) {
         }
         case 'z': request->settings.gzip = true; break;
         case 'q': request->settings.quiet = true; break;
+        case 'B': request->settings.extensions = 0; break;
         case 'h': return writeStandardOutput(kSvgHelp) ? 0 : 1;
         default: return optionError("svg", c, argv, kSvgHelp, std::cerr);
         }

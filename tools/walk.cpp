@@ -69,8 +69,11 @@ std::string inputName(const std::string& path) {
     return path == "-" ? "standard input" : path;
 }
 
-std::unique_ptr<Reader> openForCommand(StandaloneHost& host, const std::string& path, std::ostream& err,
-                                       std::size_t* callBound) {
+namespace {
+
+// Opens `path` as openForCommand does, asking for nothing more than the base catalogue.
+std::unique_ptr<Reader> openInput(StandaloneHost& host, const std::string& path, std::ostream& err,
+                                  std::size_t* callBound) {
     if (path == "-") return openWhole(host, STDIN_FILENO, inputName(path), err, callBound);
     struct stat info {};
     const bool found = ::stat(path.c_str(), &info) == 0;
@@ -103,6 +106,15 @@ std::unique_ptr<Reader> openForCommand(StandaloneHost& host, const std::string& 
     return reader;
 }
 
+}  // namespace
+
+std::unique_ptr<Reader> openForCommand(StandaloneHost& host, const std::string& path, u32 extensions,
+                                       std::ostream& err, std::size_t* callBound) {
+    std::unique_ptr<Reader> reader = openInput(host, path, err, callBound);
+    if (reader && extensions) reader->extend(extensions);
+    return reader;
+}
+
 void reportWalk(const std::string& path, const WalkCounts& counts, std::ostream& err) {
     if (counts.failedCalls > 0) {
         err << "emfsrc: " << inputName(path) << ": " << counts.failedCalls
@@ -128,14 +140,14 @@ std::string undrawnSummary(const Reader& reader) {
     return std::to_string(total) + (total == 1 ? " record" : " records") + " not drawn: " + list;
 }
 
-WalkResult walkFile(const std::string& path, std::ostream& err,
+WalkResult walkFile(const std::string& path, u32 extensions, std::ostream& err,
                     const std::function<void(const SourceParams&)>& opened,
                     const std::function<void(const GraphicObject*)>& visit,
                     const std::function<void(const Reader&)>& done) {
     WalkResult result;
     StandaloneHost host;
     std::size_t bound = 0;
-    std::unique_ptr<Reader> reader = openForCommand(host, path, err, &bound);
+    std::unique_ptr<Reader> reader = openForCommand(host, path, extensions, err, &bound);
     if (!reader) return result;
     result.opened = true;
     opened(reader->params());

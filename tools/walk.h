@@ -24,10 +24,11 @@ bool readWhole(int fd, std::size_t limit, std::vector<u8>* bytes, int* error);
 std::string inputName(const std::string& path);
 
 // Opens `path` ("-": standard input) on host with the call bound of a walk over it: a regular
-// file is read as the walk goes, any other input whole first. When it cannot, writes one line
-// "emfsrc: <reason>" to `err` and returns null.
-std::unique_ptr<Reader> openForCommand(StandaloneHost& host, const std::string& path, std::ostream& err,
-                                       std::size_t* callBound);
+// file is read as the walk goes, any other input whole first. The reader is asked for the
+// richer objects `extensions` names (EMFSRC_EXT_ bits; 0 for the base catalogue). When it
+// cannot open, writes one line "emfsrc: <reason>" to `err` and returns null.
+std::unique_ptr<Reader> openForCommand(StandaloneHost& host, const std::string& path, u32 extensions,
+                                       std::ostream& err, std::size_t* callBound);
 // Writes to `err` how many records could not be read, and whether the walk fell short of the end.
 void reportWalk(const std::string& path, const WalkCounts& counts, std::ostream& err);
 // "3 records not drawn: EMR_ALPHABLEND ×2, EMR_GRADIENTFILL ×1", or "" when all was drawn.
@@ -41,10 +42,10 @@ struct WalkResult {
     std::size_t recordsRead = 0;
 };
 
-// Opens `path` and hands every object up to and including GO_END to `visit`, then the reader
-// to `done`. Errors go to `err` as "emfsrc: ..." lines; a failed record count is reported
-// there at the end.
-WalkResult walkFile(const std::string& path, std::ostream& err,
+// Opens `path` with `extensions` and hands every object up to and including GO_END to `visit`,
+// then the reader to `done`. Errors go to `err` as "emfsrc: ..." lines; a failed record count
+// is reported there at the end.
+WalkResult walkFile(const std::string& path, u32 extensions, std::ostream& err,
                     const std::function<void(const SourceParams&)>& opened,
                     const std::function<void(const GraphicObject*)>& visit,
                     const std::function<void(const Reader&)>& done = nullptr);

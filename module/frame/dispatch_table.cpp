@@ -4,6 +4,7 @@
 #include "module/bitmaps/bitmaps.h"
 #include "module/geometry/geometry.h"
 #include "module/objects/objects.h"
+#include "module/state/clip_shapes.h"
 #include "module/state/state.h"
 #include "module/text/text.h"
 
@@ -14,7 +15,9 @@ u32 acceptRecord(EmfSource*) {
 }
 
 u32 handleEof(EmfSource* source) {
-    if (source->state.clipActive) {
+    if (clipShapesOn(source)) {
+        if (!endClipShapes(source)) return 0;
+    } else if (source->state.clipActive) {
         OwnedObject clip(source, GO_CLIP);
         if (!clip) return 0;
         clip.as<GoClip>()->clipOn = 0;
@@ -65,7 +68,7 @@ constexpr DispatchEntry kDispatchTable[kRecordTypeCount] = {
     {EMR_SETBKCOLOR,               handleSetBkColor},
     {EMR_OFFSETCLIPRGN,            handleOffsetClipRgn},
     {EMR_MOVETOEX,                 handleMoveToEx},
-    {EMR_SETMETARGN,               skipRecordRest},
+    {EMR_SETMETARGN,               handleSetMetaRgn},
     {EMR_EXCLUDECLIPRECT,          handleExcludeClipRect},
     {EMR_INTERSECTCLIPRECT,        handleIntersectClipRect},
     {EMR_SCALEVIEWPORTEXTEX,       handleScaleViewportExt},

@@ -1,4 +1,4 @@
-// The exported entry points: start, the object pump and shutdown.
+// The exported entry points: start, the request for richer objects, the object pump and shutdown.
 #include <cstring>
 
 #include "module/emfsrc.h"
@@ -68,8 +68,15 @@ extern "C" EmfSource* startSrcEMF(SourceStream* stream, SourceParams* params) {
     return opened.release();
 }
 
+extern "C" uint32_t extendEMFsrc(EmfSource* source, uint32_t wanted) {
+    if (!source || source->objectsAsked) return 0;
+    source->extensions = wanted & EMFSRC_EXT_ALL;
+    return source->extensions;
+}
+
 extern "C" GraphicObject* getEMFobject(EmfSource* source) {
     if (!source || !source->readBuffer) return nullptr;
+    source->objectsAsked = 1;
     HostServices* host = hostOf(source);
     for (;;) {
         if (source->outputQueue) return host->takeObject(host, &source->outputQueue, 0);

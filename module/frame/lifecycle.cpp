@@ -75,6 +75,7 @@ u32 restartSource(EmfSource* source, u32 mode) {
     if (source->firstStart == 0) releaseState(source);
     initDrawState(source);
     source->undrawn = UndrawnRecords{};
+    source->objectsAsked = 0;
     source->firstStart = 0;
     return 1;
 }

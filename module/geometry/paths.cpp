@@ -8,6 +8,7 @@
 #include "module/record/host_owned.h"
 #include "module/record/record.h"
 #include "module/state/clip_objects.h"
+#include "module/state/clip_shapes.h"
 #include "module/state/state.h"
 
 namespace emfsrc {
@@ -307,13 +308,27 @@ u32 handleCloseFigure(EmfSource* source) {
     return source->path.inPathBracket ? storePathRecord(source) : 1;
 }
 
-// The path becomes the clip and is used up by it. The clip itself is not applied here, but the
-// path must not stay stored: writers clip with a path and then open the next bracket, whose
-// records would otherwise be drawn together with the clip's outline. Inside an open bracket
-// the record does nothing.
-// A clip is one rectangle, so the path clips to its bounding box, combined with the clip in
-// force by iMode as a region of one piece would be. Real files clip a picture to a path and
-// then open a new bracket: the path is used up here, as the drawing system does.
+// The path becomes the clip and is used up by it: writers clip with a path and then open the
+// next bracket, whose records would otherwise be drawn together with the clip's outline. Inside
+// an open bracket the record does nothing.
+// The clip rectangle becomes the path's bounding box, combined with the clip in force by iMode
+// as a region of one piece would be; a host granted clip shapes gets the path's figures, with
+// the fill mode in force.
+namespace {
+
+u32 combineClipFigures(EmfSource* source, u32 iMode, const FigureSet& set) {
+    const u32 points = set.points->count;
+    ClipFigures* figures = allocateClipFigures(source, set.figureCount, points);
+    if (!figures) return 0;
+    if (set.figureCount) {
+        std::memcpy(const_cast<u32*>(clipFigureStarts(figures)), set.starts, 4 * std::size_t{set.figureCount});
+    }
+    std::memcpy(const_cast<Point*>(clipFigurePoints(figures)), pointsOf(set.points), 8 * std::size_t{points});
+    return combineClipShape(source, iMode, figures, source->state.saved.polyFillMode, nullptr);
+}
+
+}  // namespace
+
 u32 handleSelectClipPath(EmfSource* source) {
     // Inside an open bracket there is no path to select yet: the bracket goes on.
     if (source->path.inPathBracket) return 1;
@@ -330,6 +345,7 @@ u32 handleSelectClipPath(EmfSource* source) {
     if (!replayed) return 0;
     Rect bound;
     if (!figureBounds(&set, &bound)) return 1;
+    if (clipShapesOn(source) && !combineClipFigures(source, iMode, set)) return 0;
     return combineClip(source, iMode, 1, bound);
 }
 

@@ -1,6 +1,7 @@
 // Compile-time checks that every host-visible block has its documented layout.
 #include <cstddef>
 
+#include "module/host/extensions.h"
 #include "module/host/instance_head.h"
 
 namespace emfsrc {
@@ -131,5 +132,17 @@ AT(GoTextAttr, escapement, 40);
 AT(GoTextAttr, font, 44);
 AT(GoTextClip, blockSize, 20);
 AT(GoTextClip, rightTopLeftBottom, 24);
+
+// The extended layouts hold on every build.
+#define EXT_AT(type, member, offset) static_assert(offsetof(type, member) == (offset), #type "::" #member)
+EXT_AT(ClipFigures, pointCount, 4);
+EXT_AT(GoClipShape, clip, 16);
+EXT_AT(GoClipShape, parent, 20);
+EXT_AT(GoClipShape, combine, 24);
+EXT_AT(GoClipShape, fillMode, 28);
+EXT_AT(GoClipShape, dx, 32);
+EXT_AT(GoClipShape, dy, 36);
+EXT_AT(GoClipShape, figures, 40);
+EXT_AT(GoClipSelect, clip, 16);
 
 }  // namespace emfsrc

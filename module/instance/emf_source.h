@@ -31,6 +31,11 @@ struct EmfSource {
 
     GraphicObject* outputQueue;
 
+    // The EMFSRC_EXT_ bits granted to the host (extendEMFsrc), kept across rewinds, and whether
+    // an object was asked for since the start or the last rewind (after which no bit changes).
+    u32 extensions;
+    u32 objectsAsked;
+
     DrawState state;
     ObjectTable objectTable;
     PatternTable patterns;

@@ -1,6 +1,5 @@
 // Handlers of the simple attribute records and of EMR_INTERSECTCLIPRECT.
 #include "module/record/record.h"
-#include "module/state/clip_objects.h"
 #include "module/state/state.h"
 
 namespace emfsrc {
@@ -78,17 +77,6 @@ u32 handleSetPolyFillMode(EmfSource* source) {
     if (mode != source->state.saved.polyFillMode) source->state.fillAttrDirty = 1;
     source->state.saved.polyFillMode = mode;
     return 1;
-}
-
-u32 handleIntersectClipRect(EmfSource* source) {
-    const u8* body = requireBody(source, 16);
-    if (!body) return 0;
-    Rect clip;
-    readRect32(body, &clip);
-    mapRect(source, &clip);
-    // The clip becomes what both the clip in force and the rectangle let through.
-    if (clipInForce(source->state)) clip = intersectRects(source->state.clipRect, clip);
-    return applyClip(source, clip);
 }
 
 }  // namespace emfsrc

@@ -2,6 +2,7 @@
 #include "module/state/clip_objects.h"
 
 #include "module/record/host_owned.h"
+#include "module/state/clip_shapes.h"
 
 namespace emfsrc {
 
@@ -28,6 +29,8 @@ void putInOrder(i32 first, i32 second, i32 low, i32 high, i32* a, i32* b) {
 }  // namespace
 
 u32 emitClip(EmfSource* source, const Rect* rect) {
+    // A host granted clip shapes is told the clip by them alone.
+    if (clipShapesOn(source)) return 1;
     OwnedObject clip(source, GO_CLIP);
     if (!clip) return 0;
     auto* payload = clip.as<GoClip>();

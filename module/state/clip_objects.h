@@ -6,7 +6,8 @@
 namespace emfsrc {
 
 // Appends a GO_CLIP for `rect`, or a clip-off GO_CLIP when rect is null; 0 on failure, with
-// nothing left allocated.
+// nothing left allocated. Nothing for a host granted clip shapes: the clip rectangle is then
+// kept only for the records that look at it.
 u32 emitClip(EmfSource* source, const Rect* rect);
 
 // A clip limits drawing: one has been applied and the rectangle is not the all-zero one that

@@ -1,10 +1,13 @@
-// EMR_EXTSELECTCLIPRGN, EMR_EXCLUDECLIPRECT and EMR_OFFSETCLIPRGN: the clip records beyond
-// EMR_INTERSECTCLIPRECT, as far as one clip rectangle can say what they keep.
+// The clip records but EMR_SELECTCLIPPATH: EMR_INTERSECTCLIPRECT, EMR_EXCLUDECLIPRECT,
+// EMR_EXTSELECTCLIPRGN, EMR_OFFSETCLIPRGN and EMR_SETMETARGN. Each keeps the clip rectangle, as
+// far as one rectangle can say what they keep, and tells a host granted clip shapes the shape.
 #include <cstdint>
 
+#include "module/record/host_owned.h"
 #include "module/record/record.h"
 #include "module/record/region_data.h"
 #include "module/state/clip_objects.h"
+#include "module/state/clip_shapes.h"
 #include "module/state/state.h"
 
 namespace emfsrc {
@@ -42,19 +45,29 @@ Rect pageInOutput(const EmfSource* source) {
 struct SelectedRegion {
     u32 nCount;
     Rect bound;  // of the rectangles read, output coordinates; meaningful when nCount > 0
+    OwnedBlock figures;  // the rectangles, for clip shapes; else null
 };
 
-// Reads every rectangle of the region and gives their bounding box. rcBound is not trusted:
-// writers leave it zero or stale.
-u32 readRegionBound(EmfSource* source, u32 cbRgnData, SelectedRegion* region) {
+// Reads every rectangle of the region and gives their bounding box, and for clip shapes the
+// rectangles themselves. rcBound is not trusted: writers leave it zero or stale.
+u32 readRegion(EmfSource* source, u32 cbRgnData, SelectedRegion* region) {
     RegionData data;
     if (!readRegionData(source, cbRgnData, &data)) return 0;
     region->nCount = data.nCount;
+    ClipFigures* figures = nullptr;
+    if (clipShapesOn(source)) {
+        // readRegionData bounded nCount by the record, so the block is as large as the record.
+        if (data.nCount > UINT32_MAX / 4) return 0;
+        figures = allocateClipFigures(source, data.nCount, 4 * data.nCount);
+        if (!figures) return 0;
+        region->figures.resized(figures);
+    }
     for (u32 i = 0; i < data.nCount; ++i) {
         Rect r;
         if (!readRegionRect(source, &r)) return 0;
         Rect mapped = deviceToOutput(source, r);
         region->bound = i == 0 ? mapped : unionRects(region->bound, mapped);
+        if (figures) putClipRect(figures, i, mapped);
     }
     return 1;
 }
@@ -69,10 +82,19 @@ u32 handleExtSelectClipRgn(EmfSource* source) {
     consumeBody(source, kSelectClipFixedBytes);
 
     // Without region data only RGN_COPY means something: back to no clip.
-    if (cbRgnData == 0) return iMode == RGN_COPY ? liftClip(source) : 1;
+    if (cbRgnData == 0) {
+        if (iMode != RGN_COPY) return 1;
+        if (clipShapesOn(source) && !liftClipShape(source)) return 0;
+        return liftClip(source);
+    }
 
-    SelectedRegion region{0, Rect{0, 0, 0, 0}};
-    if (!readRegionBound(source, cbRgnData, &region)) return 0;
+    SelectedRegion region{0, Rect{0, 0, 0, 0}, {hostOf(source), nullptr}};
+    if (!readRegion(source, cbRgnData, &region)) return 0;
+    if (clipShapesOn(source)) {
+        const Rect* single = region.nCount == 1 ? &region.bound : nullptr;
+        auto* figures = static_cast<ClipFigures*>(region.figures.release());
+        if (!combineClipShape(source, iMode, figures, 1, single)) return 0;
+    }
     return combineClip(source, iMode, region.nCount, region.bound);
 }
 
@@ -102,12 +124,25 @@ u32 combineClip(EmfSource* source, u32 iMode, u32 pieces, const Rect& bound) {
     }
 }
 
+u32 handleIntersectClipRect(EmfSource* source) {
+    const u8* body = requireBody(source, kRectBody);
+    if (!body) return 0;
+    Rect clip;
+    readRect32(body, &clip);
+    mapRect(source, &clip);
+    if (clipShapesOn(source) && !combineClipRectShape(source, RGN_AND, clip)) return 0;
+    // The clip becomes what both the clip in force and the rectangle let through.
+    if (clipInForce(source->state)) clip = intersectRects(source->state.clipRect, clip);
+    return applyClip(source, clip);
+}
+
 u32 handleExcludeClipRect(EmfSource* source) {
     const u8* body = requireBody(source, kRectBody);
     if (!body) return 0;
     Rect excluded;
     readRect32(body, &excluded);
     mapRect(source, &excluded);
+    if (clipShapesOn(source) && !combineClipRectShape(source, RGN_DIFF, excluded)) return 0;
     // A clip rectangle cannot hold a hole: only an exclusion that leaves nothing is drawn.
     const DrawState& s = source->state;
     Rect visible = clipInForce(s) ? s.clipRect : pageInOutput(source);
@@ -118,19 +153,26 @@ u32 handleExcludeClipRect(EmfSource* source) {
 u32 handleOffsetClipRgn(EmfSource* source) {
     const u8* body = requireBody(source, kOffsetBody);
     if (!body) return 0;
-    const DrawState& s = source->state;
-    if (!clipInForce(s)) return 1;
     // The offset is a logical length: its output length is the difference of two mapped points.
     Point origin{0, 0}, moved;
     readPoint32(body, &moved);
     mapPoint(source, &origin);
     mapPoint(source, &moved);
     std::int64_t dx = std::int64_t{moved.x} - origin.x, dy = std::int64_t{moved.y} - origin.y;
+    if (clipShapesOn(source) && !offsetClipShape(source, clampToI32(dx), clampToI32(dy))) return 0;
+    const DrawState& s = source->state;
+    if (!clipInForce(s)) return 1;
     const Rect& r = s.clipRect;
     Rect shifted{clampToI32(r.left + dx), clampToI32(r.top + dy), clampToI32(r.right + dx), clampToI32(r.bottom + dy)};
     // An empty clip moved onto the origin must not read as no clip.
     if (shifted.left == 0 && shifted.top == 0 && shifted.right == 0 && shifted.bottom == 0) shifted = kEmptyClip;
     return applyClip(source, shifted);
+}
+
+// The clip rectangle has no meta region: the record changes it only for clip shapes.
+u32 handleSetMetaRgn(EmfSource* source) {
+    if (clipShapesOn(source)) setMetaClipShape(source);
+    return skipRecordRest(source);
 }
 
 }  // namespace emfsrc

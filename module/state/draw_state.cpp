@@ -65,6 +65,8 @@ u32 initDrawState(EmfSource* source) {
     // A rewound walk starts without a clip in force: clips intersect with the one in force, and
     // the first walk's last clip must not cut into the second. clipActive stays as it was.
     s.clipRect = Rect{0, 0, 0, 0};
+    s.clipShape = ClipShapeState{};
+    s.clipShapesMade = 0;
     source->path.inPathBracket = 0;
     source->path.pathRecords = nullptr;
     return 1;

@@ -65,6 +65,19 @@ struct SavedAttributes {
 constexpr u32 kArcCounterClockwise = 1;  // AD_COUNTERCLOCKWISE
 constexpr u32 kArcClockwise = 2;         // AD_CLOCKWISE
 
+// The clip as clip-shape objects tell it (extended hosts only). `clip` numbers the clip in force,
+// `meta` the meta region (EMR_SETMETARGN) that the clip is cut from; clip == meta means no clip
+// of its own, and 0 the whole surface. The depths count the combinations between a clip and the
+// whole surface. When `clipIsRect`, the clip is exactly the meta region cut to `rect`.
+struct ClipShapeState {
+    u32 clip;
+    u32 clipDepth;
+    u32 meta;
+    u32 metaDepth;
+    u32 clipIsRect;
+    Rect rect;  // output coordinates; meaningful when clipIsRect
+};
+
 struct DrawState {
     SavedAttributes saved;
 
@@ -79,6 +92,8 @@ struct DrawState {
 
     u32 clipActive;  // a clip has been applied; never cleared
     Rect clipRect;   // output coordinates
+    ClipShapeState clipShape;
+    u32 clipShapesMade;  // clip shapes numbered since the start or the last rewind
 
     // A pen or brush lent for one closed figure (lendPen, lendBrush): the attributes to put
     // back once emitFillAttr has emitted the lent ones. Not saved by EMR_SAVEDC.

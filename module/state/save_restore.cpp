@@ -4,6 +4,7 @@
 
 #include "module/record/host_owned.h"
 #include "module/state/clip_objects.h"
+#include "module/state/clip_shapes.h"
 #include "module/state/saved_state.h"
 #include "module/state/state.h"
 
@@ -28,6 +29,7 @@ u32 handleSaveDC(EmfSource* source) {
     saved->link = s.savedStates;
     saved->level = depth + 1;
     if (s.clipActive) saved->clipRect = s.clipRect;
+    saved->clipShape = s.clipShape;
     source->state.savedStates = static_cast<SavedState*>(block.release());
     return 1;
 }
@@ -67,6 +69,7 @@ u32 handleRestoreDC(EmfSource* source) {
     s.fillAttrDirty = 1;
 
     u32 ok = 1;
+    if (clipShapesOn(source)) ok = restoreClipShape(source, saved->clipShape);
     const Rect& r = saved->clipRect;
     bool same = r.left == s.clipRect.left && r.top == s.clipRect.top && r.right == s.clipRect.right &&
                 r.bottom == s.clipRect.bottom;
@@ -74,7 +77,7 @@ u32 handleRestoreDC(EmfSource* source) {
         s.clipRect = r;
         if (s.clipActive == 1) {
             bool off = r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0;
-            ok = emitClip(source, off ? nullptr : &s.clipRect);
+            ok = emitClip(source, off ? nullptr : &s.clipRect) && ok;
         }
     }
     return ok;

@@ -13,6 +13,7 @@ struct SavedState {
     SavedAttributes attributes;
     SavedState* link;  // the state saved before this one
     Rect clipRect;     // zeros unless a clip was active when saved
+    ClipShapeState clipShape;
     u32 level;         // 1 for the first state saved, one more for each saved above it
 };
 

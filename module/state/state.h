@@ -21,6 +21,7 @@ u32 handleIntersectClipRect(EmfSource* source);
 u32 handleExcludeClipRect(EmfSource* source);
 u32 handleOffsetClipRgn(EmfSource* source);
 u32 handleExtSelectClipRgn(EmfSource* source);
+u32 handleSetMetaRgn(EmfSource* source);
 
 // Coordinate mapping: logical to output coordinates (y up), in place.
 void mapPoint(EmfSource* source, Point* point);

@@ -15,6 +15,8 @@ unsigned long emfsrcCSizeOf(int which) {
     case 8: return (unsigned long)offsetof(SourceParams, host);
     case 9: return (unsigned long)offsetof(HostServices, matrixMapPoint);
     case 10: return (unsigned long)GO_TEXT_CLIP + (unsigned long)kFillHatchDiagonalCross;
+    case 11: return sizeof(GoClipShape);
+    case 12: return (unsigned long)offsetof(GoClipShape, figures);
     default: return 0;
     }
 }
@@ -23,4 +25,9 @@ unsigned long emfsrcCSizeOf(int which) {
 typedef EmfSource* (*StartFunction)(SourceStream*, SourceParams*);
 StartFunction emfsrcCStart(void) {
     return startSrcEMF;
+}
+
+typedef uint32_t (*ExtendFunction)(EmfSource*, uint32_t);
+ExtendFunction emfsrcCExtend(void) {
+    return extendEMFsrc;
 }

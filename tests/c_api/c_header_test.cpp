@@ -9,6 +9,7 @@ namespace emfsrc {
 
 extern "C" unsigned long emfsrcCSizeOf(int which);
 extern "C" EmfSource* (*emfsrcCStart())(SourceStream*, SourceParams*);
+extern "C" uint32_t (*emfsrcCExtend())(EmfSource*, uint32_t);
 
 TEST(CHeader, LayoutsMatchCpp) {
     const unsigned long cpp[] = {
@@ -16,9 +17,11 @@ TEST(CHeader, LayoutsMatchCpp) {
         sizeof(GoFillAttr),   sizeof(GoTextAttr),   sizeof(FontDescription), sizeof(Matrix),
         offsetof(SourceParams, host), offsetof(HostServices, matrixMapPoint),
         static_cast<unsigned long>(GO_TEXT_CLIP) + static_cast<unsigned long>(kFillHatchDiagonalCross),
+        sizeof(GoClipShape), offsetof(GoClipShape, figures),
     };
     for (int i = 0; i < static_cast<int>(std::size(cpp)); ++i) EXPECT_EQ(emfsrcCSizeOf(i), cpp[i]) << i;
     EXPECT_EQ(emfsrcCStart(), &startSrcEMF);
+    EXPECT_EQ(emfsrcCExtend(), &extendEMFsrc);
 }
 
 }  // namespace emfsrc

@@ -15,14 +15,18 @@ constexpr u32 kAllTypes[] = {GO_END,       GO_POLYLINE,  GO_CIRCLE_ARC,         
                              GO_CIRCLE,    GO_ELLIPSE,   GO_CIRCLE_CLOSED_ARC,  GO_ELLIPSE_CLOSED_ARC,
                              GO_REGION,    GO_TEXT,      GO_BITMAP,             GO_PATTERN,
                              GO_CLIP,      GO_LINE_ATTR, GO_FILL_ATTR,          GO_TEXT_ATTR,
-                             GO_TEXT_CLIP};
+                             GO_TEXT_CLIP, GO_CLIP_SHAPE, GO_CLIP_SELECT};
+
+u32 layoutSize(u32 type) {
+    return type >= GO_CLIP_SHAPE ? extendedObjectSize(type) : graphicObjectSize(type);
+}
 
 TEST(HostObjects, EveryTypeIsCreatedZeroFilledWithItsCode) {
     // The catalogue's rows are the types of the layout header, each with its size.
     ASSERT_EQ(std::size(kObjectTypeRows), std::size(kAllTypes));
     for (std::size_t i = 0; i < std::size(kAllTypes); ++i) {
         EXPECT_EQ(kObjectTypeRows[i].type, kAllTypes[i]);
-        EXPECT_EQ(kObjectTypeRows[i].payloadSize, graphicObjectSize(kAllTypes[i]));
+        EXPECT_EQ(kObjectTypeRows[i].payloadSize, layoutSize(kAllTypes[i]));
         EXPECT_EQ(objectTypeRow(kAllTypes[i]), &kObjectTypeRows[i]);
     }
     StandaloneHost host;
@@ -31,9 +35,9 @@ TEST(HostObjects, EveryTypeIsCreatedZeroFilledWithItsCode) {
         GraphicObject* object = h->createObject(h, type);
         ASSERT_NE(object, nullptr) << type;
         EXPECT_EQ(objectType(object), type);
-        EXPECT_EQ(host.liveBytes(), graphicObjectSize(type));
+        EXPECT_EQ(host.liveBytes(), layoutSize(type));
         const u8* bytes = reinterpret_cast<const u8*>(object);
-        for (u32 i = sizeof(GraphicObject); i < graphicObjectSize(type); ++i)
+        for (u32 i = sizeof(GraphicObject); i < layoutSize(type); ++i)
             ASSERT_EQ(bytes[i], 0) << "type " << type << " byte " << i;
         h->destroyObject(h, object);
     }

@@ -55,7 +55,7 @@ void sweepHostFailures(std::span<const FailureScenario> scenarios, std::span<con
         const std::vector<std::uint8_t> bytes = writer.finish();
 
         StandaloneHost reference;
-        Outcome full = runEmf(reference, bytes);
+        Outcome full = runEmf(reference, bytes, 100000, scenario.extensions);
         ASSERT_TRUE(full.started) << scenario.name;
         ASSERT_EQ(full.failedCalls, 0u) << scenario.name;
         ASSERT_GE(full.objects.size(), 2u) << scenario.name;
@@ -66,7 +66,7 @@ void sweepHostFailures(std::span<const FailureScenario> scenarios, std::span<con
                 SCOPED_TRACE(std::string(scenario.name) + ": call " + std::to_string(n) + " of " + opName(op));
                 StandaloneHost host;
                 host.failNthCall(op, static_cast<u32>(n));
-                Outcome out = runEmf(host, bytes);
+                Outcome out = runEmf(host, bytes, 100000, scenario.extensions);
                 EXPECT_TRUE(host.clean()) << host.accountingReport();
                 if (!out.started) continue;
                 EXPECT_GE(out.failedCalls, 1u);

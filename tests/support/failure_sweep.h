@@ -13,6 +13,7 @@ namespace emfsrc::test {
 struct FailureScenario {
     const char* name;
     std::function<void(EmfWriter&)> write;
+    u32 extensions = 0;  // the richer objects the reader is asked for (EMFSRC_EXT_ bits)
 };
 
 // Every operation the sweep may fail but TakeObject, which the walk's caller makes.

@@ -8,11 +8,12 @@
 
 namespace emfsrc::test {
 
-Outcome runEmf(StandaloneHost& host, const std::vector<std::uint8_t>& bytes, std::size_t maxCalls) {
+Outcome runEmf(StandaloneHost& host, const std::vector<std::uint8_t>& bytes, std::size_t maxCalls, u32 extensions) {
     Outcome outcome;
     std::string error;
     auto reader = Reader::openBuffer(host, bytes, &error);
     if (!reader) return outcome;
+    if (extensions) reader->extend(extensions);
     outcome.started = true;
     WalkCounts counts = walkObjects(
         *reader, maxCalls,
@@ -26,9 +27,9 @@ Outcome runEmf(StandaloneHost& host, const std::vector<std::uint8_t>& bytes, std
     return outcome;
 }
 
-Outcome runClean(const std::vector<std::uint8_t>& bytes) {
+Outcome runClean(const std::vector<std::uint8_t>& bytes, u32 extensions) {
     StandaloneHost host;
-    Outcome out = runEmf(host, bytes);
+    Outcome out = runEmf(host, bytes, 100000, extensions);
     EXPECT_TRUE(out.started);
     EXPECT_TRUE(host.clean()) << host.accountingReport();
     return out;

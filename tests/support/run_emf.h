@@ -18,11 +18,13 @@ struct Outcome {
 };
 
 // Walks the whole metafile (at most maxCalls calls of the reader), then shuts the reader down.
-Outcome runEmf(StandaloneHost& host, const std::vector<std::uint8_t>& bytes, std::size_t maxCalls = 100000);
+// The reader is asked for the richer objects `extensions` names (EMFSRC_EXT_ bits) first.
+Outcome runEmf(StandaloneHost& host, const std::vector<std::uint8_t>& bytes, std::size_t maxCalls = 100000,
+               u32 extensions = 0);
 
 // Walks the whole metafile on a fresh standalone host and checks that the reader started and
 // the host's accounting came out clean (nothing left allocated, nothing released twice).
-Outcome runClean(const std::vector<std::uint8_t>& bytes);
+Outcome runClean(const std::vector<std::uint8_t>& bytes, u32 extensions = 0);
 
 // How many calls of op a whole walk of the metafile makes once the reader has started: the
 // failure points a test enumerates with failNthCall after the start.

@@ -37,14 +37,27 @@ TEST(Cli, InfoReportsPageAndObjectCounts) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("page frame: 0 0 672 950"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("8.2677 x 11.6929 in, 210.0000 x 297.0000 mm"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("GO_CLIP 2"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("GO_CLIP_SHAPE 1"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("GO_CLIP_SELECT 1"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("GO_END 1"), std::string::npos) << r.out;
+    // The base catalogue says the clip as a rectangle.
+    r = run("info --base-objects " + path);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("GO_CLIP 2"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("GO_CLIP_"), std::string::npos) << r.out;
 }
 
 TEST(Cli, DumpJsonLines) {
     std::string path = tempPath("dump.emf");
     writeFile(path, EmfWriter().intersectClip(1, 2, 3, 4).finish());
     CliRun r = run("dump " + path + " --json");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "{\"type\": \"GO_CLIP_SHAPE\", \"clip\": 1, \"parent\": 0, \"combine\": 1, \"fillMode\": 1, "
+              "\"figures\": [[[1, 948], [3, 948], [3, 946], [1, 946]]]}\n"
+              "{\"type\": \"GO_CLIP_SELECT\", \"clip\": 0}\n"
+              "{\"type\": \"GO_END\"}\n");
+    r = run("dump -B " + path + " --json");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
               "{\"type\": \"GO_CLIP\", \"clipOn\": 1, \"rect\": {\"left\": 1, \"top\": 948, \"right\": 3, \"bottom\": 946}}\n"
@@ -97,7 +110,7 @@ TEST(Cli, FailedRecordsAreCountedAndTheWalkGoesOn) {
     CliRun r = run("dump " + path);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("2 records could not be read"), std::string::npos) << r.err;
-    EXPECT_NE(r.out.find("GO_CLIP clipOn=1"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("GO_CLIP_SHAPE clip=1"), std::string::npos) << r.out;
 }
 
 TEST(Cli, ErrorsAndHelp) {

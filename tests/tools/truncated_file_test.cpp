@@ -34,7 +34,7 @@ TEST(TruncatedFile, EveryCommandSaysWhereTheFileEndedAndWritesWhatItHas) {
     };
     const Case cases[] = {
         {"info " + path, "ends before the end-of-file record, after 3 records\n"},
-        {"dump " + path, "GO_CLIP clipOn=1"},
+        {"dump " + path, "GO_CLIP_SHAPE clip=1"},
         {"svg " + path + " -o " + svgPath, "<clipPath"},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,106 @@
+// Richer objects, for hosts that ask for them: feature bits and the extended payload layouts.
+//
+// A host asks with extendEMFsrc(source, wanted) after startSrcEMF, or right after a rewind,
+// and before it takes an object. The reply is the subset of `wanted` granted; a host that never
+// asks sees the base catalogue only. A granted host must be able to create the types of each
+// bit it was granted (HostServices offset 36), and destroys them as it does base objects,
+// releasing the blocks each layout below says the object owns.
+//
+// Every offset below is the same on 32- and 64-bit builds: pointers come last, 8-aligned.
+#pragma once
+
+#include "module/host/objects.h"
+
+#ifdef __cplusplus
+namespace emfsrc {
+#endif
+
+// Feature bits, in the order they are built. Bits not listed are never granted.
+EMFSRC_U32_ENUM(ExtensionBit) {
+    // The clip as a shape: GO_CLIP_SHAPE and GO_CLIP_SELECT in place of every GO_CLIP.
+    EMFSRC_EXT_CLIP_SHAPES = 1u << 0,
+};
+
+// Every bit this module can grant.
+#define EMFSRC_EXT_ALL ((uint32_t)EMFSRC_EXT_CLIP_SHAPES)
+
+// Extended type codes start at 256, far from the base codes.
+EMFSRC_U32_ENUM(ExtendedObjectType) {
+    GO_CLIP_SHAPE = 256,
+    GO_CLIP_SELECT = 257,
+};
+
+// How a clip shape combines its figures with its parent clip. The figures are the first operand
+// of none of them: AND keeps what both let through, OR what either does, XOR what exactly one
+// does, DIFF what the parent lets through outside the figures. OFFSET moves the parent.
+EMFSRC_U32_ENUM(ClipCombine) {
+    CLIP_AND = 1,
+    CLIP_OR = 2,
+    CLIP_XOR = 3,
+    CLIP_DIFF = 4,
+    CLIP_OFFSET = 6,
+};
+
+// The figures of a clip shape: one host block (HostServices offset 16) of 8 + 4·figureCount +
+// 8·pointCount bytes, owned by the GO_CLIP_SHAPE and released with it (offset 28). After the two
+// counts come figureCount u32 point indices (the first point of each figure, ascending, the first
+// one 0), then pointCount points (two i32, output coordinates). Figure i runs from its first
+// point to the point before the next figure's first (or the last point); each figure is a closed
+// outline, whatever its last point.
+typedef struct ClipFigures {
+    uint32_t figureCount;
+    uint32_t pointCount;
+} ClipFigures;
+
+static inline const uint32_t* clipFigureStarts(const ClipFigures* figures) {
+    return (const uint32_t*)(const void*)((const uint8_t*)figures + 8);
+}
+static inline const Point* clipFigurePoints(const ClipFigures* figures) {
+    return (const Point*)(const void*)((const uint8_t*)figures + 8 + 4 * (size_t)figures->figureCount);
+}
+
+// GO_CLIP_SHAPE: a new clip, numbered `clip`, made from the clip numbered `parent` (0: no clip,
+// the whole surface) by `combine`. It is in force from here on, until the next GO_CLIP_SHAPE or
+// GO_CLIP_SELECT. Clips are numbered 1, 2, … in the order they come out from the start (or the
+// last rewind), so a parent always came out before; a host keeps what it needs of each clip to
+// combine it or select it again later. Coordinates are output coordinates: a clip does not move
+// when the mapping changes after it.
+//   16 clip      its number
+//   20 parent    the number of the clip it is made from; 0 for the whole surface
+//   24 combine   a ClipCombine
+//   28 fillMode  which points of the figures are inside: 1 alternate (even-odd), 2 winding
+//   32 dx, 36 dy for CLIP_OFFSET, how far the parent moves (output units); else 0
+//   40 figures   a ClipFigures block; null for CLIP_OFFSET. A block with no figures is the
+//                empty shape.
+typedef struct GoClipShape {
+    GraphicObject head;
+    uint32_t clip;
+    uint32_t parent;
+    uint32_t combine;
+    uint32_t fillMode;
+    int32_t dx;
+    int32_t dy;
+    ClipFigures* figures;
+} GoClipShape;
+
+// GO_CLIP_SELECT: the clip numbered `clip` is in force again (a restored state's), or no clip
+// at all when it is 0 (the whole surface).
+//   16 clip
+typedef struct GoClipSelect {
+    GraphicObject head;
+    uint32_t clip;
+} GoClipSelect;
+
+#ifdef __cplusplus
+// Size of an extended object's whole layout, for hosts that allocate objects by type; 0 for a
+// code that is not an extended type.
+inline uint32_t extendedObjectSize(uint32_t type) {
+    switch (type) {
+    case GO_CLIP_SHAPE: return sizeof(GoClipShape);
+    case GO_CLIP_SELECT: return sizeof(GoClipSelect);
+    default: return 0;
+    }
+}
+
+}  // namespace emfsrc
+#endif
