@@ -78,7 +78,6 @@ std::string ClipShapes::define(const GoClipShape* shape) {
     const std::string region = " maskUnits=\"userSpaceOnUse\" " + surfaceRect(0, 0);
     const std::string parentWhite = "<rect " + surfaceRect(0, 0) + " fill=\"#fff\"" + parentRef + "/>";
     const std::string shapeFill = d.empty() ? std::string() : "<path d=\"" + d + "\" fill-rule=\"" + rule + "\"";
-    std::string defs = "<defs>";
     std::string body;
     switch (shape->combine) {
     case CLIP_AND:
@@ -91,14 +90,10 @@ std::string ClipShapes::define(const GoClipShape* shape) {
         body = parentWhite + (shapeFill.empty() ? "" : shapeFill + " fill=\"#000\"/>");
         break;
     case CLIP_XOR:
-        // The parent without the figures, then the figures outside the parent.
-        body = parentWhite;
-        if (!shapeFill.empty()) {
-            const std::string outside = id + "o";
-            defs += "<mask id=\"" + outside + "\"" + region + "><rect " + surfaceRect(0, 0) + " fill=\"#fff\"/><rect " +
-                    surfaceRect(0, 0) + " fill=\"#000\"" + parentRef + "/></mask>";
-            body += shapeFill + " fill=\"#000\"/>" + shapeFill + " fill=\"#fff\" mask=\"url(#" + outside + ")\"/>";
-        }
+        // The parent, then the figures inverting it: white where exactly one of them is. The
+        // parent is referred to once, so that a chain of XORs costs a renderer no more than
+        // any other chain.
+        body = parentWhite + (shapeFill.empty() ? "" : shapeFill + " fill=\"#fff\" style=\"mix-blend-mode:difference\"/>");
         break;
     case CLIP_OFFSET:
         // The parent moved: the surface is painted shifted back, so that it covers the page moved.
@@ -107,7 +102,7 @@ std::string ClipShapes::define(const GoClipShape* shape) {
         break;
     default: body = parentWhite; break;  // no combination of that number: the parent stays
     }
-    return defs + "<mask id=\"" + id + "\"" + region + ">" + body + "</mask></defs>\n";
+    return "<defs><mask id=\"" + id + "\"" + region + ">" + body + "</mask></defs>\n";
 }
 
 }  // namespace emfsrc::svg

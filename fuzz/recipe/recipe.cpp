@@ -177,10 +177,26 @@ void transform(Steps& in, EmfWriter& w) {
 
 void clip(Steps& in, EmfWriter& w) {
     const std::int32_t l = in.coordinate(), t = in.coordinate(), r = in.coordinate(), b = in.coordinate();
-    switch (in.u8() % 3) {
+    switch (in.u8() % 6) {
     case 0: w.intersectClip(l, t, r, b); break;
     case 1: w.record(EMR_EXCLUDECLIPRECT, Body().rect(l, t, r, b)); break;
-    default: w.record(EMR_OFFSETCLIPRGN, Body().point(l, t)); break;
+    case 2: w.record(EMR_OFFSETCLIPRGN, Body().point(l, t)); break;
+    case 3: {
+        // A region of up to four rectangles (none: no region data) in any mode, 0 … 6.
+        const std::uint32_t mode = in.u8() % 7, n = in.u8() % 5;
+        Body body;
+        if (n == 0) {
+            body.u32(0).u32(mode);
+        } else {
+            body.u32(32 + 16 * n).u32(mode).u32(32).u32(1).u32(n).u32(16 * n).rect(0, 0, 0, 0);
+            body.rect(l, t, r, b);
+            for (std::uint32_t k = 1; k < n; ++k) body.rect(in.coordinate(), in.coordinate(), in.coordinate(), in.coordinate());
+        }
+        w.record(EMR_EXTSELECTCLIPRGN, body);
+        break;
+    }
+    case 4: w.setU32Record(EMR_SELECTCLIPPATH, in.u8() % 7); break;
+    default: w.record(EMR_SETMETARGN); break;
     }
 }
 

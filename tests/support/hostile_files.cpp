@@ -142,6 +142,25 @@ Bytes angleArcsOfHugeSweep(std::uint32_t count) {
     return w.finish();
 }
 
+Bytes clipChurn(std::uint32_t count) {
+    EmfWriter w;
+    for (std::uint32_t k = 0; k < count; ++k) {
+        const auto x = static_cast<std::int32_t>(k % 500);
+        w.intersectClip(x, x, x + 400, x + 400).record(EMR_EXCLUDECLIPRECT, Body().rect(x + 10, x + 10, x + 20, x + 20));
+        Body region;
+        region.u32(32 + 32).u32(3).u32(32).u32(1).u32(2).u32(32).rect(0, 0, 0, 0);
+        region.rect(x, x, x + 50, x + 50).rect(x + 100, x, x + 150, x + 50);
+        w.record(EMR_EXTSELECTCLIPRGN, region).record(EMR_OFFSETCLIPRGN, Body().point(1, -1));
+        if (k % 64 == 63) w.record(EMR_SETMETARGN);
+        if (k % 2) {
+            w.restoreDC(-1);
+        } else {
+            w.saveDC();
+        }
+    }
+    return w.finish();
+}
+
 std::vector<HostileFile> hostileFiles() {
     return {
         {"pattern-brushes", manyLargePatternBrushes(700)},
@@ -158,6 +177,7 @@ std::vector<HostileFile> hostileFiles() {
         {"shapes-under-a-huge-transform", shapesUnderAHugeTransform(300)},
         {"beziers-in-a-scaled-path", beziersInAScaledPath(10000)},
         {"angle-arcs-of-huge-sweep", angleArcsOfHugeSweep(100000)},
+        {"clip-churn", clipChurn(200000)},
     };
 }
 

@@ -41,6 +41,10 @@ Bytes beziersInAScaledPath(std::uint32_t count);
 // `count` EMR_ANGLEARC records of radius 1000 on the page with a sweep of 1e30 degrees.
 Bytes angleArcsOfHugeSweep(std::uint32_t count);
 
+// `count` rounds of five clip records: a cut, a hole, an XOR of two rectangles, an offset and a
+// save or a restore (every 64th round makes the clip the meta region).
+Bytes clipChurn(std::uint32_t count);
+
 struct HostileFile {
     std::string name;
     Bytes bytes;
