@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto reader = emfsrc::Reader::openBuffer(host, std::vector<std::uint8_t>(data, data + size), nullptr);
         if (reader) {
             // Inputs of an odd size are read with every richer object the reader offers.
-            if (size % 2) reader->extend(EMFSRC_EXT_ALL);
+            if (size % 2) reader->extend(emfsrc::EMFSRC_EXT_ALL);
             // Every walk reaches GO_END: each call consumes a record header or hands out an object.
             // Objects are kept to the end, so the reader must leave those it handed out alone.
             auto objects = reader->readAll(emfsrc::walkCallBound(size), nullptr);

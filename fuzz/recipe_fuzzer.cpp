@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto reader = emfsrc::Reader::openBuffer(host, bytes, nullptr);
         if (!reader) std::abort();
         // Recipes of an odd size are read with every richer object the reader offers.
-        if (size % 2) reader->extend(EMFSRC_EXT_ALL);
+        if (size % 2) reader->extend(emfsrc::EMFSRC_EXT_ALL);
         auto objects = reader->readAll(emfsrc::walkCallBound(bytes.size()), nullptr);
         if (objects.empty() || emfsrc::objectType(objects.back().get()) != emfsrc::GO_END) std::abort();
         // What the file made the reader hand out, all of it still held, is bounded by the

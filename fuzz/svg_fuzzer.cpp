@@ -24,7 +24,7 @@ std::string convert(const std::uint8_t* data, std::size_t size, Convert how) {
         auto reader = emfsrc::Reader::openBuffer(host, std::vector<std::uint8_t>(data, data + size), nullptr);
         if (reader) {
             // Inputs of an odd size are converted with every richer object the reader offers.
-            if (size % 2) reader->extend(EMFSRC_EXT_ALL);
+            if (size % 2) reader->extend(emfsrc::EMFSRC_EXT_ALL);
             std::ostringstream out;
             how(*reader, out, emfsrc::walkCallBound(size));
             document = out.str();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "module/emfsrc.h"
+#include "module/host/extensions.h"
 #include "standalone/host.h"
 #include "standalone/streams.h"
 

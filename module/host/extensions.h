@@ -19,10 +19,9 @@ namespace emfsrc {
 EMFSRC_U32_ENUM(ExtensionBit) {
     // The clip as a shape: GO_CLIP_SHAPE and GO_CLIP_SELECT in place of every GO_CLIP.
     EMFSRC_EXT_CLIP_SHAPES = 1u << 0,
+    // Every bit this module can grant.
+    EMFSRC_EXT_ALL = EMFSRC_EXT_CLIP_SHAPES,
 };
-
-// Every bit this module can grant.
-#define EMFSRC_EXT_ALL ((uint32_t)EMFSRC_EXT_CLIP_SHAPES)
 
 // Extended type codes start at 256, far from the base codes.
 EMFSRC_U32_ENUM(ExtendedObjectType) {
