@@ -112,6 +112,12 @@ bool describePixels(u32 kind, u32 bitsPerPixel, PngImage& image) {
         image.bitDepth = 8;
         return true;
     }
+    if (kind == kPixelKindRgba && bitsPerPixel == 32) {
+        image.palette = false;
+        image.alpha = true;
+        image.bitDepth = 8;
+        return true;
+    }
     return false;
 }
 

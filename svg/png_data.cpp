@@ -131,7 +131,10 @@ bool encode(EncodeJob* job) {
     png_set_write_fn(png, job->sink, writeData, flushData);
     const PngImage& image = *job->image;
     png_set_IHDR(png, info, image.width, image.height, image.bitDepth,
-                 image.palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 image.palette ? PNG_COLOR_TYPE_PALETTE
+                 : image.alpha ? PNG_COLOR_TYPE_RGB_ALPHA
+                               : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (image.palette) png_set_PLTE(png, info, job->palette, job->paletteCount);
     if (std::uint64_t(job->rowBytes) * image.height >= kFastPngBytes) {
@@ -152,7 +155,7 @@ bool encode(EncodeJob* job) {
 }  // namespace
 
 std::size_t pngRowBytes(const PngImage& image) {
-    if (!image.palette) return std::size_t(image.width) * 3;
+    if (!image.palette) return std::size_t(image.width) * (image.alpha ? 4 : 3);
     return (std::size_t(image.width) * std::size_t(image.bitDepth) + 7) / 8;
 }
 

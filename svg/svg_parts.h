@@ -54,8 +54,9 @@ void appendEscaped(std::string& out, const std::string& utf8);
 struct PngImage {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    int bitDepth = 8;           // 1, 4 or 8 for a palette image; 8 for RGB
+    int bitDepth = 8;           // 1, 4 or 8 for a palette image; 8 for RGB and RGBA
     bool palette = false;
+    bool alpha = false;         // RGBA rows (not with a palette)
     std::vector<Rgb> colours;   // palette entries, at most 1 << bitDepth
 };
 

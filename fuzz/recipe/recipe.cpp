@@ -55,11 +55,11 @@ private:
 
 // *bmi: the bytes of its BITMAPINFO, colour table included.
 Body dib(Steps& in, std::uint32_t* bmi) {
-    // A small bottom-up DIB: 1, 4, 8 or 24 bits, up to 16 x 16, with its colour table and rows.
-    static constexpr std::uint16_t kBits[] = {1, 4, 8, 24};
-    const std::uint16_t bits = kBits[in.u8() % 4];
+    // A small bottom-up DIB: 1, 4, 8, 24 or 32 bits, up to 16 x 16, with its colour table and rows.
+    static constexpr std::uint16_t kBits[] = {1, 4, 8, 24, 32};
+    const std::uint16_t bits = kBits[in.u8() % 5];
     const std::int32_t width = 1 + in.u8() % 16, height = 1 + in.u8() % 16;
-    const std::uint32_t colours = bits == 24 ? 0 : 1u << bits;
+    const std::uint32_t colours = bits > 8 ? 0 : 1u << bits;
     Body b;
     b.dibInfoHeader(width, height, bits);
     *bmi = 40 + 4 * colours;
@@ -218,9 +218,21 @@ void text(Steps& in, EmfWriter& w) {
 }
 
 void blit(Steps& in, EmfWriter& w) {
-    // EMR_STRETCHDIBITS with a small DIB, or EMR_BITBLT without a source (a pattern fill).
+    // EMR_STRETCHDIBITS with a small DIB, EMR_BITBLT without a source (a pattern fill), or
+    // EMR_ALPHABLEND or EMR_TRANSPARENTBLT of a small DIB.
     const std::int32_t x = in.coordinate(), y = in.coordinate(), cx = in.coordinate(), cy = in.coordinate();
-    if (in.u8() & 1) {
+    const std::uint32_t kind = in.u8() % 3;
+    if (kind == 2) {
+        std::uint32_t bmi = 0;
+        const Body pixels = dib(in, &bmi);
+        Body b;
+        b.rect(0, 0, 0, 0).point(x, y).point(cx, cy).u32(in.u32()).point(in.small(), in.small());
+        b.zeros(24).u32(0).u32(0).u32(108).u32(bmi).u32(108 + bmi).u32(static_cast<std::uint32_t>(pixels.size()) - bmi);
+        b.point(in.small(), in.small()).bytes(pixels.data());
+        w.record(in.u8() & 1 ? EMR_ALPHABLEND : EMR_TRANSPARENTBLT, b);
+        return;
+    }
+    if (kind == 1) {
         Body b;
         b.rect(0, 0, 0, 0).point(x, y).point(cx, cy).u32(0xF00021).point(in.small(), in.small());
         b.zeros(24).u32(0).u32(0).zeros(16);

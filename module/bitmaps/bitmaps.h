@@ -1,6 +1,7 @@
 // What the rest of the module may call of the bitmap conversion.
 #pragma once
 
+#include "module/host/extensions.h"
 #include "module/instance/emf_source.h"
 
 namespace emfsrc {
@@ -46,6 +47,18 @@ struct DibCut {
 // become the cut's. 0 when the cut does not lie inside the stored bitmap.
 u32 cutDib(EmfSource* source, GoBitmapFields* bitmap, const DibCut& cut);
 
+// How a bitmap's rows get their alpha: a 32-bit bitmap's own (premultiplied) alpha when
+// fromPixels, times constantAlpha (0 … 255); pixels of keyColour transparent when colourKeyed.
+struct AlphaRule {
+    u32 fromPixels;
+    u32 constantAlpha;
+    u32 colourKeyed;
+    Rgb keyColour;
+};
+// Makes a bitmap that readDib (and cutDib) took deliver RGBA rows (kPixelKindRgba) by the
+// rule, without padding. 0 when a row would not fit the reader's buffer.
+u32 deliverWithAlpha(EmfSource* source, GoBitmapFields* bitmap, const AlphaRule& rule);
+
 // Blit records: each becomes at most one GO_BITMAP, or a filled rectangle without a source.
 u32 handleBitBlt(EmfSource* source);
 u32 handleStretchBlt(EmfSource* source);
@@ -53,6 +66,10 @@ u32 handleMaskBlt(EmfSource* source);
 u32 handlePlgBlt(EmfSource* source);
 u32 handleSetDIBitsToDevice(EmfSource* source);
 u32 handleStretchDIBits(EmfSource* source);
+// EMR_ALPHABLEND and EMR_TRANSPARENTBLT: a GO_BITMAP with alpha for a host granted alpha
+// images; counted as not drawn for any other.
+u32 handleAlphaBlend(EmfSource* source);
+u32 handleTransparentBlt(EmfSource* source);
 
 // The row functions readDib installs. Each delivers the next stored row into a buffer of
 // bytesPerRow bytes and returns the number of rows still to come after it, or -1 when it

@@ -40,6 +40,7 @@ struct Blit {
     u32 usage;
     u32 offBmi, offBits;
     u32 fixedEnd;  // record offset the fixed fields end at
+    const AlphaRule* alpha;  // rows with alpha by this rule; null for the rows as stored
 };
 
 // Passes over n bytes of the record, refilling as often as a long record needs.
@@ -128,6 +129,7 @@ u32 placeBitmap(EmfSource* source, const Blit& b) {
                      static_cast<u32>(columns.lo), static_cast<u32>(columns.hi - columns.lo),
                      q.x < p.x ? 1u : 0u};
     if (!cutDib(source, bitmap, cut)) return 0;
+    if (b.alpha && !deliverWithAlpha(source, bitmap, *b.alpha)) return 0;
     if (p.y < q.y) bitmap->rowOrder = bitmap->rowOrder == kRowOrderTopDown ? kRowOrderBottomUp : kRowOrderTopDown;
 
     bitmap->minX = p.x < q.x ? p.x : q.x;
@@ -229,7 +231,50 @@ u32 bitBltRecord(EmfSource* source, u32 fixedEnd, bool stretch) {
     return fillDestination(source, b, dwRop, stretch);
 }
 
+// EMR_ALPHABLEND and EMR_TRANSPARENTBLT keep EMR_STRETCHBLT's fields, with the blend function
+// or the transparent colour where it keeps its raster operation.
+u32 alphaBlitRecord(EmfSource* source, bool colourKey) {
+    if (!(source->extensions & EMFSRC_EXT_ALPHA_IMAGES)) {
+        countUndrawnRecord(source);
+        return skipRecordRest(source);
+    }
+    const u8* p = fixedFields(source, kStretchBltEnd);
+    if (!p) return 0;
+    Blit b = bltFields(p, kStretchBltEnd);
+    b.srcCx = readI32(p + 92);
+    b.srcCy = readI32(p + 96);
+    constexpr u8 AC_SRC_OVER = 0, AC_SRC_ALPHA = 1;
+    AlphaRule rule{0, 255, 0, Rgb{0, 0, 0}};
+    if (colourKey) {
+        rule.colourKeyed = 1;
+        rule.keyColour = Rgb{p[32], p[33], p[34]};
+    } else {
+        // BLENDFUNCTION: the operation, flags, the constant alpha and the alpha format.
+        if (p[32] != AC_SRC_OVER) {
+            countUndrawnRecord(source);
+            return 1;
+        }
+        rule.constantAlpha = p[34];
+        rule.fromPixels = p[35] == AC_SRC_ALPHA ? 1 : 0;
+    }
+    b.alpha = &rule;
+    // Without a source bitmap there is nothing to blend.
+    if (b.offBmi < kStretchBltEnd) {
+        countUndrawnRecord(source);
+        return 1;
+    }
+    return placeBitmap(source, b);
+}
+
 }  // namespace
+
+u32 handleAlphaBlend(EmfSource* source) {
+    return alphaBlitRecord(source, false);
+}
+
+u32 handleTransparentBlt(EmfSource* source) {
+    return alphaBlitRecord(source, true);
+}
 
 u32 handleBitBlt(EmfSource* source) {
     return bitBltRecord(source, kBitBltEnd, false);

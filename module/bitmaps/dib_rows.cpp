@@ -71,19 +71,19 @@ void copyStoredRow(const DibDescriptor* d, const u8* in, u32 n, u8* row) {
 // row is zero already, and pixels the record does not hold stay zero. One instantiation per
 // stored format keeps the test of the format out of the loop over the pixels, and the
 // descriptor's fields are read once: the row is written through bytes, which may alias them.
-template <u32 kPixelBytes, typename ToRgb>
+template <u32 kPixelBytes, typename ToRgb, u32 kOutBytes = 3>
 void convertStoredRow(const DibDescriptor* d, const u8* stored, u32 n, u8* row, ToRgb toRgb) {
     const u32 held = n / kPixelBytes, columns = d->columns, first = d->firstColumn;
     if (!d->mirrorColumns) {
         // Stored columns first, first + 1, ...: those below `held` are at hand.
         const u32 count = held > first ? std::min(columns, held - first) : 0;
         const u8* in = stored + std::size_t{first} * kPixelBytes;
-        for (u32 i = 0; i < count; ++i) toRgb(in + std::size_t{i} * kPixelBytes, row + std::size_t{3} * i);
+        for (u32 i = 0; i < count; ++i) toRgb(in + std::size_t{i} * kPixelBytes, row + std::size_t{kOutBytes} * i);
         return;
     }
     for (u32 i = 0; i < columns; ++i) {
         const u32 x = first + columns - 1 - i;
-        if (x < held) toRgb(stored + std::size_t{x} * kPixelBytes, row + std::size_t{3} * i);
+        if (x < held) toRgb(stored + std::size_t{x} * kPixelBytes, row + std::size_t{kOutBytes} * i);
     }
 }
 
@@ -130,7 +130,15 @@ i32 rowBitfields(GoBitmapFields* bitmap, u8* row) {
     // Only the pixels the record still holds are converted; the rest of the row stays zero.
     const u32 n = bodyBytesAtHand(source, d->inRowBytes);
     const u8* stored = source->cursor.readPtr;
-    if (d->dibBitCount == 32) {
+    if (d->dibBitCount == 32 && d->alphaFromPixels) {
+        // Rows with alpha keep the fourth byte.
+        convertStoredRow<4, void (*)(const u8*, u8*), 4>(d, stored, n, row, [](const u8* in, u8* out) {
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
+            out[3] = in[3];
+        });
+    } else if (d->dibBitCount == 32) {
         convertStoredRow<4>(d, stored, n, row, [](const u8* in, u8* out) {
             out[0] = in[2];
             out[1] = in[1];

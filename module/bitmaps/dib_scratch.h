@@ -1,7 +1,7 @@
 // The state a bitmap's row function works from, and the instance's descriptor shared by blits.
 #pragma once
 
-#include "module/host/types.h"
+#include "module/host/objects.h"
 
 namespace emfsrc {
 
@@ -33,6 +33,15 @@ struct DibDescriptor {
     // Run-length decoding across a delta escape.
     i32 blankRows;       // whole rows a delta passed over, still to be delivered blank
     u32 startColumn;     // where the next decoded row resumes after a delta
+
+    // Rows with alpha (kPixelKindRgba): the row function of the stored kind fills the start of
+    // each row, which is then widened to RGBA in place.
+    u32 alphaRows;          // 1: rows are delivered as RGBA
+    u32 alphaFromPixels;    // a 32-bit bitmap's fourth byte is its (premultiplied) alpha
+    u32 constantAlpha;      // 0 … 255, applied to every pixel
+    u32 colourKeyed;        // pixels of keyColour are transparent
+    Rgb keyColour;
+    RowFunction storedRow;
 };
 
 struct DibScratch {

@@ -154,9 +154,9 @@ constexpr DispatchEntry kDispatchTable[kRecordTypeCount] = {
     {EMR_COLORCORRECTPALETTE,      skipRecordRest},
     {EMR_SETICMPROFILEA,           skipRecordRest},
     {EMR_SETICMPROFILEW,           skipRecordRest},
-    {EMR_ALPHABLEND,               kPending},
+    {EMR_ALPHABLEND,               handleAlphaBlend},
     {EMR_SETLAYOUT,                skipRecordRest},
-    {EMR_TRANSPARENTBLT,           kPending},
+    {EMR_TRANSPARENTBLT,           handleTransparentBlt},
     {EMR_RESERVED_117,             skipRecordRest},
     {EMR_GRADIENTFILL,             handleGradientFill},
 };

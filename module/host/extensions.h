@@ -19,9 +19,20 @@ namespace emfsrc {
 EMFSRC_U32_ENUM(ExtensionBit) {
     // The clip as a shape: GO_CLIP_SHAPE and GO_CLIP_SELECT in place of every GO_CLIP.
     EMFSRC_EXT_CLIP_SHAPES = 1u << 0,
+    // Images with transparency: EMR_ALPHABLEND and EMR_TRANSPARENTBLT become GO_BITMAPs whose
+    // rows carry alpha (pixel kind kPixelKindRgba below). Without the bit they are not drawn.
+    EMFSRC_EXT_ALPHA_IMAGES = 1u << 1,
     // Every bit this module can grant.
-    EMFSRC_EXT_ALL = EMFSRC_EXT_CLIP_SHAPES,
+    EMFSRC_EXT_ALL = EMFSRC_EXT_CLIP_SHAPES | EMFSRC_EXT_ALPHA_IMAGES,
 };
+
+// The pixel kind of a GO_BITMAP with alpha, for hosts granted EMFSRC_EXT_ALPHA_IMAGES: 32 bits a
+// pixel (bitsPerPixel 32), the bytes red, green, blue and alpha (0 transparent … 255 opaque, not
+// premultiplied). bytesPerRow is 4 · width. Everything else of the layout, the row function and
+// what the object owns included, is as for the base kinds (in C the kind is the number 5).
+#ifdef __cplusplus
+constexpr uint32_t kPixelKindRgba = 5;
+#endif
 
 // Extended type codes start at 256, far from the base codes.
 EMFSRC_U32_ENUM(ExtendedObjectType) {

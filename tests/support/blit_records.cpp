@@ -72,6 +72,15 @@ Dib dib24(std::int32_t width, const std::vector<std::vector<Rgb8>>& rowsTopFirst
     return dib;
 }
 
+Dib dib32(std::int32_t width, const std::vector<std::vector<Rgba8>>& rowsTopFirst) {
+    Dib dib;
+    dib.bmi = infoHeader(width, static_cast<std::int32_t>(rowsTopFirst.size()), 32);
+    for (auto it = rowsTopFirst.rbegin(); it != rowsTopFirst.rend(); ++it) {
+        for (const Rgba8& p : *it) dib.bits.insert(dib.bits.end(), {p.b, p.g, p.r, p.a});
+    }
+    return dib;
+}
+
 Dib dib8(std::int32_t width, const std::vector<Rgb8>& colours, const std::vector<std::vector<std::uint8_t>>& rowsTopFirst) {
     Dib dib;
     dib.bmi = Body().dibInfoHeader(width, static_cast<std::int32_t>(rowsTopFirst.size()), 8, 0,

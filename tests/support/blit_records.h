@@ -23,6 +23,12 @@ struct Rgb8 {
 // A 24-bit DIB from rows given top row first, each of width pixels; stored bottom-up unless
 // topDown.
 Dib dib24(std::int32_t width, const std::vector<std::vector<Rgb8>>& rowsTopFirst, bool topDown = false);
+// A 32-bit DIB (BI_RGB) from rows of (r, g, b, a) given top row first, stored bottom-up; the
+// fourth byte is stored as given.
+struct Rgba8 {
+    std::uint8_t r, g, b, a;
+};
+Dib dib32(std::int32_t width, const std::vector<std::vector<Rgba8>>& rowsTopFirst);
 // An 8-bit DIB with a colour table, from rows of indices given top row first.
 Dib dib8(std::int32_t width, const std::vector<Rgb8>& colours, const std::vector<std::vector<std::uint8_t>>& rowsTopFirst);
 // A 1-bit DIB with a colour table, from rows of 0/1 given top row first.

@@ -79,9 +79,9 @@ protected:
         writeFile(path("target.svg"), std::string("old"));
         ASSERT_EQ(::symlink("target.svg", path("link.svg").c_str()), 0);
         writeFile(path("undrawn.emf"), EmfWriter()
-                                           .record(EMR_ALPHABLEND, Body().zeros(100))
-                                           .record(EMR_TRANSPARENTBLT, Body().zeros(8))
-                                           .record(EMR_ALPHABLEND, Body().zeros(4))
+                                           .record(EMR_EXTFLOODFILL, Body().zeros(100))
+                                           .record(EMR_FRAMERGN, Body().zeros(8))
+                                           .record(EMR_EXTFLOODFILL, Body().zeros(4))
                                            .finish());
         ASSERT_TRUE(isCharacterDevice("/dev/full"));
     }
@@ -162,7 +162,7 @@ TEST_F(CliForms, StatusMessageAndFiles) {
         {"info - < a.emf", 0, 0, "", "file: standard input", {}, {}},
         {"svg -q undrawn.emf -o u1.svg", 0, 0, "", "", {"u1.svg"}, {}},
         {"svg undrawn.emf -o u2.svg", 0, 1,
-         "emfsrc: undrawn.emf: 3 records not drawn: EMR_ALPHABLEND \u00d72, EMR_TRANSPARENTBLT \u00d71\n", "",
+         "emfsrc: undrawn.emf: 3 records not drawn: EMR_EXTFLOODFILL \u00d72, EMR_FRAMERGN \u00d71\n", "",
          {"u2.svg"}, {}},
         {"svg a.emf b.emf --out-dir out -j 2", 0, 0, "", "", {"out/a.svg", "out/b.svg"}, {}},
         {"svg -j1 -dout a.emf b.emf", 0, 0, "", "", {"out/a.svg", "out/b.svg"}, {}},
@@ -391,9 +391,9 @@ TEST_F(CliForms, InfoJsonGivesPageCountsAndRecordsNotDrawn) {
               "{\"file\": \"undrawn.emf\", \"pageFrame\": {\"left\": 0, \"top\": 0, \"right\": 672, \"bottom\": 950}, "
               "\"pageSize\": {\"widthInches\": 8.2677, \"heightInches\": 11.6929, \"widthMillimetres\": 210.0000, "
               "\"heightMillimetres\": 297.0000}, \"objects\": {\"GO_END\": 1}, \"failedRecords\": 0, "
-              "\"notDrawn\": {\"EMR_ALPHABLEND\": 2, \"EMR_TRANSPARENTBLT\": 1}, \"endedBeforeEof\": false, \"recordsRead\": 5, \"reachedEnd\": true}\n");
+              "\"notDrawn\": {\"EMR_EXTFLOODFILL\": 2, \"EMR_FRAMERGN\": 1}, \"endedBeforeEof\": false, \"recordsRead\": 5, \"reachedEnd\": true}\n");
     CliRun text = run("info undrawn.emf");
-    EXPECT_NE(text.out.find("records not drawn:\n  EMR_ALPHABLEND 2\n  EMR_TRANSPARENTBLT 1\n"), std::string::npos)
+    EXPECT_NE(text.out.find("records not drawn:\n  EMR_EXTFLOODFILL 2\n  EMR_FRAMERGN 1\n"), std::string::npos)
         << text.out;
 }
 

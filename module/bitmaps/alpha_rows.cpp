@@ -1,0 +1,95 @@
+// Rows with alpha: a bitmap's rows of the stored kind widened in place to red, green, blue, alpha.
+#include "module/bitmaps/bitmaps.h"
+#include "module/bitmaps/dib_input.h"
+
+namespace emfsrc {
+
+namespace {
+
+u32 indexAt(const u8* row, u32 x, u32 bits) {
+    const u32 bit = x * bits;
+    return (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+}
+
+// The alpha of a pixel of colour (r, g, b) whose own alpha is `own`.
+u8 alphaOf(const DibDescriptor* d, u8 r, u8 g, u8 b, u32 own) {
+    if (d->colourKeyed && r == d->keyColour.red && g == d->keyColour.green && b == d->keyColour.blue) return 0;
+    return static_cast<u8>(own * d->constantAlpha / 255);
+}
+
+// Widens the row's `columns` pixels of the stored kind to RGBA, from the last pixel back, so
+// that no pixel is overwritten before it is read: pixel i's stored bytes lie at or before
+// byte 4i.
+void widenRow(const DibDescriptor* d, const GoBitmapFields* bitmap, u8* row) {
+    const u32 columns = d->columns;
+    const u32 bits = d->dibBitCount;
+    if (bits <= 8) {
+        const Rgb* colours = bitmap->colours ? entriesOf(bitmap->colours) : nullptr;
+        const u32 count = static_cast<u32>(d->colourCount);
+        for (u32 i = columns; i-- > 0;) {
+            const u32 index = indexAt(row, i, bits);
+            const Rgb c = colours && index < count ? colours[index] : Rgb{0, 0, 0};
+            u8* out = row + 4 * std::size_t{i};
+            out[0] = c.red;
+            out[1] = c.green;
+            out[2] = c.blue;
+            out[3] = alphaOf(d, c.red, c.green, c.blue, 255);
+        }
+        return;
+    }
+    if (d->alphaFromPixels) {
+        // Already four bytes a pixel, the colour premultiplied by the alpha.
+        for (u32 i = 0; i < columns; ++i) {
+            u8* p = row + 4 * std::size_t{i};
+            const u32 a = p[3];
+            for (u32 k = 0; k < 3; ++k) {
+                const u32 straight = a == 0 ? 0 : (p[k] * 255u + a / 2) / a;
+                p[k] = static_cast<u8>(straight > 255 ? 255 : straight);
+            }
+            p[3] = alphaOf(d, p[0], p[1], p[2], a);
+        }
+        return;
+    }
+    for (u32 i = columns; i-- > 0;) {
+        const u8 r = row[3 * std::size_t{i}], g = row[3 * std::size_t{i} + 1], b = row[3 * std::size_t{i} + 2];
+        u8* out = row + 4 * std::size_t{i};
+        out[0] = r;
+        out[1] = g;
+        out[2] = b;
+        out[3] = alphaOf(d, r, g, b, 255);
+    }
+}
+
+i32 rowAlpha(GoBitmapFields* bitmap, u8* row) {
+    DibDescriptor* d = descriptorOf(bitmap);
+    if (!d || !d->storedRow) return -1;
+    const i32 result = d->storedRow(bitmap, row);
+    if (result >= 0) widenRow(d, bitmap, row);
+    return result;
+}
+
+}  // namespace
+
+u32 deliverWithAlpha(EmfSource* source, GoBitmapFields* bitmap, const AlphaRule& rule) {
+    DibDescriptor* d = descriptorOf(bitmap);
+    if (!d || d->columns > kReadChunk) return 0;
+    // Rows with alpha are never padded for one-bit hosts.
+    d->padRows = d->padRowsLeft = d->padBits = 0;
+    d->alphaRows = 1;
+    d->alphaFromPixels = rule.fromPixels && d->dibBitCount == 32 ? 1 : 0;
+    d->constantAlpha = rule.constantAlpha;
+    d->colourKeyed = rule.colourKeyed;
+    d->keyColour = rule.keyColour;
+    if (d->alphaFromPixels) d->outRowBytes = 4 * d->columns;
+    d->storedRow = bitmap->rowFunction;
+    bitmap->width = static_cast<i32>(d->columns);
+    bitmap->height = d->rows;
+    bitmap->bytesPerRow = 4 * d->columns;
+    bitmap->bitsPerPixel = 32;
+    bitmap->pixelKind = kPixelKindRgba;
+    bitmap->rowFunction = rowAlpha;
+    (void)source;
+    return 1;
+}
+
+}  // namespace emfsrc

@@ -1,0 +1,53 @@
+// `emfsrc svg` of images with alpha, shown in headless Chromium: a half-transparent
+// EMR_ALPHABLEND and a colour-keyed EMR_TRANSPARENTBLT over a blue background.
+#include <gtest/gtest.h>
+
+#include "tests/support/blit_records.h"
+#include "tests/support/emf_writer.h"
+#include "tests/svg/render_shot.h"
+
+namespace emfsrc::test {
+namespace {
+
+constexpr std::uint32_t PS_NULL = 5, BS_SOLID = 0;
+
+std::vector<std::uint8_t> drawing() {
+    EmfWriter w(screenPage());
+    w.createPen(1, PS_NULL, 0, 0, 0, 0).selectObject(1).createBrush(2, BS_SOLID, 0, 0, 255).selectObject(2);
+    w.boxRecord(EMR_RECTANGLE, 0, 0, 400, 300);
+    // Opaque red pixels blended at half strength: purple over the blue.
+    const Dib red = dib32(2, {{{255, 0, 0, 255}, {255, 0, 0, 255}}, {{255, 0, 0, 255}, {255, 0, 0, 255}}});
+    const std::uint32_t halfWithPixelAlpha = 128u << 16 | 1u << 24;
+    w.record(EMR_ALPHABLEND, stretchBltBody(50, 50, 100, 100, halfWithPixelAlpha, 0, 0, 2, 2, &red));
+    // Red beside green, green the transparent colour: the blue shows through its half.
+    const Dib redGreen = dib24(2, {{{255, 0, 0}, {0, 255, 0}}});
+    const std::uint32_t green = 0x0000FF00;
+    w.record(EMR_TRANSPARENTBLT, stretchBltBody(200, 50, 100, 100, green, 0, 0, 2, 1, &redGreen));
+    return w.finish();
+}
+
+using AlphaRender = RenderTest;
+
+TEST_F(AlphaRender, HalfTransparentAndKeyedImagesShowWhatLiesBelow) {
+    Screenshot shot;
+    ASSERT_TRUE(shoot(drawing(), "alpha", shot));
+    struct Probe {
+        double x, y;
+        int r, g, b;
+        const char* what;
+    };
+    const Probe probes[] = {
+        {100, 100, 128, 0, 127, "red at half strength over blue"},
+        {25, 100, 0, 0, 255, "the blue beside the blend"},
+        {225, 100, 255, 0, 0, "the keyed image's red half"},
+        {275, 100, 0, 0, 255, "the keyed image's transparent half"},
+    };
+    for (const Probe& p : probes) {
+        const std::uint8_t* c = shot.at(static_cast<int>(p.x * kPixelsPerUnit), static_cast<int>(p.y * kPixelsPerUnit));
+        EXPECT_TRUE(near(c, p.r, p.g, p.b, 24)) << p.what << " at (" << p.x << ", " << p.y << "): (" << int(c[0]) << ", "
+                                                << int(c[1]) << ", " << int(c[2]) << ")";
+    }
+}
+
+}  // namespace
+}  // namespace emfsrc::test
