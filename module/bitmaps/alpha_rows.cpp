@@ -14,7 +14,21 @@ u32 indexAt(const u8* row, u32 x, u32 bits) {
 // The alpha of a pixel of colour (r, g, b) whose own alpha is `own`.
 u8 alphaOf(const DibDescriptor* d, u8 r, u8 g, u8 b, u32 own) {
     if (d->colourKeyed && r == d->keyColour.red && g == d->keyColour.green && b == d->keyColour.blue) return 0;
+    const auto effect = static_cast<RopEffect>(d->ropEffect);
+    if (effect == RopEffect::WhiteClear && r == 255 && g == 255 && b == 255) return 0;
+    if (effect == RopEffect::BlackClear && r == 0 && g == 0 && b == 0) return 0;
     return static_cast<u8>(own * d->constantAlpha / 255);
+}
+
+// A finished RGBA pixel of NOTSRCCOPY shows the source's colours inverted.
+void applyInversion(const DibDescriptor* d, u8* row) {
+    if (static_cast<RopEffect>(d->ropEffect) != RopEffect::Invert) return;
+    for (u32 i = 0; i < d->columns; ++i) {
+        u8* p = row + 4 * std::size_t{i};
+        p[0] = static_cast<u8>(255 - p[0]);
+        p[1] = static_cast<u8>(255 - p[1]);
+        p[2] = static_cast<u8>(255 - p[2]);
+    }
 }
 
 // Widens the row's `columns` pixels of the stored kind to RGBA, from the last pixel back, so
@@ -64,7 +78,10 @@ i32 rowAlpha(GoBitmapFields* bitmap, u8* row) {
     DibDescriptor* d = descriptorOf(bitmap);
     if (!d || !d->storedRow) return -1;
     const i32 result = d->storedRow(bitmap, row);
-    if (result >= 0) widenRow(d, bitmap, row);
+    if (result >= 0) {
+        widenRow(d, bitmap, row);
+        applyInversion(d, row);
+    }
     return result;
 }
 
@@ -80,6 +97,7 @@ u32 deliverWithAlpha(EmfSource* source, GoBitmapFields* bitmap, const AlphaRule&
     d->constantAlpha = rule.constantAlpha;
     d->colourKeyed = rule.colourKeyed;
     d->keyColour = rule.keyColour;
+    d->ropEffect = static_cast<u32>(rule.effect);
     if (d->alphaFromPixels) d->outRowBytes = 4 * d->columns;
     d->storedRow = bitmap->rowFunction;
     bitmap->width = static_cast<i32>(d->columns);

@@ -47,13 +47,20 @@ struct DibCut {
 // become the cut's. 0 when the cut does not lie inside the stored bitmap.
 u32 cutDib(EmfSource* source, GoBitmapFields* bitmap, const DibCut& cut);
 
+// What a raster operation with a source does that alpha can show: SRCAND leaves the destination
+// where the source is white, SRCPAINT and SRCINVERT where it is black, NOTSRCCOPY copies the
+// source inverted.
+enum class RopEffect : u32 { Copy, WhiteClear, BlackClear, Invert };
+
 // How a bitmap's rows get their alpha: a 32-bit bitmap's own (premultiplied) alpha when
-// fromPixels, times constantAlpha (0 … 255); pixels of keyColour transparent when colourKeyed.
+// fromPixels, times constantAlpha (0 … 255); pixels of keyColour transparent when colourKeyed;
+// then the raster operation's effect.
 struct AlphaRule {
     u32 fromPixels;
     u32 constantAlpha;
     u32 colourKeyed;
     Rgb keyColour;
+    RopEffect effect = RopEffect::Copy;
 };
 // Makes a bitmap that readDib (and cutDib) took deliver RGBA rows (kPixelKindRgba) by the
 // rule, without padding. 0 when a row would not fit the reader's buffer.

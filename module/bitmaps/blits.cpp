@@ -26,6 +26,26 @@ constexpr u32 kSetDIBitsEnd = 76;
 constexpr u32 kStretchDIBitsEnd = 80;
 
 constexpr u32 PATCOPY = 0x00F00021;
+constexpr u32 SRCAND = 0x008800C6;
+constexpr u32 SRCPAINT = 0x00EE0086;
+constexpr u32 SRCINVERT = 0x00660046;
+constexpr u32 NOTSRCCOPY = 0x00330008;
+
+// For a host granted alpha images, the rule that shows what raster operation dwRop does with
+// its source; false when the source is copied (as for a host that did not ask).
+bool ropRule(const EmfSource* source, u32 dwRop, AlphaRule* rule) {
+    if (!(source->extensions & EMFSRC_EXT_ALPHA_IMAGES)) return false;
+    RopEffect effect;
+    switch (dwRop) {
+    case SRCAND: effect = RopEffect::WhiteClear; break;
+    case SRCPAINT:
+    case SRCINVERT: effect = RopEffect::BlackClear; break;
+    case NOTSRCCOPY: effect = RopEffect::Invert; break;
+    default: return false;
+    }
+    *rule = AlphaRule{0, 255, 0, Rgb{0, 0, 0}, effect};
+    return true;
+}
 
 // What a blit record says of its bitmap and where it goes, in logical units.
 struct Blit {
@@ -227,6 +247,8 @@ u32 bitBltRecord(EmfSource* source, u32 fixedEnd, bool stretch) {
     const u32 dwRop = readU32(p + 32);
     b.srcCx = stretch ? readI32(p + 92) : b.dstCx;
     b.srcCy = stretch ? readI32(p + 96) : b.dstCy;
+    AlphaRule rule{};
+    if (ropRule(source, dwRop, &rule)) b.alpha = &rule;
     if (b.offBmi >= fixedEnd) return placeBitmap(source, b);
     return fillDestination(source, b, dwRop, stretch);
 }
@@ -349,6 +371,8 @@ u32 handleStretchDIBits(EmfSource* source) {
     Blit b = dibBltFields(p, kStretchDIBitsEnd);
     b.dstCx = readI32(p + 64);
     b.dstCy = readI32(p + 68);
+    AlphaRule rule{};
+    if (ropRule(source, readU32(p + 60), &rule)) b.alpha = &rule;
     return finishBlit(source, b);
 }
 

@@ -41,6 +41,7 @@ struct DibDescriptor {
     u32 constantAlpha;      // 0 … 255, applied to every pixel
     u32 colourKeyed;        // pixels of keyColour are transparent
     Rgb keyColour;
+    u32 ropEffect;          // a RopEffect
     RowFunction storedRow;
 };
 

@@ -102,6 +102,40 @@ TEST(AlphaImages, RowsCarryTheAlphaEachRecordAsksFor) {
     }
 }
 
+TEST(AlphaImages, RasterOperationsShowTheirEffectThroughAlpha) {
+    // White, black and a dark colour, through each operation's effect.
+    const Dib pixels = dib24(3, {{{255, 255, 255}, {0, 0, 0}, {10, 20, 30}}});
+    struct Case {
+        const char* name;
+        std::uint32_t rop;
+        Row rgba;
+    };
+    const Case cases[] = {
+        {"SRCAND leaves the destination where the source is white", 0x008800C6,
+         {255, 255, 255, 0, 0, 0, 0, 255, 10, 20, 30, 255}},
+        {"SRCPAINT leaves it where the source is black", 0x00EE0086, {255, 255, 255, 255, 0, 0, 0, 0, 10, 20, 30, 255}},
+        {"SRCINVERT leaves it where the source is black", 0x00660046, {255, 255, 255, 255, 0, 0, 0, 0, 10, 20, 30, 255}},
+        {"NOTSRCCOPY copies the source inverted", 0x00330008, {0, 0, 0, 255, 255, 255, 255, 255, 245, 235, 225, 255}},
+    };
+    for (const Case& c : cases) {
+        EmfWriter w;
+        w.record(EMR_BITBLT, bitBltBody(0, 0, 3, 1, c.rop, 0, 0, &pixels));
+        w.record(EMR_STRETCHDIBITS, stretchDIBitsBody(0, 0, 3, 1, 0, 0, 3, 1, &pixels, 0, c.rop));
+        const std::vector<std::uint8_t> bytes = w.finish();
+        std::size_t notDrawn = 0;
+        const std::vector<Image> images = bitmapsOf(bytes, EMFSRC_EXT_ALPHA_IMAGES, &notDrawn);
+        ASSERT_EQ(images.size(), 2u) << c.name;
+        for (const Image& image : images) {
+            EXPECT_EQ(image.kind, kPixelKindRgba) << c.name;
+            EXPECT_EQ(image.rows, std::vector<Row>{c.rgba}) << c.name;
+        }
+        // The base catalogue copies the source as before.
+        const std::vector<Image> base = bitmapsOf(bytes, 0, &notDrawn);
+        ASSERT_EQ(base.size(), 2u) << c.name;
+        EXPECT_EQ(base[0].kind, kPixelKindRgb) << c.name;
+    }
+}
+
 TEST(AlphaImages, FailedHostCallsLeaveNothingAllocated) {
     const Dib indexed = dib8(3, {{0, 0, 0}, {0, 255, 0}, {0, 0, 255}}, {{0, 1, 2}});
     const Dib premultiplied = dib32(1, {{{100, 50, 0, 200}}});

@@ -168,11 +168,11 @@ Body setDIBitsToDeviceBody(std::int32_t x, std::int32_t y, std::int32_t xSrc, st
 
 Body stretchDIBitsBody(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy, std::int32_t xSrc,
                        std::int32_t ySrc, std::int32_t cxSrc, std::int32_t cySrc, const Dib* dib,
-                       std::uint32_t usage) {
+                       std::uint32_t usage, std::uint32_t rop) {
     Body body;
     body.rect(0, 0, 0, 0).i32(x).i32(y).i32(xSrc).i32(ySrc).i32(cxSrc).i32(cySrc);
     bitmapOffsets(body, 72, dib, 0);
-    body.u32(usage).u32(0x00CC0020).i32(cx).i32(cy);
+    body.u32(usage).u32(rop).i32(cx).i32(cy);
     appendBitmap(body, dib);
     return body;
 }

@@ -54,6 +54,6 @@ Body setDIBitsToDeviceBody(std::int32_t x, std::int32_t y, std::int32_t xSrc, st
                            std::uint32_t scans, const Dib* dib, std::uint32_t usage = 0);
 Body stretchDIBitsBody(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy, std::int32_t xSrc,
                        std::int32_t ySrc, std::int32_t cxSrc, std::int32_t cySrc, const Dib* dib,
-                       std::uint32_t usage = 0);
+                       std::uint32_t usage = 0, std::uint32_t rop = 0x00CC0020);
 
 }  // namespace emfsrc::test

@@ -23,6 +23,13 @@ std::vector<std::uint8_t> drawing() {
     const Dib redGreen = dib24(2, {{{255, 0, 0}, {0, 255, 0}}});
     const std::uint32_t green = 0x0000FF00;
     w.record(EMR_TRANSPARENTBLT, stretchBltBody(200, 50, 100, 100, green, 0, 0, 2, 1, &redGreen));
+    // A mask pair, as office suites write an icon: a one-bit mask (black where the icon is) by
+    // SRCAND, then the icon on black by SRCPAINT. The blue shows round the icon, not a box.
+    const Dib mask = dib1(4, {0, 0, 0}, {255, 255, 255}, {{1, 1, 1, 1}, {1, 0, 0, 1}, {1, 0, 0, 1}, {1, 1, 1, 1}});
+    const Rgb8 k{0, 0, 0}, r{255, 0, 0};
+    const Dib icon = dib24(4, {{k, k, k, k}, {k, r, r, k}, {k, r, r, k}, {k, k, k, k}});
+    w.record(EMR_STRETCHBLT, stretchBltBody(50, 170, 120, 120, 0x008800C6, 0, 0, 4, 4, &mask));
+    w.record(EMR_STRETCHBLT, stretchBltBody(50, 170, 120, 120, 0x00EE0086, 0, 0, 4, 4, &icon));
     return w.finish();
 }
 
@@ -41,6 +48,8 @@ TEST_F(AlphaRender, HalfTransparentAndKeyedImagesShowWhatLiesBelow) {
         {25, 100, 0, 0, 255, "the blue beside the blend"},
         {225, 100, 255, 0, 0, "the keyed image's red half"},
         {275, 100, 0, 0, 255, "the keyed image's transparent half"},
+        {110, 230, 255, 0, 0, "the icon of the mask pair"},
+        {65, 185, 0, 0, 255, "round the icon, inside the mask pair's rectangle"},
     };
     for (const Probe& p : probes) {
         const std::uint8_t* c = shot.at(static_cast<int>(p.x * kPixelsPerUnit), static_cast<int>(p.y * kPixelsPerUnit));
