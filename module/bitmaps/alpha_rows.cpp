@@ -6,11 +6,6 @@ namespace emfsrc {
 
 namespace {
 
-u32 indexAt(const u8* row, u32 x, u32 bits) {
-    const u32 bit = x * bits;
-    return (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
-}
-
 // The alpha of a pixel of colour (r, g, b) whose own alpha is `own`.
 u8 alphaOf(const DibDescriptor* d, u8 r, u8 g, u8 b, u32 own) {
     if (d->colourKeyed && r == d->keyColour.red && g == d->keyColour.green && b == d->keyColour.blue) return 0;
@@ -87,9 +82,8 @@ i32 rowAlpha(GoBitmapFields* bitmap, u8* row) {
 
 }  // namespace
 
-u32 deliverWithAlpha(EmfSource* source, GoBitmapFields* bitmap, const AlphaRule& rule) {
+void deliverWithAlpha(GoBitmapFields* bitmap, const AlphaRule& rule) {
     DibDescriptor* d = descriptorOf(bitmap);
-    if (!d || d->columns > kReadChunk) return 0;
     // Rows with alpha are never padded for one-bit hosts.
     d->padRows = d->padRowsLeft = d->padBits = 0;
     d->alphaRows = 1;
@@ -106,8 +100,6 @@ u32 deliverWithAlpha(EmfSource* source, GoBitmapFields* bitmap, const AlphaRule&
     bitmap->bitsPerPixel = 32;
     bitmap->pixelKind = kPixelKindRgba;
     bitmap->rowFunction = rowAlpha;
-    (void)source;
-    return 1;
 }
 
 }  // namespace emfsrc

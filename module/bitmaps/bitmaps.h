@@ -63,8 +63,8 @@ struct AlphaRule {
     RopEffect effect = RopEffect::Copy;
 };
 // Makes a bitmap that readDib (and cutDib) took deliver RGBA rows (kPixelKindRgba) by the
-// rule, without padding. 0 when a row would not fit the reader's buffer.
-u32 deliverWithAlpha(EmfSource* source, GoBitmapFields* bitmap, const AlphaRule& rule);
+// rule, without padding.
+void deliverWithAlpha(GoBitmapFields* bitmap, const AlphaRule& rule);
 
 // Blit records: each becomes at most one GO_BITMAP, or a filled rectangle without a source.
 u32 handleBitBlt(EmfSource* source);

@@ -149,7 +149,7 @@ u32 placeBitmap(EmfSource* source, const Blit& b) {
                      static_cast<u32>(columns.lo), static_cast<u32>(columns.hi - columns.lo),
                      q.x < p.x ? 1u : 0u};
     if (!cutDib(source, bitmap, cut)) return 0;
-    if (b.alpha && !deliverWithAlpha(source, bitmap, *b.alpha)) return 0;
+    if (b.alpha) deliverWithAlpha(bitmap, *b.alpha);
     if (p.y < q.y) bitmap->rowOrder = bitmap->rowOrder == kRowOrderTopDown ? kRowOrderBottomUp : kRowOrderTopDown;
 
     bitmap->minX = p.x < q.x ? p.x : q.x;

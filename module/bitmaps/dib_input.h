@@ -8,6 +8,12 @@
 
 namespace emfsrc {
 
+// Indexed pixel x of a row of 1, 4 or 8 bits a pixel, packed from the high bits of each byte.
+inline u32 indexAt(const u8* row, u32 x, u32 bits) {
+    const u32 bit = x * bits;
+    return (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+}
+
 inline DibDescriptor* descriptorOf(GoBitmapFields* bitmap) {
     return static_cast<DibDescriptor*>(bitmap->descriptor);
 }

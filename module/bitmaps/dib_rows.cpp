@@ -23,11 +23,7 @@ u32 storedColumn(const DibDescriptor* d, u32 i) {
     return d->firstColumn + (d->mirrorColumns ? d->columns - 1 - i : i);
 }
 
-// Indexed pixels of 1, 4 or 8 bits, packed from the high bits of each byte.
-u32 getIndex(const u8* row, u32 x, u32 bits) {
-    const u32 bit = x * bits;
-    return (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
-}
+// Writes an indexed pixel into a zeroed row (see indexAt).
 void putIndex(u8* row, u32 x, u32 bits, u32 value) {
     const u32 bit = x * bits;
     row[bit / 8] = static_cast<u8>(row[bit / 8] | value << (8 - bits - bit % 8));
@@ -62,7 +58,7 @@ void copyStoredRow(const DibDescriptor* d, const u8* in, u32 n, u8* row) {
             row[3 * i + 1] = in[3 * x + 1];
             row[3 * i + 2] = in[3 * x];
         } else {
-            putIndex(row, i, bits, getIndex(in, x, bits));
+            putIndex(row, i, bits, indexAt(in, x, bits));
         }
     }
 }
@@ -71,7 +67,7 @@ void copyStoredRow(const DibDescriptor* d, const u8* in, u32 n, u8* row) {
 // row is zero already, and pixels the record does not hold stay zero. One instantiation per
 // stored format keeps the test of the format out of the loop over the pixels, and the
 // descriptor's fields are read once: the row is written through bytes, which may alias them.
-template <u32 kPixelBytes, typename ToRgb, u32 kOutBytes = 3>
+template <u32 kPixelBytes, u32 kOutBytes = 3, typename ToRgb>
 void convertStoredRow(const DibDescriptor* d, const u8* stored, u32 n, u8* row, ToRgb toRgb) {
     const u32 held = n / kPixelBytes, columns = d->columns, first = d->firstColumn;
     if (!d->mirrorColumns) {
@@ -132,7 +128,7 @@ i32 rowBitfields(GoBitmapFields* bitmap, u8* row) {
     const u8* stored = source->cursor.readPtr;
     if (d->dibBitCount == 32 && d->alphaFromPixels) {
         // Rows with alpha keep the fourth byte.
-        convertStoredRow<4, void (*)(const u8*, u8*), 4>(d, stored, n, row, [](const u8* in, u8* out) {
+        convertStoredRow<4, 4>(d, stored, n, row, [](const u8* in, u8* out) {
             out[0] = in[2];
             out[1] = in[1];
             out[2] = in[0];

@@ -4,6 +4,7 @@
 #include "module/bitmaps/bitmaps.h"
 #include "module/geometry/geometry.h"
 #include "module/objects/objects.h"
+#include "module/state/clip_objects.h"
 #include "module/state/clip_shapes.h"
 #include "module/state/state.h"
 #include "module/text/text.h"
@@ -17,12 +18,8 @@ u32 acceptRecord(EmfSource*) {
 u32 handleEof(EmfSource* source) {
     if (clipShapesOn(source)) {
         if (!endClipShapes(source)) return 0;
-    } else if (source->state.clipActive) {
-        OwnedObject clip(source, GO_CLIP);
-        if (!clip) return 0;
-        clip.as<GoClip>()->clipOn = 0;
-        clip.as<GoClip>()->rect = nullptr;
-        if (!appendToQueue(source, clip)) return 0;
+    } else if (source->state.clipActive && !emitClip(source, nullptr)) {
+        return 0;
     }
     OwnedObject end(source, GO_END);
     return appendToQueue(source, end);

@@ -124,12 +124,22 @@ u32 combineClip(EmfSource* source, u32 iMode, u32 pieces, const Rect& bound) {
     }
 }
 
-u32 handleIntersectClipRect(EmfSource* source) {
+namespace {
+
+// The rectangle of EMR_INTERSECTCLIPRECT or EMR_EXCLUDECLIPRECT in output coordinates.
+u32 readMappedRect(EmfSource* source, Rect* rect) {
     const u8* body = requireBody(source, kRectBody);
     if (!body) return 0;
+    readRect32(body, rect);
+    mapRect(source, rect);
+    return 1;
+}
+
+}  // namespace
+
+u32 handleIntersectClipRect(EmfSource* source) {
     Rect clip;
-    readRect32(body, &clip);
-    mapRect(source, &clip);
+    if (!readMappedRect(source, &clip)) return 0;
     if (clipShapesOn(source) && !combineClipRectShape(source, RGN_AND, clip)) return 0;
     // The clip becomes what both the clip in force and the rectangle let through.
     if (clipInForce(source->state)) clip = intersectRects(source->state.clipRect, clip);
@@ -137,11 +147,8 @@ u32 handleIntersectClipRect(EmfSource* source) {
 }
 
 u32 handleExcludeClipRect(EmfSource* source) {
-    const u8* body = requireBody(source, kRectBody);
-    if (!body) return 0;
     Rect excluded;
-    readRect32(body, &excluded);
-    mapRect(source, &excluded);
+    if (!readMappedRect(source, &excluded)) return 0;
     if (clipShapesOn(source) && !combineClipRectShape(source, RGN_DIFF, excluded)) return 0;
     // A clip rectangle cannot hold a hole: only an exclusion that leaves nothing is drawn.
     const DrawState& s = source->state;

@@ -102,11 +102,11 @@ TEST(Corpus, EveryFileWalksToTheEndOrIsRejected) {
 }
 
 // FNV-1a of every object a base walk of the file hands out, as `emfsrc dump --json` prints
-// them, with "null" for each call that failed; 0 for a file the reader refuses.
-std::uint64_t baseDigest(const fs::path& path) {
+// them, with "null" for each call that failed, in hex; zeros for a file the reader refuses.
+std::string baseDigest(const fs::path& path) {
     StandaloneHost host;
     auto reader = Reader::openFile(host, path.string(), nullptr);
-    if (!reader) return 0;
+    if (!reader) return std::string(16, '0');
     std::uint64_t hash = 14695981039346656037ull;
     auto add = [&hash](const std::string& line) {
         for (char c : line + "\n") hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
@@ -114,7 +114,9 @@ std::uint64_t baseDigest(const fs::path& path) {
     walkObjects(
         *reader, walkCallBound(static_cast<std::size_t>(fs::file_size(path))),
         [&](ObjectPtr object) { add(describeObject(object.get(), true)); }, [&] { add("null"); });
-    return hash;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return hex;
 }
 
 // What a host that never asks for more gets from the corpus stays what it was before the richer
@@ -128,11 +130,7 @@ TEST(Corpus, TheBaseCatalogueIsWhatItWas) {
     if (files.empty()) GTEST_SKIP() << "no corpus at " << EMFSRC_CORPUS_DIR;
     if (const char* out = std::getenv("EMFSRC_WRITE_BASE_DIGESTS")) {
         std::ofstream digests(out);
-        for (const fs::path& path : files) {
-            char hex[17];
-            std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(baseDigest(path)));
-            digests << fs::relative(path, root).string() << '\t' << hex << '\n';
-        }
+        for (const fs::path& path : files) digests << fs::relative(path, root).string() << '\t' << baseDigest(path) << '\n';
         return;
     }
     std::map<std::string, std::string> expected;
@@ -147,9 +145,7 @@ TEST(Corpus, TheBaseCatalogueIsWhatItWas) {
     for (const fs::path& path : files) {
         const auto it = expected.find(fs::relative(path, root).string());
         if (it == expected.end()) continue;  // a file added to the corpus since
-        char hex[17];
-        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(baseDigest(path)));
-        EXPECT_EQ(hex, it->second) << path;
+        EXPECT_EQ(baseDigest(path), it->second) << path;
         ++compared;
     }
     EXPECT_GT(compared, files.size() / 2);
