@@ -58,6 +58,16 @@ public:
         out_ += "]";
         return *this;
     }
+    FieldWriter& pointArray(const char* name, const Point* p, u32 count) {
+        key(name);
+        out_ += "[";
+        for (u32 i = 0; i < count; ++i) {
+            if (i) out_ += ", ";
+            pair(p[i]);
+        }
+        out_ += "]";
+        return *this;
+    }
     FieldWriter& segments(const char* name, const BezierList* list, u32 count) {
         key(name);
         if (!list) {
@@ -395,6 +405,30 @@ void printClipSelect(FieldWriter& w, const GraphicObject* object) {
     w.number("clip", payloadAs<GoClipSelect>(object)->clip);
 }
 
+Rgb rgbOf(GradientColour c) {
+    return Rgb{c.red, c.green, c.blue};
+}
+
+void printLinearGradient(FieldWriter& w, const GraphicObject* object) {
+    const auto* g = payloadAs<GoLinearGradient>(object);
+    w.point("from", g->from).point("to", g->to);
+    w.colour("colour0", rgbOf(g->colour0)).colour("colour1", rgbOf(g->colour1));
+    w.pointArray("corners", g->corners, 4);
+}
+
+void printTriangleGradient(FieldWriter& w, const GraphicObject* object) {
+    const auto* g = payloadAs<GoTriangleGradient>(object);
+    w.pointArray("points", g->points, 3);
+    std::string list = "[";
+    for (int k = 0; k < 3; ++k) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%s[%u, %u, %u]", k ? ", " : "", g->colours[k].red, g->colours[k].green,
+                      g->colours[k].blue);
+        list += buf;
+    }
+    w.raw("colours", list + "]");
+}
+
 struct PrinterEntry {
     u32 type;
     Printer print;
@@ -424,6 +458,8 @@ constexpr PrinterEntry kPrinters[] = {
     {GO_TEXT_CLIP, printTextClip},
     {GO_CLIP_SHAPE, printClipShape},
     {GO_CLIP_SELECT, printClipSelect},
+    {GO_LINEAR_GRADIENT, printLinearGradient},
+    {GO_TRIANGLE_GRADIENT, printTriangleGradient},
 };
 static_assert(coversObjectTypes(kPrinters), "one printer per object type, in the catalogue's order");
 

@@ -102,6 +102,8 @@ inline constexpr ObjectTypeRow kObjectTypeRows[] = {
     {GO_CLIP_SHAPE, "GO_CLIP_SHAPE", sizeof(GoClipShape), OwnedBlocks::Block, offsetof(GoClipShape, figures),
      object_weights::clipShape},
     {GO_CLIP_SELECT, "GO_CLIP_SELECT", sizeof(GoClipSelect), OwnedBlocks::None, 0, nullptr},
+    {GO_LINEAR_GRADIENT, "GO_LINEAR_GRADIENT", sizeof(GoLinearGradient), OwnedBlocks::None, 0, nullptr},
+    {GO_TRIANGLE_GRADIENT, "GO_TRIANGLE_GRADIENT", sizeof(GoTriangleGradient), OwnedBlocks::None, 0, nullptr},
 };
 
 constexpr bool objectTypeRowsInOrder() {

@@ -19,10 +19,12 @@ struct WalkCounts {
 };
 
 // A call bound for a metafile of `bytes` bytes. Every call either hands out an object or
-// consumes at least one record header, so the size bounds a walk; the bound only guards
-// against a reader fault. It saturates rather than wrapping on a 32-bit size.
+// consumes at least one record header, and a record hands out at most a few objects for each of
+// its bytes beyond the first gradient pieces of a file (up to about 2048 objects from one small
+// record), so the size bounds a walk; the bound only guards against a reader fault. It
+// saturates rather than wrapping on a 32-bit size.
 constexpr std::size_t walkCallBound(std::size_t bytes) {
-    constexpr std::size_t kSlack = 1000;
+    constexpr std::size_t kSlack = 4096;
     if (bytes > (SIZE_MAX - kSlack) / 4) return SIZE_MAX;
     return bytes * 4 + kSlack;
 }

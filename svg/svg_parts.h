@@ -133,6 +133,16 @@ enum class ArcClosure { Open, Pie, Chord };
 std::string arcPathData(const EllipseShape& shape, double startX, double startY, double endX,
                         double endY, ArcClosure closure);
 
+// --- gradients.cpp --------------------------------------------------------------------------
+
+// A GO_LINEAR_GRADIENT as a <linearGradient> of that id and the polygon it fills (the polygon
+// alone, in one colour, when the colour does not change).
+std::string linearGradientMarkup(const GoLinearGradient* gradient, const std::string& id);
+// A GO_TRIANGLE_GRADIENT: one two-colour linear gradient when its colours lie on one line of
+// colours, else a gradient for each channel, added together by screening; "" for a triangle
+// with no area.
+std::string triangleGradientMarkup(const GoTriangleGradient* gradient, const std::string& id);
+
 // --- regions.cpp ----------------------------------------------------------------------------
 
 // A figure's markup in two parts: the element without its closing "/>" and its presentation

@@ -102,6 +102,8 @@ struct SvgWriter::State {
     u32 paintCount = 0;
     std::map<u32, PatternDefinition> patterns;
     u32 maskCount = 0;
+    u32 gradientCount = 0;
+    std::string nextGradientId() { return "lg" + number(i64(++gradientCount)); }
 
     TextPainter text;
 
@@ -624,6 +626,10 @@ void SvgWriter::write(const GraphicObject* object, const LogicalUnits& given) {
              st.openClipGroup(shape->clip);
          }},
         {GO_CLIP_SELECT, false, false, [](State& st, O o, U) { st.openClipGroup(payloadAs<GoClipSelect>(o)->clip); }},
+        {GO_LINEAR_GRADIENT, false, false,
+         [](State& st, O o, U) { st.put(linearGradientMarkup(payloadAs<GoLinearGradient>(o), st.nextGradientId())); }},
+        {GO_TRIANGLE_GRADIENT, false, false,
+         [](State& st, O o, U) { st.put(triangleGradientMarkup(payloadAs<GoTriangleGradient>(o), st.nextGradientId())); }},
     };
     static_assert(coversObjectTypes(kPainters), "one painter per object type, in the catalogue's order");
 

@@ -249,6 +249,18 @@ void blit(Steps& in, EmfWriter& w) {
     w.record(EMR_STRETCHDIBITS, b);
 }
 
+void gradientFill(Steps& in, EmfWriter& w) {
+    // EMR_GRADIENTFILL: a few vertices and items (an index now and then past the vertices), in
+    // each mode and one that is none.
+    const std::uint32_t vertices = 1 + in.u8() % 6, items = in.u8() % 8, mode = in.u8() % 4;
+    const std::uint32_t perItem = mode == 2 ? 3 : 2;
+    Body b;
+    b.rect(0, 0, 0, 0).u32(vertices).u32(items).u32(mode);
+    for (std::uint32_t k = 0; k < vertices; ++k) b.i32(in.coordinate()).i32(in.coordinate()).u32(in.u32()).u32(in.u32());
+    for (std::uint32_t k = 0; k < items * perItem; ++k) b.u32(in.u8() % (vertices + 1));
+    w.record(EMR_GRADIENTFILL, b);
+}
+
 void raw(Steps& in, EmfWriter& w) {
     const std::uint32_t type = 2 + in.u8() % 120;
     Body b;
@@ -277,7 +289,11 @@ std::vector<std::uint8_t> metafileOf(const std::uint8_t* data, std::size_t size)
         case 10: w.restoreDC(static_cast<std::int8_t>(in.u8())); break;
         case 11: transform(in, w); break;
         case 12: path(in, w); break;
-        case 13: in.u8() & 1 ? clip(in, w) : text(in, w); break;
+        case 13: {
+            const std::uint8_t which = in.u8();
+            which & 1 ? clip(in, w) : which & 2 ? gradientFill(in, w) : text(in, w);
+            break;
+        }
         case 14: blit(in, w); break;
         default: raw(in, w); break;
         }

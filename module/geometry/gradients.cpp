@@ -1,9 +1,12 @@
-// EMR_GRADIENTFILL: rectangle and triangle gradients as solid bands and flat triangles.
+// EMR_GRADIENTFILL: rectangle and triangle gradients as solid bands and flat triangles, or, for
+// hosts granted EMFSRC_EXT_GRADIENTS, as smooth gradient objects (smooth_gradients.cpp).
 #include <cmath>
 #include <cstdint>
 
 #include "module/geometry/geometry.h"
+#include "module/geometry/gradient_items.h"
 #include "module/geometry/solid_pieces.h"
+#include "module/host/extensions.h"
 #include "module/record/host_owned.h"
 #include "module/record/record.h"
 #include "module/state/numeric.h"
@@ -20,23 +23,19 @@ constexpr u32 kVertexWords = 4;
 // ulMode: GRADIENT_FILL_RECT_H, GRADIENT_FILL_RECT_V (1, the vertical bands) or GRADIENT_FILL_TRIANGLE.
 constexpr u32 GRADIENT_FILL_RECT_H = 0;
 constexpr u32 GRADIENT_FILL_TRIANGLE = 2;
-// Polygons one record makes at most. Each item gets an equal share of what is left; a
-// gradient finer than its share is drawn in coarser steps, and items beyond the budget (more
-// than this many in one record) are left out.
+// Pieces (polygons, or gradient objects) one record makes at most. Each item gets an equal
+// share of what is left; a gradient finer than its share is drawn in coarser steps, and items
+// beyond the budget (more than this many in one record) are left out.
 constexpr u32 kMaxGradientPolygons = 4096;
+// What the pieces of a whole file may number: kGradientStartPieces, and one more for each
+// kGradientBytesPerPiece bytes the file has given so far. A piece costs a few hundred bytes of
+// output, so many small gradient records make output in proportion to the file's size, as every
+// other record does, and not 4096 pieces each.
+constexpr std::uint64_t kGradientStartPieces = 1024;
+constexpr std::uint64_t kGradientBytesPerPiece = 8;
 
-struct Colour {
-    double c[3];  // red, green, blue on the 8-bit scale
-};
-
-struct Vertex {
-    Point logical;
-    Colour colour;
-};
-
-struct Spot {
-    double x, y;  // output coordinates
-};
+using Colour = GradientColour3;
+using Vertex = GradientVertex;
 
 Vertex vertexAt(const u32* words, u32 index) {
     const u32* w = words + std::size_t{index} * kVertexWords;
@@ -49,10 +48,6 @@ Spot mapped(EmfSource* source, i32 x, i32 y) {
     Point p{x, y};
     mapPoint(source, &p);
     return Spot{double(p.x), double(p.y)};
-}
-
-Spot lerp(Spot a, Spot b, double t) {
-    return Spot{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
 }
 
 Point whole(Spot s) {
@@ -69,13 +64,6 @@ Rgb blend(const Colour& a, const Colour& b, const Colour& c, double u, double v)
     double w = 1 - u - v;
     return Rgb{channel(a.c[0] * w + b.c[0] * u + c.c[0] * v), channel(a.c[1] * w + b.c[1] * u + c.c[1] * v),
                channel(a.c[2] * w + b.c[2] * u + c.c[2] * v)};
-}
-
-// The largest difference of one channel between two colours, in 8-bit steps.
-double stepsBetween(const Colour& a, const Colour& b) {
-    double most = 0;
-    for (int k = 0; k < 3; ++k) most = std::fmax(most, std::fabs(a.c[k] - b.c[k]));
-    return most;
 }
 
 // Pieces along a run: one per colour step or per output unit, whichever gives fewer, at least
@@ -145,7 +133,25 @@ u32 drawTriangleGradient(EmfSource* source, const Vertex& a, const Vertex& b, co
     return 1;
 }
 
+// The pieces this record may make: its own budget, within what the file has left.
+u32 recordBudget(EmfSource* source) {
+    const DrawState& s = source->state;
+    const std::uint64_t earned = kGradientStartPieces + source->streamBytesRead / kGradientBytesPerPiece;
+    const std::uint64_t left = earned > s.gradientPiecesMade ? earned - s.gradientPiecesMade : 0;
+    return left < kMaxGradientPolygons ? static_cast<u32>(left) : kMaxGradientPolygons;
+}
+
 }  // namespace
+
+Spot mappedSpot(EmfSource* source, Point logical) {
+    return mapped(source, logical.x, logical.y);
+}
+
+double stepsBetween(const GradientColour3& a, const GradientColour3& b) {
+    double most = 0;
+    for (int k = 0; k < 3; ++k) most = std::fmax(most, std::fabs(a.c[k] - b.c[k]));
+    return most;
+}
 
 u32 handleGradientFill(EmfSource* source) {
     const u8* body = requireBody(source, kGradientFixedBytes);
@@ -165,7 +171,9 @@ u32 handleGradientFill(EmfSource* source) {
     const u32* v = vertices.as<u32>();
     const u32* index = items.as<u32>();
 
-    u32 budget = kMaxGradientPolygons;
+    const bool smooth = (source->extensions & EMFSRC_EXT_GRADIENTS) != 0;
+    const u32 recordPieces = recordBudget(source);
+    u32 budget = recordPieces;
     for (u32 k = 0; k < nTri && budget > 0; ++k) {
         const u32* item = index + std::size_t{k} * indicesPerItem;
         // An item naming a vertex the record does not hold is left out.
@@ -173,13 +181,21 @@ u32 handleGradientFill(EmfSource* source) {
         if (!known) continue;
         u32 share = budget / (nTri - k);
         if (share == 0) share = 1;
-        u32 used = 0;
-        u32 ok = indicesPerItem == 3
-                     ? drawTriangleGradient(source, vertexAt(v, item[0]), vertexAt(v, item[1]), vertexAt(v, item[2]), share, &used)
-                     : drawRectGradient(source, vertexAt(v, item[0]), vertexAt(v, item[1]),
-                                        ulMode == GRADIENT_FILL_RECT_H, share, &used);
-        if (!ok) return 0;
+        u32 used = 1;
+        const bool horizontal = ulMode == GRADIENT_FILL_RECT_H;
+        const Vertex a = vertexAt(v, item[0]), b = vertexAt(v, item[1]);
+        u32 ok = 0;
+        if (indicesPerItem == 3) {
+            const Vertex c = vertexAt(v, item[2]);
+            ok = smooth ? emitTriangleGradient(source, a, b, c)
+                        : drawTriangleGradient(source, a, b, c, share, &used);
+        } else {
+            ok = smooth ? emitLinearGradient(source, a, b, horizontal)
+                        : drawRectGradient(source, a, b, horizontal, share, &used);
+        }
         budget -= used;
+        source->state.gradientPiecesMade += used;
+        if (!ok) return 0;
     }
     return 1;
 }

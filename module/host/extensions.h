@@ -22,8 +22,11 @@ EMFSRC_U32_ENUM(ExtensionBit) {
     // Images with transparency: EMR_ALPHABLEND and EMR_TRANSPARENTBLT become GO_BITMAPs whose
     // rows carry alpha (pixel kind kPixelKindRgba below). Without the bit they are not drawn.
     EMFSRC_EXT_ALPHA_IMAGES = 1u << 1,
+    // Smooth gradients: EMR_GRADIENTFILL as GO_LINEAR_GRADIENT and GO_TRIANGLE_GRADIENT in
+    // place of solid bands and flat triangles.
+    EMFSRC_EXT_GRADIENTS = 1u << 2,
     // Every bit this module can grant.
-    EMFSRC_EXT_ALL = EMFSRC_EXT_CLIP_SHAPES | EMFSRC_EXT_ALPHA_IMAGES,
+    EMFSRC_EXT_ALL = EMFSRC_EXT_CLIP_SHAPES | EMFSRC_EXT_ALPHA_IMAGES | EMFSRC_EXT_GRADIENTS,
 };
 
 // The pixel kind of a GO_BITMAP with alpha, for hosts granted EMFSRC_EXT_ALPHA_IMAGES: 32 bits a
@@ -38,6 +41,8 @@ constexpr uint32_t kPixelKindRgba = 5;
 EMFSRC_U32_ENUM(ExtendedObjectType) {
     GO_CLIP_SHAPE = 256,
     GO_CLIP_SELECT = 257,
+    GO_LINEAR_GRADIENT = 258,
+    GO_TRIANGLE_GRADIENT = 259,
 };
 
 // How a clip shape combines its figures with its parent clip. The figures are the first operand
@@ -101,6 +106,47 @@ typedef struct GoClipSelect {
     uint32_t clip;
 } GoClipSelect;
 
+// A gradient's colour: red, green and blue (8 bits each), then a byte written 0.
+typedef struct GradientColour {
+    uint8_t red;
+    uint8_t green;
+    uint8_t blue;
+    uint8_t zero;
+} GradientColour;
+
+// GO_LINEAR_GRADIENT: the quadrilateral `corners` filled with a colour that runs from `from`
+// to `to`: `colour0` on the line through `from` square to the segment from `from` to `to`,
+// `colour1` on the line through `to`, mixed linearly in between (in each 8-bit channel) and
+// the nearer end's colour beyond. It neither uses nor changes the fill attributes, and has no
+// outline. One comes out for each rectangle of an EMR_GRADIENTFILL; under a turn or a shear the
+// rectangle is a parallelogram, and `from`, `to` are placed so that the colour stays constant
+// along its sides that run across the gradient. Output coordinates; `from` and `to` are equal
+// only when the colour does not change.
+//   16 from     (x, y)
+//   24 to       (x, y)
+//   32 colour0, 36 colour1
+//   40 corners  four points, in order around the quadrilateral
+typedef struct GoLinearGradient {
+    GraphicObject head;
+    Point from;
+    Point to;
+    GradientColour colour0;
+    GradientColour colour1;
+    Point corners[4];
+} GoLinearGradient;
+
+// GO_TRIANGLE_GRADIENT: the triangle `points` filled with the colour that is colours[i] at
+// points[i] and mixed linearly in between (barycentric, each channel). Neither uses nor changes
+// the fill attributes; no outline. One comes out for each triangle of an EMR_GRADIENTFILL.
+// Output coordinates.
+//   16 points   three points
+//   40 colours  three GradientColour
+typedef struct GoTriangleGradient {
+    GraphicObject head;
+    Point points[3];
+    GradientColour colours[3];
+} GoTriangleGradient;
+
 #ifdef __cplusplus
 // Size of an extended object's whole layout, for hosts that allocate objects by type; 0 for a
 // code that is not an extended type.
@@ -108,6 +154,8 @@ inline uint32_t extendedObjectSize(uint32_t type) {
     switch (type) {
     case GO_CLIP_SHAPE: return sizeof(GoClipShape);
     case GO_CLIP_SELECT: return sizeof(GoClipSelect);
+    case GO_LINEAR_GRADIENT: return sizeof(GoLinearGradient);
+    case GO_TRIANGLE_GRADIENT: return sizeof(GoTriangleGradient);
     default: return 0;
     }
 }

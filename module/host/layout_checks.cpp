@@ -144,5 +144,14 @@ EXT_AT(GoClipShape, dx, 32);
 EXT_AT(GoClipShape, dy, 36);
 EXT_AT(GoClipShape, figures, 40);
 EXT_AT(GoClipSelect, clip, 16);
+EXT_AT(GoLinearGradient, from, 16);
+EXT_AT(GoLinearGradient, to, 24);
+EXT_AT(GoLinearGradient, colour0, 32);
+EXT_AT(GoLinearGradient, colour1, 36);
+EXT_AT(GoLinearGradient, corners, 40);
+static_assert(sizeof(GoLinearGradient) == 72, "GoLinearGradient size");
+EXT_AT(GoTriangleGradient, points, 16);
+EXT_AT(GoTriangleGradient, colours, 40);
+static_assert(sizeof(GoTriangleGradient) == 52, "GoTriangleGradient size");
 
 }  // namespace emfsrc

@@ -28,6 +28,9 @@ struct EmfSource {
     // the data ended (or broke off at a header it could not read) before the EMR_EOF record.
     u32 recordsRead;
     u32 endedBeforeEof;
+    // Bytes the stream has given since the last rewind (what was passed over by seeking is
+    // not counted): what the file has shown to be, for work bounded by its size.
+    std::uint64_t streamBytesRead;
 
     GraphicObject* outputQueue;
 

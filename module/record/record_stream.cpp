@@ -10,7 +10,9 @@ namespace {
 u32 streamRead(EmfSource* source, u8* destination, u32 count) {
     SourceStream* stream = source->head.stream;
     u32 got = stream->read(stream, destination, count);
-    return got > count ? count : got;
+    if (got > count) got = count;
+    source->streamBytesRead += got;
+    return got;
 }
 
 // Seeks forward from the current position; the stream takes 32-bit signed offsets, so a
@@ -80,6 +82,7 @@ u32 rewindRecordStream(EmfSource* source) {
     source->cursor.recordType = 0;
     source->recordsRead = 0;
     source->endedBeforeEof = 0;
+    source->streamBytesRead = 0;
     u32 got = streamRead(source, source->readBuffer, kReadChunk);
     source->cursor.readPtr = source->readBuffer;
     source->cursor.readEnd = source->readBuffer + got;

@@ -67,6 +67,7 @@ u32 initDrawState(EmfSource* source) {
     s.clipRect = Rect{0, 0, 0, 0};
     s.clipShape = ClipShapeState{};
     s.clipShapesMade = 0;
+    s.gradientPiecesMade = 0;
     source->path.inPathBracket = 0;
     source->path.pathRecords = nullptr;
     return 1;

@@ -94,6 +94,9 @@ struct DrawState {
     Rect clipRect;   // output coordinates
     ClipShapeState clipShape;
     u32 clipShapesMade;  // clip shapes numbered since the start or the last rewind
+    // The pieces EMR_GRADIENTFILL made since the start or the last rewind: what a file's
+    // gradients may still make is in proportion to its size (gradients.cpp).
+    std::uint64_t gradientPiecesMade;
 
     // A pen or brush lent for one closed figure (lendPen, lendBrush): the attributes to put
     // back once emitFillAttr has emitted the lent ones. Not saved by EMR_SAVEDC.

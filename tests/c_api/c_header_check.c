@@ -17,6 +17,8 @@ unsigned long emfsrcCSizeOf(int which) {
     case 10: return (unsigned long)GO_TEXT_CLIP + (unsigned long)kFillHatchDiagonalCross;
     case 11: return sizeof(GoClipShape);
     case 12: return (unsigned long)offsetof(GoClipShape, figures);
+    case 13: return sizeof(GoLinearGradient);
+    case 14: return (unsigned long)offsetof(GoTriangleGradient, colours);
     default: return 0;
     }
 }

@@ -18,6 +18,7 @@ TEST(CHeader, LayoutsMatchCpp) {
         offsetof(SourceParams, host), offsetof(HostServices, matrixMapPoint),
         static_cast<unsigned long>(GO_TEXT_CLIP) + static_cast<unsigned long>(kFillHatchDiagonalCross),
         sizeof(GoClipShape), offsetof(GoClipShape, figures),
+        sizeof(GoLinearGradient), offsetof(GoTriangleGradient, colours),
     };
     for (int i = 0; i < static_cast<int>(std::size(cpp)); ++i) EXPECT_EQ(emfsrcCSizeOf(i), cpp[i]) << i;
     EXPECT_EQ(emfsrcCStart(), &startSrcEMF);

@@ -14,6 +14,14 @@ void longPointRecord(EmfWriter& w, std::uint32_t type, int count) {
     w.record(type, body);
 }
 
+// Two rectangles, and two triangles, of a gradient each.
+void rectangleGradient(EmfWriter& w) {
+    gradient(w, 0, {{0, 0, {0, 0, 0}}, {30, 10, {3, 0, 0}}}, {0, 1, 1, 0});
+}
+void triangleGradient(EmfWriter& w) {
+    gradient(w, 2, {{0, 0, {0, 0, 0}}, {30, 0, {2, 0, 0}}, {0, 30, {0, 2, 0}}}, {0, 1, 2, 2, 1, 0});
+}
+
 const FailureScenario kScenarios[] = {
     {"line to", [](EmfWriter& w) { w.moveTo(1, 2).lineTo(3, 4); }},
     {"polyline", [](EmfWriter& w) { w.poly32(EMR_POLYLINE, {{1, 2}, {3, 4}, {5, 6}}); }},
@@ -42,17 +50,10 @@ const FailureScenario kScenarios[] = {
     {"rounded rectangle", [](EmfWriter& w) { w.roundRect(0, 0, 20, 10, 3, 3); }},
     {"clockwise arc to", [](EmfWriter& w) { w.setU32Record(EMR_SETARCDIRECTION, 2).arcRecord(EMR_ARCTO, 0, 0, 20, 20, 20, 10, 10, 0); }},
     {"pixel", [](EmfWriter& w) { w.record(EMR_SETPIXELV, Body().point(1, 2).colour(255, 0, 0)); }},
-    {"rectangle gradient", [](EmfWriter& w) {
-         w.record(EMR_GRADIENTFILL, Body().rect(0, 0, 0, 0).u32(2).u32(1).u32(0)
-                                        .i32(0).i32(0).u16(0).u16(0).u16(0).u16(0)
-                                        .i32(30).i32(10).u16(0x300).u16(0).u16(0).u16(0).u32(0).u32(1));
-     }},
-    {"triangle gradient", [](EmfWriter& w) {
-         w.record(EMR_GRADIENTFILL, Body().rect(0, 0, 0, 0).u32(3).u32(1).u32(2)
-                                        .i32(0).i32(0).u16(0).u16(0).u16(0).u16(0)
-                                        .i32(30).i32(0).u16(0x200).u16(0).u16(0).u16(0)
-                                        .i32(0).i32(30).u16(0).u16(0x200).u16(0).u16(0).u32(0).u32(1).u32(2));
-     }},
+    {"rectangle gradient", rectangleGradient},
+    {"triangle gradient", triangleGradient},
+    {"smooth rectangle gradients", rectangleGradient, EMFSRC_EXT_GRADIENTS},
+    {"smooth triangle gradients", triangleGradient, EMFSRC_EXT_GRADIENTS},
 };
 
 const HostOp kOps[] = {

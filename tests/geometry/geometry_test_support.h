@@ -63,11 +63,36 @@ inline std::vector<std::pair<int, int>> verticesOf(const std::string& line) {
     return out;
 }
 
+struct Rgb8 {
+    int r, g, b;
+};
+
+// EMR_GRADIENTFILL with the vertices (x, y, 8-bit colour, stored as 16-bit) and the items'
+// vertex indices (two for a rectangle, three for a triangle, by the mode).
+struct GradientPoint {
+    int x, y;
+    Rgb8 c;
+};
+inline EmfWriter& gradient(EmfWriter& w, std::uint32_t mode, const std::vector<GradientPoint>& vertices,
+                           const std::vector<std::uint32_t>& indices) {
+    const std::uint32_t perItem = mode == 2 ? 3 : 2;
+    Body b;
+    b.rect(0, 0, 0, 0).u32(static_cast<std::uint32_t>(vertices.size()));
+    b.u32(static_cast<std::uint32_t>(indices.size() / perItem)).u32(mode);
+    for (const GradientPoint& v : vertices) {
+        b.i32(v.x).i32(v.y);
+        b.u16(static_cast<std::uint16_t>(v.c.r << 8)).u16(static_cast<std::uint16_t>(v.c.g << 8));
+        b.u16(static_cast<std::uint16_t>(v.c.b << 8)).u16(0);
+    }
+    for (std::uint32_t i : indices) b.u32(i);
+    return w.record(EMR_GRADIENTFILL, b);
+}
+
 // Runs the metafile on a fresh host, checks the host's accounting afterwards and gives what
 // came out: every call's line, "null" for the calls that failed, up to GO_END.
-inline Lines traceOf(const std::vector<std::uint8_t>& bytes) {
+inline Lines traceOf(const std::vector<std::uint8_t>& bytes, u32 extensions = 0) {
     StandaloneHost host;
-    Outcome out = runEmf(host, bytes);
+    Outcome out = runEmf(host, bytes, 100000, extensions);
     EXPECT_TRUE(out.started);
     EXPECT_TRUE(host.clean()) << host.accountingReport();
     return out.trace;

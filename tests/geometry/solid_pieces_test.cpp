@@ -8,10 +8,6 @@
 namespace emfsrc::test {
 namespace {
 
-struct Rgb8 {
-    int r, g, b;
-};
-
 EmfWriter& setPixel(EmfWriter& w, int x, int y, Rgb8 c) {
     return w.record(EMR_SETPIXELV, Body().point(x, y).colour(static_cast<std::uint8_t>(c.r),
                                                              static_cast<std::uint8_t>(c.g),
@@ -55,27 +51,6 @@ TEST(SetPixel, RunsOfOneColourShareTheirFillAttributes) {
         EXPECT_EQ(countStarting(trace, "GO_FILL_ATTR"), c.fills) << c.name;
         EXPECT_EQ(countStarting(trace, "null"), 0u) << c.name;
     }
-}
-
-// EMR_GRADIENTFILL with the vertices (x, y, 8-bit colour, stored as 16-bit) and the items'
-// vertex indices.
-struct Vertex {
-    int x, y;
-    Rgb8 c;
-};
-EmfWriter& gradient(EmfWriter& w, std::uint32_t mode, const std::vector<Vertex>& vertices,
-                    const std::vector<std::uint32_t>& indices) {
-    std::uint32_t perItem = mode == 2 ? 3 : 2;
-    Body b;
-    b.rect(0, 0, 0, 0).u32(static_cast<std::uint32_t>(vertices.size()));
-    b.u32(static_cast<std::uint32_t>(indices.size() / perItem)).u32(mode);
-    for (const Vertex& v : vertices) {
-        b.i32(v.x).i32(v.y);
-        b.u16(static_cast<std::uint16_t>(v.c.r << 8)).u16(static_cast<std::uint16_t>(v.c.g << 8));
-        b.u16(static_cast<std::uint16_t>(v.c.b << 8)).u16(0);
-    }
-    for (std::uint32_t i : indices) b.u32(i);
-    return w.record(EMR_GRADIENTFILL, b);
 }
 
 // The fill colours in order, and every polygon's vertices.
@@ -153,7 +128,7 @@ TEST(GradientFill, TrianglesAreCutIntoFlatTrianglesWithinTheBudget) {
     // The triangle (0, 0), (100, 0), (0, 100).
     const Case cases[] = {
         {"16 steps: 16 x 16 triangles", {0, 0, 0}, {16, 0, 0}, {0, 16, 0}, 256},
-        {"255 steps over 141 units: at most 64 x 64 triangles", {0, 0, 0}, {255, 0, 0}, {0, 0, 255}, 4096},
+        {"255 steps over 141 units: at most 32 x 32, a small file's allowance", {0, 0, 0}, {255, 0, 0}, {0, 0, 255}, 1024},
     };
     for (const Case& c : cases) {
         EmfWriter w;

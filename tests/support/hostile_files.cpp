@@ -161,6 +161,22 @@ Bytes clipChurn(std::uint32_t count) {
     return w.finish();
 }
 
+// Small triangle gradients of three colours, each of which would be cut into thousands of
+// pieces were each record given its own allowance.
+Bytes manySmallGradients(std::uint32_t count) {
+    EmfWriter w;
+    for (std::uint32_t k = 0; k < count; ++k) {
+        Body b;
+        b.rect(0, 0, 0, 0).u32(3).u32(1).u32(2);
+        b.i32(0).i32(0).u16(0xff00).u16(0).u16(0).u16(0);
+        b.i32(600).i32(0).u16(0).u16(0xff00).u16(0).u16(0);
+        b.i32(0).i32(600).u16(0).u16(0).u16(0xff00).u16(0);
+        b.u32(0).u32(1).u32(2);
+        w.record(EMR_GRADIENTFILL, b);
+    }
+    return w.finish();
+}
+
 std::vector<HostileFile> hostileFiles() {
     return {
         {"pattern-brushes", manyLargePatternBrushes(700)},
@@ -178,6 +194,7 @@ std::vector<HostileFile> hostileFiles() {
         {"beziers-in-a-scaled-path", beziersInAScaledPath(10000)},
         {"angle-arcs-of-huge-sweep", angleArcsOfHugeSweep(100000)},
         {"clip-churn", clipChurn(200000)},
+        {"many-small-gradients", manySmallGradients(20000)},
     };
 }
 

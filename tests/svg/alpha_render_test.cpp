@@ -38,24 +38,14 @@ using AlphaRender = RenderTest;
 TEST_F(AlphaRender, HalfTransparentAndKeyedImagesShowWhatLiesBelow) {
     Screenshot shot;
     ASSERT_TRUE(shoot(drawing(), "alpha", shot));
-    struct Probe {
-        double x, y;
-        int r, g, b;
-        const char* what;
-    };
-    const Probe probes[] = {
+    expectColours(shot, {
         {100, 100, 128, 0, 127, "red at half strength over blue"},
         {25, 100, 0, 0, 255, "the blue beside the blend"},
         {225, 100, 255, 0, 0, "the keyed image's red half"},
         {275, 100, 0, 0, 255, "the keyed image's transparent half"},
         {110, 230, 255, 0, 0, "the icon of the mask pair"},
         {65, 185, 0, 0, 255, "round the icon, inside the mask pair's rectangle"},
-    };
-    for (const Probe& p : probes) {
-        const std::uint8_t* c = shot.at(static_cast<int>(p.x * kPixelsPerUnit), static_cast<int>(p.y * kPixelsPerUnit));
-        EXPECT_TRUE(near(c, p.r, p.g, p.b, 24)) << p.what << " at (" << p.x << ", " << p.y << "): (" << int(c[0]) << ", "
-                                                << int(c[1]) << ", " << int(c[2]) << ")";
-    }
+    }, 24);
 }
 
 }  // namespace

@@ -71,12 +71,7 @@ using ClipRender = RenderTest;
 TEST_F(ClipRender, EachClipShapeLetsThroughWhatItHolds) {
     Screenshot shot;
     ASSERT_TRUE(shoot(drawing(), "clips", shot));
-    struct Probe {
-        double x, y;
-        int r, g, b;
-        const char* what;
-    };
-    const Probe probes[] = {
+    expectColours(shot, {
         {150, 120, 255, 0, 0, "inside the triangle"},
         {70, 200, 255, 255, 255, "outside the triangle, inside its bounding box"},
         {230, 200, 255, 255, 255, "outside the triangle, on its other side"},
@@ -96,12 +91,7 @@ TEST_F(ClipRender, EachClipShapeLetsThroughWhatItHolds) {
         {850, 450, 255, 128, 0, "the moved clip"},
         {750, 450, 255, 255, 255, "where the clip was before it moved"},
         {825, 425, 255, 255, 255, "the moved clip's hole"},
-    };
-    for (const Probe& p : probes) {
-        const std::uint8_t* c = shot.at(static_cast<int>(p.x * kPixelsPerUnit), static_cast<int>(p.y * kPixelsPerUnit));
-        EXPECT_TRUE(near(c, p.r, p.g, p.b)) << p.what << " at (" << p.x << ", " << p.y << "): (" << int(c[0]) << ", "
-                                            << int(c[1]) << ", " << int(c[2]) << ")";
-    }
+    });
 }
 
 }  // namespace

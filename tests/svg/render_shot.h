@@ -91,6 +91,23 @@ inline bool near(const std::uint8_t* pixel, int r, int g, int b, int tolerance =
            std::abs(pixel[2] - b) <= tolerance;
 }
 
+// The colour a point of the drawing (logical units on the render tests' page) should show.
+struct ColourProbe {
+    double x, y;
+    int r, g, b;
+    const char* what;
+};
+
+// Each probe's pixel within tolerance of its colour.
+inline void expectColours(const Screenshot& shot, std::initializer_list<ColourProbe> probes, int tolerance = 40) {
+    for (const ColourProbe& p : probes) {
+        const std::uint8_t* c = shot.at(static_cast<int>(p.x * kPixelsPerUnit), static_cast<int>(p.y * kPixelsPerUnit));
+        EXPECT_TRUE(near(c, p.r, p.g, p.b, tolerance))
+            << p.what << " at (" << p.x << ", " << p.y << "): (" << int(c[0]) << ", " << int(c[1]) << ", " << int(c[2])
+            << ")";
+    }
+}
+
 // Dark pixels in the box of screen pixels [x0, x1] x [y0, y1].
 inline int darkPixels(const Screenshot& shot, int x0, int y0, int x1, int y1) {
     int dark = 0;
