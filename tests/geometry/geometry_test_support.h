@@ -63,7 +63,8 @@ inline std::vector<std::pair<int, int>> verticesOf(const std::string& line) {
     return out;
 }
 
-struct Rgb8 {
+// An 8-bit colour for the tables of cases.
+struct ColourInts {
     int r, g, b;
 };
 
@@ -71,7 +72,7 @@ struct Rgb8 {
 // vertex indices (two for a rectangle, three for a triangle, by the mode).
 struct GradientPoint {
     int x, y;
-    Rgb8 c;
+    ColourInts c;
 };
 inline EmfWriter& gradient(EmfWriter& w, std::uint32_t mode, const std::vector<GradientPoint>& vertices,
                            const std::vector<std::uint32_t>& indices) {

@@ -8,13 +8,13 @@
 namespace emfsrc::test {
 namespace {
 
-EmfWriter& setPixel(EmfWriter& w, int x, int y, Rgb8 c) {
+EmfWriter& setPixel(EmfWriter& w, int x, int y, ColourInts c) {
     return w.record(EMR_SETPIXELV, Body().point(x, y).colour(static_cast<std::uint8_t>(c.r),
                                                              static_cast<std::uint8_t>(c.g),
                                                              static_cast<std::uint8_t>(c.b)));
 }
 
-std::string solidFill(Rgb8 c) {
+std::string solidFill(ColourInts c) {
     std::string colour = "[" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + "]";
     return "GO_FILL_ATTR outlineStyle=0 outlineWidth=0 outlineColour=" + colour +
            " outlined=0 fillCode=1 fillColour=" + colour + " backgroundColour=[255, 255, 255] backgroundFlag=1 mixCode=0";
@@ -55,7 +55,7 @@ TEST(SetPixel, RunsOfOneColourShareTheirFillAttributes) {
 
 // The fill colours in order, and every polygon's vertices.
 struct Pieces {
-    std::vector<Rgb8> colours;
+    std::vector<ColourInts> colours;
     std::vector<std::vector<std::pair<int, int>>> polygons;
     std::size_t failed = 0;
 };
@@ -66,7 +66,7 @@ Pieces piecesOf(const Lines& trace) {
         if (line.rfind("GO_POLYGON", 0) == 0) p.polygons.push_back(verticesOf(line));
         std::size_t at = line.find("fillColour=[");
         if (line.rfind("GO_FILL_ATTR", 0) == 0 && at != std::string::npos) {
-            Rgb8 c{};
+            ColourInts c{};
             std::sscanf(line.c_str() + at, "fillColour=[%d, %d, %d]", &c.r, &c.g, &c.b);
             p.colours.push_back(c);
         }
@@ -78,7 +78,7 @@ TEST(GradientFill, RectangleBandsStepByOneColourOrOneUnit) {
     struct Case {
         const char* name;
         std::uint32_t mode;
-        Rgb8 from, to;
+        ColourInts from, to;
         std::size_t bands;
         int maxStep;  // between neighbouring bands: one colour step, or what one unit takes
     };
@@ -110,8 +110,8 @@ TEST(GradientFill, RectangleBandsStepByOneColourOrOneUnit) {
             if (i > 0) {
                 int previousEnd = horizontal ? p.polygons[i - 1][1].first : p.polygons[i - 1][3].second;
                 EXPECT_EQ(start, previousEnd) << c.name << " band " << i;
-                const Rgb8& a = p.colours[i - 1];
-                const Rgb8& b = p.colours[i];
+                const ColourInts& a = p.colours[i - 1];
+                const ColourInts& b = p.colours[i];
                 int step = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
                 EXPECT_LE(step, c.maxStep) << c.name << " band " << i;
             }
@@ -122,7 +122,7 @@ TEST(GradientFill, RectangleBandsStepByOneColourOrOneUnit) {
 TEST(GradientFill, TrianglesAreCutIntoFlatTrianglesWithinTheBudget) {
     struct Case {
         const char* name;
-        Rgb8 a, b, c;
+        ColourInts a, b, c;
         std::size_t triangles;
     };
     // The triangle (0, 0), (100, 0), (0, 100).
