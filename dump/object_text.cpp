@@ -405,7 +405,7 @@ void printClipSelect(FieldWriter& w, const GraphicObject* object) {
     w.number("clip", payloadAs<GoClipSelect>(object)->clip);
 }
 
-Rgb rgbOf(GradientColour c) {
+Rgb rgbOf(ColourBytes c) {
     return Rgb{c.red, c.green, c.blue};
 }
 
@@ -427,6 +427,28 @@ void printTriangleGradient(FieldWriter& w, const GraphicObject* object) {
         list += buf;
     }
     w.raw("colours", list + "]");
+}
+
+void printFontDetail(FieldWriter& w, const GraphicObject* object) {
+    const auto* d = payloadAs<GoFontDetail>(object);
+    const std::size_t length = strnlen(d->faceName, sizeof d->faceName);
+    w.number("heightKind", d->heightKind).text("faceName", std::string(d->faceName, length));
+}
+
+void printTextDetail(FieldWriter& w, const GraphicObject* object) {
+    const auto* d = payloadAs<GoTextDetail>(object);
+    w.number("flags", d->flags).number("count", d->count).number("extent", d->extent);
+    if (d->flags & EMFSRC_TEXT_OPAQUE) w.colour("background", rgbOf(d->background));
+    if (!d->offsets) {
+        w.raw("offsets", "null");
+        return;
+    }
+    std::string list = "[";
+    for (u32 k = 0; k < d->count; ++k) {
+        if (k) list += ", ";
+        list += std::to_string(d->offsets[k]);
+    }
+    w.raw("offsets", list + "]");
 }
 
 struct PrinterEntry {
@@ -460,6 +482,8 @@ constexpr PrinterEntry kPrinters[] = {
     {GO_CLIP_SELECT, printClipSelect},
     {GO_LINEAR_GRADIENT, printLinearGradient},
     {GO_TRIANGLE_GRADIENT, printTriangleGradient},
+    {GO_FONT_DETAIL, printFontDetail},
+    {GO_TEXT_DETAIL, printTextDetail},
 };
 static_assert(coversObjectTypes(kPrinters), "one printer per object type, in the catalogue's order");
 

@@ -60,6 +60,8 @@ EMFSRC_OBJECT_CODE(GoClipShape, GO_CLIP_SHAPE);
 EMFSRC_OBJECT_CODE(GoClipSelect, GO_CLIP_SELECT);
 EMFSRC_OBJECT_CODE(GoLinearGradient, GO_LINEAR_GRADIENT);
 EMFSRC_OBJECT_CODE(GoTriangleGradient, GO_TRIANGLE_GRADIENT);
+EMFSRC_OBJECT_CODE(GoFontDetail, GO_FONT_DETAIL);
+EMFSRC_OBJECT_CODE(GoTextDetail, GO_TEXT_DETAIL);
 #undef EMFSRC_OBJECT_CODE
 
 // The object as layout T when it was created as T's type, otherwise null.

@@ -61,6 +61,10 @@ inline std::size_t clipShape(const GraphicObject* o) {
     const ClipFigures* f = payloadAs<GoClipShape>(o)->figures;
     return f ? 4 * std::size_t{f->figureCount} + sizeof(Point) * std::size_t{f->pointCount} : 0;
 }
+inline std::size_t textDetail(const GraphicObject* o) {
+    const GoTextDetail* d = payloadAs<GoTextDetail>(o);
+    return d->offsets ? 4 * std::size_t{d->count} : 0;
+}
 inline std::size_t region(const GraphicObject* o) {
     const RegionBlock* scans = payloadAs<GoRegion>(o)->scans;
     return scans ? std::size_t{scanCount(scans)} * 64 : 0;
@@ -104,6 +108,9 @@ inline constexpr ObjectTypeRow kObjectTypeRows[] = {
     {GO_CLIP_SELECT, "GO_CLIP_SELECT", sizeof(GoClipSelect), OwnedBlocks::None, 0, nullptr},
     {GO_LINEAR_GRADIENT, "GO_LINEAR_GRADIENT", sizeof(GoLinearGradient), OwnedBlocks::None, 0, nullptr},
     {GO_TRIANGLE_GRADIENT, "GO_TRIANGLE_GRADIENT", sizeof(GoTriangleGradient), OwnedBlocks::None, 0, nullptr},
+    {GO_FONT_DETAIL, "GO_FONT_DETAIL", sizeof(GoFontDetail), OwnedBlocks::None, 0, nullptr},
+    {GO_TEXT_DETAIL, "GO_TEXT_DETAIL", sizeof(GoTextDetail), OwnedBlocks::Block, offsetof(GoTextDetail, offsets),
+     object_weights::textDetail},
 };
 
 constexpr bool objectTypeRowsInOrder() {

@@ -65,11 +65,11 @@ std::string strokeAttrs(const PenStyle& pen) {
     return s;
 }
 
-std::string fontAttrs(const FontDescription* font) {
+std::string fontAttrs(const FontDescription* font, const char* wholeFace) {
     if (!font) return "";
     std::size_t length = strnlen(font->faceName, sizeof font->faceName);
-    std::string face = utf8FromWindows1252(reinterpret_cast<const unsigned char*>(font->faceName),
-                                           length);
+    std::string face = wholeFace ? validUtf8(wholeFace)
+                                 : utf8FromWindows1252(reinterpret_cast<const unsigned char*>(font->faceName), length);
     // Characters that would end the CSS string or the attribute are left out of the name.
     std::string clean;
     for (char c : face) {

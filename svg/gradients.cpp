@@ -8,17 +8,17 @@ namespace emfsrc::svg {
 
 namespace {
 
-std::string hex(GradientColour c) {
+std::string hex(ColourBytes c) {
     return colour(Rgb{c.red, c.green, c.blue});
 }
 
-bool same(GradientColour a, GradientColour b) {
+bool same(ColourBytes a, ColourBytes b) {
     return a.red == b.red && a.green == b.green && a.blue == b.blue;
 }
 
 // <linearGradient id=… from (x1, y1) to (x2, y2), colour0 at its start, colour1 at its end>.
-std::string gradientDefinition(const std::string& id, double x1, double y1, double x2, double y2, GradientColour colour0,
-                               GradientColour colour1) {
+std::string gradientDefinition(const std::string& id, double x1, double y1, double x2, double y2, ColourBytes colour0,
+                               ColourBytes colour1) {
     std::string s = "<linearGradient id=\"" + id + "\" gradientUnits=\"userSpaceOnUse\" x1=\"";
     appendDecimal(s, x1);
     s += "\" y1=\"";
@@ -57,7 +57,7 @@ std::string linearGradientMarkup(const GoLinearGradient* g, const std::string& i
 
 std::string triangleGradientMarkup(const GoTriangleGradient* g, const std::string& id) {
     const Point* p = g->points;
-    const GradientColour* c = g->colours;
+    const ColourBytes* c = g->colours;
     const double ax = p[1].x - p[0].x, ay = p[1].y - p[0].y;
     const double bx = p[2].x - p[0].x, by = p[2].y - p[0].y;
     const double det = ax * by - ay * bx;
@@ -104,7 +104,7 @@ std::string triangleGradientMarkup(const GoTriangleGradient* g, const std::strin
     if (offLine <= 2) {
         double values[3];
         values[first] = 0, values[second] = 1, values[third] = std::fmin(1, std::fmax(0, t));
-        const GradientColour from = c[first], to = c[second];
+        const ColourBytes from = c[first], to = c[second];
         const std::string definition = along(values, id, [&](double v) { return v < 0.5 ? from : to; });
         return definition.empty() ? polygon(p, 3, hex(c[first])) : definition + polygon(p, 3, "url(#" + id + ")");
     }
@@ -116,7 +116,7 @@ std::string triangleGradientMarkup(const GoTriangleGradient* g, const std::strin
         const double values[3] = {channelOf(k, 0), channelOf(k, 1), channelOf(k, 2)};
         auto pure = [k](double v) {
             const auto level = static_cast<std::uint8_t>(v);
-            return GradientColour{k == 0 ? level : std::uint8_t(0), k == 1 ? level : std::uint8_t(0),
+            return ColourBytes{k == 0 ? level : std::uint8_t(0), k == 1 ? level : std::uint8_t(0),
                                   k == 2 ? level : std::uint8_t(0), 0};
         };
         const std::string channelId = id + "rgb"[k];

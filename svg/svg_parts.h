@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -105,7 +106,8 @@ struct PenStyle {
 std::string strokeAttrs(const PenStyle& pen);
 // font-family (face name, then the generic CSS family of the family code), weight, style and
 // decoration of a font, with a leading space; "" without a font.
-std::string fontAttrs(const FontDescription* font);
+// `face`, when given, is the face name (UTF-8) in place of the description's.
+std::string fontAttrs(const FontDescription* font, const char* face = nullptr);
 // Path data of one hatch tile's lines for a hatch fill code, in the tile's y-up space.
 std::string hatchPathData(u32 fillCode);
 // How a bitmap's delivered pixels become PNG rows; false for a kind the writer cannot show.
@@ -188,22 +190,44 @@ private:
 class TextPainter {
 public:
     void setAttributes(const GoTextAttr* attr);
+    // The whole face name and the kind of height of the font just set.
+    void setFontDetail(const GoFontDetail* detail);
     // A clip for the runs of the item it precedes.
     void setClip(const GoTextClip* clip);
     // Any object but text ends the item that a clip belongs to.
     void endItem() { clipActive_ = false; }
-    // The markup of one run (with the clip definition it needs first); "" when it draws nothing.
-    std::string run(const GoText* text);
+    // A run is held until the next object shows whether a GO_TEXT_DETAIL places its characters:
+    // run() takes it, detail() gives its markup placed by the detail, flush() as it is (both ""
+    // when there is none or it draws nothing).
+    void run(const GoText* text);
+    std::string detail(const GoTextDetail* detail);
+    std::string flush();
 
 private:
+    struct PendingRun {
+        bool held = false;
+        Point at{0, 0};
+        std::u32string characters;  // decoded, with control characters
+        std::u32string drawn;       // what is written: control characters left out
+        bool clipped = false;
+        std::string clipPrefix;     // the clip's definition (when due) and group start
+        std::uint32_t units = 0;    // the run's characters as GO_TEXT counts them
+    };
+    std::string markup(const PendingRun& run, const GoTextDetail* detail);
+
     Rgb colour_ = kBlack;
     double height_ = 12;
+    double fontSize_ = 12;  // the height, less the internal leading of a cell height
     u32 horizontalAlign_ = 1;
     u32 verticalAlign_ = 1;
     i32 escapement_ = 0;
     bool symbolFont_ = false;
     bool symbolFace_ = false;  // the Symbol font itself, whose glyphs have Unicode characters
+    bool hasFont_ = false;
+    FontDescription font_{};
     std::string fontAttrs_;
+    PendingRun pending_;
+    std::map<std::string, std::string> backgrounds_;  // the filter of each background colour
 
     bool clipActive_ = false;
     bool clipWritten_ = false;

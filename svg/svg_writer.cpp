@@ -112,6 +112,9 @@ struct SvgWriter::State {
         groups.end();
         out.write(s.data(), static_cast<std::streamsize>(s.size()));
     }
+    void putIfAny(const std::string& s) {
+        if (!s.empty()) put(s);
+    }
 
     void writeHead(const SourceParams& params);
     void closeClip();
@@ -189,6 +192,7 @@ void SvgWriter::State::closeClip() {
 
 void SvgWriter::State::finish() {
     if (finished) return;
+    putIfAny(text.flush());
     closeClip();
     put("</g>\n</svg>\n");
     out.flush();
@@ -609,7 +613,7 @@ void SvgWriter::write(const GraphicObject* object, const LogicalUnits& given) {
              if (!d.empty()) st.writePath(d, st.closedFigureAttrs());
          }},
         {GO_REGION, true, false, [](State& st, O o, U) { st.writeRegion(payloadAs<GoRegion>(o)); }},
-        {GO_TEXT, false, true, [](State& st, O o, U) { st.put(st.text.run(payloadAs<GoText>(o))); }},
+        {GO_TEXT, false, true, [](State& st, O o, U) { st.text.run(payloadAs<GoText>(o)); }},
         {GO_BITMAP, false, false,
          [](State& st, O o, U) { writeBitmapImage(st.out, payloadAs<GoBitmap>(o), &st.imageRowBytesSinceGap); }},
         {GO_PATTERN, false, false, [](State& st, O o, U) { st.writePattern(payloadAs<GoPattern>(o)); }},
@@ -630,6 +634,9 @@ void SvgWriter::write(const GraphicObject* object, const LogicalUnits& given) {
          [](State& st, O o, U) { st.put(linearGradientMarkup(payloadAs<GoLinearGradient>(o), st.nextGradientId())); }},
         {GO_TRIANGLE_GRADIENT, false, false,
          [](State& st, O o, U) { st.put(triangleGradientMarkup(payloadAs<GoTriangleGradient>(o), st.nextGradientId())); }},
+        {GO_FONT_DETAIL, true, true, [](State& st, O o, U) { st.text.setFontDetail(payloadAs<GoFontDetail>(o)); }},
+        {GO_TEXT_DETAIL, false, true,
+         [](State& st, O o, U) { st.putIfAny(st.text.detail(payloadAs<GoTextDetail>(o))); }},
     };
     static_assert(coversObjectTypes(kPainters), "one painter per object type, in the catalogue's order");
 
@@ -642,6 +649,8 @@ void SvgWriter::write(const GraphicObject* object, const LogicalUnits& given) {
     // An object outside the catalogue draws nothing, and ends the text item and the run.
     const ObjectTypeRow* row = objectTypeRow(objectType(object));
     const Painter* painter = row ? &kPainters[row - kObjectTypeRows] : nullptr;
+    // A text run held for its detail is written before anything else comes.
+    if (objectType(object) != GO_TEXT_DETAIL) st.putIfAny(st.text.flush());
     if (!painter || !painter->partOfText) st.text.endItem();
     if (!painter || !painter->keepsFigureRun) st.groups.end();
     if (painter) painter->paint(st, object, units);

@@ -20,8 +20,8 @@ u8 channel(double v) {
     return static_cast<u8>(r < 0 ? 0 : r > 255 ? 255 : r);
 }
 
-GradientColour packed(const GradientColour3& c) {
-    return GradientColour{channel(c.c[0]), channel(c.c[1]), channel(c.c[2]), 0};
+ColourBytes packed(const GradientColour3& c) {
+    return ColourBytes{channel(c.c[0]), channel(c.c[1]), channel(c.c[2]), 0};
 }
 
 double dot(Spot a, Spot b) {

@@ -25,8 +25,12 @@ EMFSRC_U32_ENUM(ExtensionBit) {
     // Smooth gradients: EMR_GRADIENTFILL as GO_LINEAR_GRADIENT and GO_TRIANGLE_GRADIENT in
     // place of solid bands and flat triangles.
     EMFSRC_EXT_GRADIENTS = 1u << 2,
+    // Text in detail: a GO_FONT_DETAIL after each GO_TEXT_ATTR (the whole face name, the kind
+    // of height) and a GO_TEXT_DETAIL after each GO_TEXT (where each character goes, the
+    // opaque background, the end of the item).
+    EMFSRC_EXT_TEXT_DETAIL = 1u << 3,
     // Every bit this module can grant.
-    EMFSRC_EXT_ALL = EMFSRC_EXT_CLIP_SHAPES | EMFSRC_EXT_ALPHA_IMAGES | EMFSRC_EXT_GRADIENTS,
+    EMFSRC_EXT_ALL = EMFSRC_EXT_CLIP_SHAPES | EMFSRC_EXT_ALPHA_IMAGES | EMFSRC_EXT_GRADIENTS | EMFSRC_EXT_TEXT_DETAIL,
 };
 
 // The pixel kind of a GO_BITMAP with alpha, for hosts granted EMFSRC_EXT_ALPHA_IMAGES: 32 bits a
@@ -43,6 +47,8 @@ EMFSRC_U32_ENUM(ExtendedObjectType) {
     GO_CLIP_SELECT = 257,
     GO_LINEAR_GRADIENT = 258,
     GO_TRIANGLE_GRADIENT = 259,
+    GO_FONT_DETAIL = 260,
+    GO_TEXT_DETAIL = 261,
 };
 
 // How a clip shape combines its figures with its parent clip. The figures are the first operand
@@ -106,13 +112,13 @@ typedef struct GoClipSelect {
     uint32_t clip;
 } GoClipSelect;
 
-// A gradient's colour: red, green and blue (8 bits each), then a byte written 0.
-typedef struct GradientColour {
+// A colour of the extended layouts: red, green and blue (8 bits each), then a byte written 0.
+typedef struct ColourBytes {
     uint8_t red;
     uint8_t green;
     uint8_t blue;
     uint8_t zero;
-} GradientColour;
+} ColourBytes;
 
 // GO_LINEAR_GRADIENT: the quadrilateral `corners` filled with a colour that runs from `from`
 // to `to`: `colour0` on the line through `from` square to the segment from `from` to `to`,
@@ -130,8 +136,8 @@ typedef struct GoLinearGradient {
     GraphicObject head;
     Point from;
     Point to;
-    GradientColour colour0;
-    GradientColour colour1;
+    ColourBytes colour0;
+    ColourBytes colour1;
     Point corners[4];
 } GoLinearGradient;
 
@@ -140,12 +146,53 @@ typedef struct GoLinearGradient {
 // the fill attributes; no outline. One comes out for each triangle of an EMR_GRADIENTFILL.
 // Output coordinates.
 //   16 points   three points
-//   40 colours  three GradientColour
+//   40 colours  three ColourBytes
 typedef struct GoTriangleGradient {
     GraphicObject head;
     Point points[3];
-    GradientColour colours[3];
+    ColourBytes colours[3];
 } GoTriangleGradient;
+
+// GO_FONT_DETAIL: what the GO_TEXT_ATTR just before it leaves out of its font.
+//   16 heightKind  1: the height is the characters' own (the em: a negative or zero lfHeight);
+//                  2: it is the cell's, internal leading included (a positive lfHeight), so
+//                  the characters are smaller than it by the face's leading (about 0.89 of it
+//                  for common faces)
+//   20 faceLength  bytes of faceName before its terminating 0
+//   24 faceName    the whole face name, UTF-8 (from the font's UTF-16; an unpaired surrogate
+//                  becomes U+FFFD), 0-terminated
+typedef struct GoFontDetail {
+    GraphicObject head;
+    uint32_t heightKind;
+    uint32_t faceLength;
+    char faceName[100];
+} GoFontDetail;
+
+// GO_TEXT_DETAIL flags.
+#define EMFSRC_TEXT_OFFSETS 1u    /* offsets are given: the record placed each character */
+#define EMFSRC_TEXT_ENDS_ITEM 2u  /* the run is its item's last: a GO_TEXT_CLIP before ends here */
+#define EMFSRC_TEXT_OPAQUE 4u     /* the run's cells are painted in `background` first */
+
+// GO_TEXT_DETAIL: what the GO_TEXT just before it leaves out. Lengths are output units along
+// the text's baseline (the direction of the GO_TEXT_ATTR's escapement), from the run's position.
+//   16 flags       EMFSRC_TEXT_ bits
+//   20 count       characters of the run, as the GO_TEXT counts them (bytes, or UTF-16 units of
+//                  wide text)
+//   24 extent      how far the run's advances reach: where the next character would go; 0
+//                  without offsets
+//   28 background  the colour of an opaque run's cells (EMR_SETBKCOLOR), which span the extent
+//                  along the baseline and the font's cell across it
+//   32 offsets     with EMFSRC_TEXT_OFFSETS, `count` i32: where each character starts; one host
+//                  block (HostServices offset 16) owned by the object and released with it
+//                  (offset 28); else null
+typedef struct GoTextDetail {
+    GraphicObject head;
+    uint32_t flags;
+    uint32_t count;
+    int32_t extent;
+    ColourBytes background;
+    int32_t* offsets;
+} GoTextDetail;
 
 #ifdef __cplusplus
 // Size of an extended object's whole layout, for hosts that allocate objects by type; 0 for a
@@ -156,6 +203,8 @@ inline uint32_t extendedObjectSize(uint32_t type) {
     case GO_CLIP_SELECT: return sizeof(GoClipSelect);
     case GO_LINEAR_GRADIENT: return sizeof(GoLinearGradient);
     case GO_TRIANGLE_GRADIENT: return sizeof(GoTriangleGradient);
+    case GO_FONT_DETAIL: return sizeof(GoFontDetail);
+    case GO_TEXT_DETAIL: return sizeof(GoTextDetail);
     default: return 0;
     }
 }

@@ -153,5 +153,14 @@ static_assert(sizeof(GoLinearGradient) == 72, "GoLinearGradient size");
 EXT_AT(GoTriangleGradient, points, 16);
 EXT_AT(GoTriangleGradient, colours, 40);
 static_assert(sizeof(GoTriangleGradient) == 52, "GoTriangleGradient size");
+EXT_AT(GoFontDetail, heightKind, 16);
+EXT_AT(GoFontDetail, faceLength, 20);
+EXT_AT(GoFontDetail, faceName, 24);
+static_assert(sizeof(GoFontDetail) == 124, "GoFontDetail size");
+EXT_AT(GoTextDetail, flags, 16);
+EXT_AT(GoTextDetail, count, 20);
+EXT_AT(GoTextDetail, extent, 24);
+EXT_AT(GoTextDetail, background, 28);
+EXT_AT(GoTextDetail, offsets, 32);
 
 }  // namespace emfsrc

@@ -103,6 +103,8 @@ u32 selectFont(EmfSource* source) {
     // The narrow name keeps the low byte of the first 31 UTF-16 units.
     for (u32 k = 0; k < 31; ++k) f.lfFaceName[k] = static_cast<char>(p[32 + 2 * k]);
     f.lfFaceName[31] = '\0';
+    for (u32 k = 0; k < 32; ++k) s.saved.wideFaceName[k] = static_cast<u16>(readU16(p + 32 + 2 * k));
+    s.saved.wideFaceName[31] = 0;
     SystemServices* system = source->head.system;
     if (f.lfCharSet == DEFAULT_CHARSET && system && system->defaultFont) {
         LogFontA systemFont{};

@@ -41,6 +41,7 @@ u32 initDrawState(EmfSource* source) {
     s.saved.logFont.lfCharSet = 0;
     s.saved.logFont.lfPitchAndFamily = 0x12;
     std::memcpy(s.saved.logFont.lfFaceName, "Times", 6);
+    for (u32 k = 0; k < 32; ++k) s.saved.wideFaceName[k] = static_cast<u8>(s.saved.logFont.lfFaceName[k]);
     s.saved.textColor = {0, 0, 0};
     s.lineAttrDirty = 1;
     s.saved.pen.style = 0;

@@ -47,6 +47,7 @@ struct SavedAttributes {
 
     u32 textAlign;
     LogFontA logFont;
+    u16 wideFaceName[32];  // the font's face name as the record gives it, UTF-16, 0-terminated
     Rgb textColor;
 
     Pen pen;

@@ -164,7 +164,8 @@ u32 realiseFont(EmfSource* source) {
     attr->verticalAlign = (align & TA_BASELINE) == TA_BASELINE ? kAlignBaseline
                           : (align & TA_BOTTOM) == TA_BOTTOM   ? kAlignBottom
                                                                : kAlignTop;
-    return appendToQueue(source, object);
+    if (!appendToQueue(source, object)) return 0;
+    return textDetailGranted(source) ? emitFontDetail(source) : 1;
 }
 
 u32 fontRealisationDue(const EmfSource* source) {

@@ -65,4 +65,12 @@ void mapFontAttributes(const EmfSource* source, const LogFontA& logFont, GoTextA
 u32 realiseFont(EmfSource* source);
 u32 fontRealisationDue(const EmfSource* source);
 
+// Text in detail, for hosts granted EMFSRC_EXT_TEXT_DETAIL. emitFontDetail queues the
+// GO_FONT_DETAIL of the selected font (after its GO_TEXT_ATTR); emitTextDetail the
+// GO_TEXT_DETAIL of the run of `count` characters from `first` of the item (after its GO_TEXT).
+// 1, or 0 when the host fails.
+bool textDetailGranted(const EmfSource* source);
+u32 emitFontDetail(EmfSource* source);
+u32 emitTextDetail(EmfSource* source, const TextItem& item, u32 first, u32 count, bool last);
+
 }  // namespace emfsrc

@@ -156,7 +156,10 @@ public:
             workX_ += static_cast<double>(advance) * directionX_;
             workY_ += static_cast<double>(advance) * directionY_;
         }
-        return appendToQueue(source_, object);
+        if (!appendToQueue(source_, object)) return 0;
+        const u32 first = emitted_;
+        emitted_ += n;
+        return textDetailGranted(source_) ? emitTextDetail(source_, item_, first, n, last) : 1;
     }
 
 private:
@@ -166,6 +169,7 @@ private:
     u32 charset_;
     double directionX_ = 1, directionY_ = 0;
     double workX_ = 0, workY_ = 0;  // logical offset of the next run from the reference point
+    u32 emitted_ = 0;               // characters of the runs emitted so far
 };
 
 // Cuts the string where an advance is wider than twice the realised character width, so that

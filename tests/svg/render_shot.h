@@ -133,7 +133,7 @@ protected:
     }
     void TearDown() override {
         std::error_code ignored;
-        if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
+        if (!dir_.empty() && !std::getenv("EMFSRC_KEEP_RENDER")) std::filesystem::remove_all(dir_, ignored);
     }
 
     // Writes the metafile as name.emf, converts it with `emfsrc svg` and screenshots the SVG in

@@ -1,6 +1,7 @@
 // Every host call made for a text record, made to fail in turn.
 #include <gtest/gtest.h>
 
+#include "module/host/extensions.h"
 #include "tests/support/failure_sweep.h"
 #include "tests/support/text_records.h"
 
@@ -23,6 +24,8 @@ const FailureScenario kScenarios[] = {
     {"a font under a world transform", [](EmfWriter& w) { extTextOut(w.setWorldTransform(0, 2, -2, 0, 0, 0), ansiText(1, 2, "b")); }},
     {"a record longer than the read buffer",
      [](EmfWriter& w) { extTextOut(w, wideText(0, 0, std::u16string(20000, u'x'))); }},
+    {"text in detail, in runs", [](EmfWriter& w) { extTextOut(w, boxed(wideText(1, 2, u"abcd", {10, 10, 90, 10}))); },
+     EMFSRC_EXT_TEXT_DETAIL},
 };
 
 const HostOp kOps[] = {HostOp::Allocate, HostOp::AllocateZeroed, HostOp::Resize, HostOp::CreateObject,
