@@ -451,6 +451,19 @@ void printTextDetail(FieldWriter& w, const GraphicObject* object) {
     w.raw("offsets", list + "]");
 }
 
+void printTurnedBitmap(FieldWriter& w, const GraphicObject* object) {
+    const auto* t = payloadAs<GoTurnedBitmap>(object);
+    const auto& b = t->bitmap;
+    w.pointArray("corners", t->corners, 3);
+    w.rect(Rect{b.minX, b.minY, b.maxX, b.maxY});
+    bitmapHeader(w, b);
+    bitmapRows(w, b);
+}
+
+void printOutlineShape(FieldWriter& w, const GraphicObject* object) {
+    w.raw("penShape", hex32(payloadAs<GoOutlineShape>(object)->penShape));
+}
+
 struct PrinterEntry {
     u32 type;
     Printer print;
@@ -484,6 +497,8 @@ constexpr PrinterEntry kPrinters[] = {
     {GO_TRIANGLE_GRADIENT, printTriangleGradient},
     {GO_FONT_DETAIL, printFontDetail},
     {GO_TEXT_DETAIL, printTextDetail},
+    {GO_TURNED_BITMAP, printTurnedBitmap},
+    {GO_OUTLINE_SHAPE, printOutlineShape},
 };
 static_assert(coversObjectTypes(kPrinters), "one printer per object type, in the catalogue's order");
 

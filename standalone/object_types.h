@@ -57,6 +57,9 @@ inline std::size_t text(const GraphicObject* o) {
 inline std::size_t bitmap(const GraphicObject* o) {
     return payloadAs<GoBitmap>(o)->bitmap.hostPixelBytes;
 }
+inline std::size_t turnedBitmap(const GraphicObject* o) {
+    return payloadAs<GoTurnedBitmap>(o)->bitmap.hostPixelBytes;
+}
 inline std::size_t clipShape(const GraphicObject* o) {
     const ClipFigures* f = payloadAs<GoClipShape>(o)->figures;
     return f ? 4 * std::size_t{f->figureCount} + sizeof(Point) * std::size_t{f->pointCount} : 0;
@@ -111,6 +114,9 @@ inline constexpr ObjectTypeRow kObjectTypeRows[] = {
     {GO_FONT_DETAIL, "GO_FONT_DETAIL", sizeof(GoFontDetail), OwnedBlocks::None, 0, nullptr},
     {GO_TEXT_DETAIL, "GO_TEXT_DETAIL", sizeof(GoTextDetail), OwnedBlocks::Block, offsetof(GoTextDetail, offsets),
      object_weights::textDetail},
+    {GO_TURNED_BITMAP, "GO_TURNED_BITMAP", sizeof(GoTurnedBitmap), OwnedBlocks::BitmapFields,
+     offsetof(GoTurnedBitmap, bitmap), object_weights::turnedBitmap},
+    {GO_OUTLINE_SHAPE, "GO_OUTLINE_SHAPE", sizeof(GoOutlineShape), OwnedBlocks::None, 0, nullptr},
 };
 
 constexpr bool objectTypeRowsInOrder() {

@@ -48,9 +48,11 @@ private:
 
 }  // namespace
 
-void writeBitmapImage(std::ostream& out, const GoBitmap* object, std::size_t* rowBytesSinceGap) {
-    // The row function works on the object's fields; the object itself is not changed.
-    GoBitmapFields* b = const_cast<GoBitmapFields*>(&object->bitmap);
+namespace {
+
+// The bitmap's rows as <image>s filling [x0, x1] x [y0, y1] (y up), the first row at the bottom
+// for bottom-up rows, at the top for top-down ones.
+void writeImageIn(std::ostream& out, GoBitmapFields* b, i64 x0, i64 y0, i64 x1, i64 y1, std::size_t* rowBytesSinceGap) {
     PngImage image;
     if (!b->rowFunction || !describePixels(b->pixelKind, b->bitsPerPixel, image)) return;
     if (b->width <= 0 || b->height <= 0 || b->bytesPerRow == 0) return;
@@ -65,8 +67,6 @@ void writeBitmapImage(std::ostream& out, const GoBitmap* object, std::size_t* ro
         if (image.colours.empty() && image.bitDepth == 1) image.colours = {kBlack, kWhite};
     }
 
-    const i64 x0 = std::min<i64>(b->minX, b->maxX), x1 = std::max<i64>(b->minX, b->maxX);
-    const i64 y0 = std::min<i64>(b->minY, b->maxY), y1 = std::max<i64>(b->minY, b->maxY);
     const std::uint32_t rows = image.height;
     const std::uint32_t bandRows = static_cast<std::uint32_t>(std::clamp<std::size_t>(kBandRowBytes / rowBytes, 1, rows));
     // The PNG keeps the rows in delivery order. In y-up space its first row lies at the bottom
@@ -120,6 +120,37 @@ void writeBitmapImage(std::ostream& out, const GoBitmap* object, std::size_t* ro
             *rowBytesSinceGap = 0;
         }
     }
+}
+
+}  // namespace
+
+void writeBitmapImage(std::ostream& out, const GoBitmap* object, std::size_t* rowBytesSinceGap) {
+    // The row function works on the object's fields; the object itself is not changed.
+    GoBitmapFields* b = const_cast<GoBitmapFields*>(&object->bitmap);
+    writeImageIn(out, b, std::min<i64>(b->minX, b->maxX), std::min<i64>(b->minY, b->maxY), std::max<i64>(b->minX, b->maxX),
+                 std::max<i64>(b->minY, b->maxY), rowBytesSinceGap);
+}
+
+void writeTurnedImage(std::ostream& out, const GoTurnedBitmap* object, std::size_t* rowBytesSinceGap) {
+    GoBitmapFields* b = const_cast<GoBitmapFields*>(&object->bitmap);
+    if (b->width <= 0 || b->height <= 0) return;
+    // The picture is drawn in a box of its own pixels, [0, width] x [0, height] with its top row
+    // at the top (y up), which one matrix takes onto the corners: its top-left (0, height) onto
+    // corners[0], top-right (width, height) onto corners[1], bottom-left (0, 0) onto corners[2].
+    const Point* c = object->corners;
+    const double w = b->width, h = b->height;
+    const double m[6] = {(double(c[1].x) - c[0].x) / w, (double(c[1].y) - c[0].y) / w,
+                         (double(c[0].x) - c[2].x) / h, (double(c[0].y) - c[2].y) / h, double(c[2].x), double(c[2].y)};
+    std::string s = "<g transform=\"matrix(";
+    for (int k = 0; k < 6; ++k) {
+        if (k) s += ' ';
+        s += number(m[k]);
+    }
+    s += ")\">\n";
+    out.write(s.data(), static_cast<std::streamsize>(s.size()));
+    // Rows delivered bottom row first fill the box from its bottom; top-down ones from its top.
+    writeImageIn(out, b, 0, 0, b->width, b->height, rowBytesSinceGap);
+    out << "</g>\n";
 }
 
 }  // namespace emfsrc::svg

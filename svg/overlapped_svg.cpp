@@ -156,7 +156,8 @@ WalkCounts writeSvgOverlapped(Reader& reader, std::ostream& out, std::size_t max
     WalkCounts counts = walkObjects(reader, maxCalls, [&](Handout handout) {
         ObjectPtr object = std::move(handout.object);
         const LogicalUnits& units = handout.units;
-        bool pulls = false;
+        // A turned bitmap's rows are not copied out: it is written here, as a large bitmap is.
+        bool pulls = objectType(object.get()) == GO_TURNED_BITMAP;
         if (objectType(object.get()) == GO_BITMAP) object = withOwnRows(std::move(object), &pulls);
         if (pulls) {
             // The row function is the reader's own code: the bitmap is written here, on the

@@ -83,6 +83,8 @@ bool writePngDataUri(std::ostream& out, const PngImage& image, const PngRowSourc
 // of <image>s, and whitespace follows the images whenever *rowBytesSinceGap (the bytes of rows
 // written since the last such gap, kept by the caller) grows large; see images.cpp.
 void writeBitmapImage(std::ostream& out, const GoBitmap* bitmap, std::size_t* rowBytesSinceGap);
+// A GO_TURNED_BITMAP the same way, in a group whose transform takes the picture onto its corners.
+void writeTurnedImage(std::ostream& out, const GoTurnedBitmap* bitmap, std::size_t* rowBytesSinceGap);
 
 // --- attributes.cpp -------------------------------------------------------------------------
 

@@ -222,6 +222,7 @@ const std::string& SvgWriter::State::strokedFigureAttrs() {
 
 void SvgWriter::State::writeFillAttr(const GoFillAttr* attr) {
     fill.outline.style = attr->outlineStyle;
+    fill.outline.shape = 0;  // round, unless a GO_OUTLINE_SHAPE follows
     fillLogicalWidth = attr->outlineWidth;
     fill.outline.colour = attr->outlineColour;
     fill.outlined = attr->outlined == 1;
@@ -637,6 +638,13 @@ void SvgWriter::write(const GraphicObject* object, const LogicalUnits& given) {
         {GO_FONT_DETAIL, true, true, [](State& st, O o, U) { st.text.setFontDetail(payloadAs<GoFontDetail>(o)); }},
         {GO_TEXT_DETAIL, false, true,
          [](State& st, O o, U) { st.putIfAny(st.text.detail(payloadAs<GoTextDetail>(o))); }},
+        {GO_TURNED_BITMAP, false, false,
+         [](State& st, O o, U) { writeTurnedImage(st.out, payloadAs<GoTurnedBitmap>(o), &st.imageRowBytesSinceGap); }},
+        {GO_OUTLINE_SHAPE, true, false,
+         [](State& st, O o, U) {
+             st.fill.outline.shape = payloadAs<GoOutlineShape>(o)->penShape;
+             st.fillAttrsReady = false;
+         }},
     };
     static_assert(coversObjectTypes(kPainters), "one painter per object type, in the catalogue's order");
 

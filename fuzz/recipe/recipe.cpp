@@ -218,10 +218,23 @@ void text(Steps& in, EmfWriter& w) {
 }
 
 void blit(Steps& in, EmfWriter& w) {
-    // EMR_STRETCHDIBITS with a small DIB, EMR_BITBLT without a source (a pattern fill), or
-    // EMR_ALPHABLEND or EMR_TRANSPARENTBLT of a small DIB.
+    // EMR_STRETCHDIBITS with a small DIB, EMR_BITBLT without a source (a pattern fill),
+    // EMR_ALPHABLEND or EMR_TRANSPARENTBLT of a small DIB, or EMR_PLGBLT of one.
     const std::int32_t x = in.coordinate(), y = in.coordinate(), cx = in.coordinate(), cy = in.coordinate();
-    const std::uint32_t kind = in.u8() % 3;
+    const std::uint32_t kind = in.u8() % 4;
+    if (kind == 3) {
+        // EMR_PLGBLT: three corners, the source rectangle, no mask.
+        std::uint32_t bmi = 0;
+        const Body pixels = dib(in, &bmi);
+        Body b;
+        b.rect(0, 0, 0, 0).point(x, y).point(cx, cy).point(in.coordinate(), in.coordinate());
+        b.point(in.small(), in.small()).point(in.small(), in.small());
+        b.f32(1).f32(0).f32(0).f32(1).f32(0).f32(0).u32(0).u32(0);
+        b.u32(140).u32(bmi).u32(140 + bmi).u32(static_cast<std::uint32_t>(pixels.size()) - bmi);
+        b.zeros(28).bytes(pixels.data());
+        w.record(EMR_PLGBLT, b);
+        return;
+    }
     if (kind == 2) {
         std::uint32_t bmi = 0;
         const Body pixels = dib(in, &bmi);

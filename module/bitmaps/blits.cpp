@@ -61,6 +61,10 @@ struct Blit {
     u32 offBmi, offBits;
     u32 fixedEnd;  // record offset the fixed fields end at
     const AlphaRule* alpha;  // rows with alpha by this rule; null for the rows as stored
+    // EMR_PLGBLT: the source rectangle's top-left, top-right and bottom-left corners land on
+    // these logical points, in place of the destination rectangle.
+    bool parallelogram;
+    double plg[6];
 };
 
 // Passes over n bytes of the record, refilling as often as a long record needs.
@@ -103,11 +107,56 @@ Span clipSpan(Span s, i64 lo, i64 hi) {
 // Places the source rectangle of the bitmap at offBmi: its rows and columns outside the
 // rectangle, clipped to the bitmap, are never delivered. 1 when a GO_BITMAP was queued or the
 // rectangle holds no pixel; 0 on failure, with nothing left made.
+// For a host granted turned images: whether the bitmap lands on a parallelogram that is not
+// an axis-parallel box (every EMR_PLGBLT counts, its mirrors and all).
+bool placedTurned(const EmfSource* source, const Blit& b) {
+    if (!(source->extensions & EMFSRC_EXT_TURNED_IMAGES)) return false;
+    const double* m = source->state.saved.mappingMatrix.element;
+    return b.parallelogram || m[1] != 0 || m[3] != 0;
+}
+
+// Where the source's column edge `column` and row edge `row` (counted from its top) land,
+// logical units.
+Point landing(const Blit& b, i64 topY, i64 column, i64 row) {
+    if (b.parallelogram) {
+        const double u = double(column - b.srcX) / b.srcCx, v = double(row - topY) / b.srcCy;
+        return Point{wholeNumber(b.plg[0] + u * (b.plg[2] - b.plg[0]) + v * (b.plg[4] - b.plg[0])),
+                     wholeNumber(b.plg[1] + u * (b.plg[3] - b.plg[1]) + v * (b.plg[5] - b.plg[1]))};
+    }
+    return Point{destinationEdge(column, b.srcX, b.srcCx, b.dstX, b.dstCx),
+                 destinationEdge(row, topY, b.srcCy, b.dstY, b.dstCy)};
+}
+
+// The corners of a turned picture, mapped, and the bounding box of the four.
+void placeCorners(EmfSource* source, const Blit& b, i64 topY, Span columns, Span rows, GoTurnedBitmap* turned) {
+    Point* c = turned->corners;
+    c[0] = landing(b, topY, columns.lo, rows.lo);
+    c[1] = landing(b, topY, columns.hi, rows.lo);
+    c[2] = landing(b, topY, columns.lo, rows.hi);
+    for (int k = 0; k < 3; ++k) mapPoint(source, &c[k]);
+    const i64 fourthX = i64{c[1].x} + c[2].x - c[0].x, fourthY = i64{c[1].y} + c[2].y - c[0].y;
+    i64 minX = fourthX, maxX = fourthX, minY = fourthY, maxY = fourthY;
+    for (int k = 0; k < 3; ++k) {
+        minX = c[k].x < minX ? c[k].x : minX;
+        maxX = c[k].x > maxX ? c[k].x : maxX;
+        minY = c[k].y < minY ? c[k].y : minY;
+        maxY = c[k].y > maxY ? c[k].y : maxY;
+    }
+    GoBitmapFields& bitmap = turned->bitmap;
+    bitmap.minX = wholeNumber(double(minX));
+    bitmap.maxX = wholeNumber(double(maxX));
+    bitmap.minY = wholeNumber(double(minY));
+    bitmap.maxY = wholeNumber(double(maxY));
+    bitmap.topLeftX = c[0].x;
+    bitmap.topLeftY = c[0].y;
+}
+
 u32 placeBitmap(EmfSource* source, const Blit& b) {
     if (!passBytes(source, b.offBmi - b.fixedEnd)) return 0;
-    OwnedObject object(source, GO_BITMAP);
+    const bool turned = placedTurned(source, b);
+    OwnedObject object(source, turned ? u32{GO_TURNED_BITMAP} : u32{GO_BITMAP});
     if (!object) return 0;
-    GoBitmapFields* bitmap = &object.as<GoBitmap>()->bitmap;
+    GoBitmapFields* bitmap = turned ? &object.as<GoTurnedBitmap>()->bitmap : &object.as<GoBitmap>()->bitmap;
     DibDescriptor* d = &source->dib.bitmapDescriptor;
     if (!readDib(source, bitmap, d, dibBitsOffset(b.offBmi, b.offBits), b.usage)) return 0;
 
@@ -135,6 +184,16 @@ u32 placeBitmap(EmfSource* source, const Blit& b) {
     // its first scan.
     const i64 firstStored = (bottomUp ? height - rows.hi : rows.lo) - b.firstScan;
     if (firstStored < 0) return 1;
+
+    if (turned) {
+        // The corners carry any mirror: the rows and columns come as stored.
+        const DibCut cut{static_cast<i32>(firstStored), static_cast<i32>(rows.hi - rows.lo),
+                         static_cast<u32>(columns.lo), static_cast<u32>(columns.hi - columns.lo), 0u};
+        if (!cutDib(source, bitmap, cut)) return 0;
+        if (b.alpha) deliverWithAlpha(bitmap, *b.alpha);
+        placeCorners(source, b, topY, columns, rows, object.as<GoTurnedBitmap>());
+        return appendToQueue(source, object);
+    }
 
     Point p{destinationEdge(columns.lo, b.srcX, b.srcCx, b.dstX, b.dstCx),
             destinationEdge(rows.lo, topY, b.srcCy, b.dstY, b.dstCy)};
@@ -316,8 +375,8 @@ u32 handleMaskBlt(EmfSource* source) {
     return finishBlit(source, b);
 }
 
-// The parallelogram is reduced to the axis-parallel box of its four corners, and the mask is
-// not applied.
+// The parallelogram is reduced to the axis-parallel box of its four corners unless the host was
+// granted turned images, and the mask is not applied.
 u32 handlePlgBlt(EmfSource* source) {
     const u8* p = fixedFields(source, kPlgBltEnd);
     if (!p) return 0;
@@ -336,6 +395,11 @@ u32 handlePlgBlt(EmfSource* source) {
         maxY = y[i] > maxY ? y[i] : maxY;
     }
     Blit b{};
+    b.parallelogram = true;
+    for (u32 i = 0; i < 3; ++i) {
+        b.plg[2 * i] = double(x[i]);
+        b.plg[2 * i + 1] = double(y[i]);
+    }
     b.dstX = wholeNumber(double(minX));
     b.dstY = wholeNumber(double(minY));
     b.dstCx = wholeNumber(double(maxX - minX));

@@ -29,8 +29,15 @@ EMFSRC_U32_ENUM(ExtensionBit) {
     // of height) and a GO_TEXT_DETAIL after each GO_TEXT (where each character goes, the
     // opaque background, the end of the item).
     EMFSRC_EXT_TEXT_DETAIL = 1u << 3,
+    // Turned images: a bitmap under a turning or shearing mapping, and every EMR_PLGBLT, as a
+    // GO_TURNED_BITMAP placed by its corners in place of the GO_BITMAP of its bounding box.
+    EMFSRC_EXT_TURNED_IMAGES = 1u << 4,
+    // The outline's shape: a GO_OUTLINE_SHAPE after each GO_FILL_ATTR whose outline is a
+    // geometric pen, with its caps and joins.
+    EMFSRC_EXT_OUTLINE_SHAPE = 1u << 5,
     // Every bit this module can grant.
-    EMFSRC_EXT_ALL = EMFSRC_EXT_CLIP_SHAPES | EMFSRC_EXT_ALPHA_IMAGES | EMFSRC_EXT_GRADIENTS | EMFSRC_EXT_TEXT_DETAIL,
+    EMFSRC_EXT_ALL = EMFSRC_EXT_CLIP_SHAPES | EMFSRC_EXT_ALPHA_IMAGES | EMFSRC_EXT_GRADIENTS | EMFSRC_EXT_TEXT_DETAIL |
+                     EMFSRC_EXT_TURNED_IMAGES | EMFSRC_EXT_OUTLINE_SHAPE,
 };
 
 // The pixel kind of a GO_BITMAP with alpha, for hosts granted EMFSRC_EXT_ALPHA_IMAGES: 32 bits a
@@ -49,6 +56,8 @@ EMFSRC_U32_ENUM(ExtendedObjectType) {
     GO_TRIANGLE_GRADIENT = 259,
     GO_FONT_DETAIL = 260,
     GO_TEXT_DETAIL = 261,
+    GO_TURNED_BITMAP = 262,
+    GO_OUTLINE_SHAPE = 263,
 };
 
 // How a clip shape combines its figures with its parent clip. The figures are the first operand
@@ -194,6 +203,28 @@ typedef struct GoTextDetail {
     int32_t* offsets;
 } GoTextDetail;
 
+// GO_TURNED_BITMAP: a bitmap whose picture lands on a parallelogram. `corners` are where the
+// picture's top-left, top-right and bottom-left corners land (output coordinates; the fourth is
+// corners[1] + corners[2] - corners[0]); the picture (its top row first as it is shown, whatever
+// order rowOrder says the rows come in) runs across it affinely, a mirror included. `bitmap` is
+// as a GO_BITMAP's, its rectangle the parallelogram's bounding box, its rows delivered, owned
+// and released as a GO_BITMAP's are.
+//   16 corners  three points
+//   40 bitmap   GoBitmapFields
+typedef struct GoTurnedBitmap {
+    GraphicObject head;
+    Point corners[3];
+    GoBitmapFields bitmap;
+} GoTurnedBitmap;
+
+// GO_OUTLINE_SHAPE: the shape of the outline of the GO_FILL_ATTR just before it, which is a
+// geometric pen's. Without one, an outline has round caps and joins.
+//   16 penShape  the pen's type, end-cap and join bits, as GO_LINE_ATTR's penShape has them
+typedef struct GoOutlineShape {
+    GraphicObject head;
+    uint32_t penShape;
+} GoOutlineShape;
+
 #ifdef __cplusplus
 // Size of an extended object's whole layout, for hosts that allocate objects by type; 0 for a
 // code that is not an extended type.
@@ -205,6 +236,8 @@ inline uint32_t extendedObjectSize(uint32_t type) {
     case GO_TRIANGLE_GRADIENT: return sizeof(GoTriangleGradient);
     case GO_FONT_DETAIL: return sizeof(GoFontDetail);
     case GO_TEXT_DETAIL: return sizeof(GoTextDetail);
+    case GO_TURNED_BITMAP: return sizeof(GoTurnedBitmap);
+    case GO_OUTLINE_SHAPE: return sizeof(GoOutlineShape);
     default: return 0;
     }
 }

@@ -162,5 +162,8 @@ EXT_AT(GoTextDetail, count, 20);
 EXT_AT(GoTextDetail, extent, 24);
 EXT_AT(GoTextDetail, background, 28);
 EXT_AT(GoTextDetail, offsets, 32);
+EXT_AT(GoTurnedBitmap, corners, 16);
+EXT_AT(GoTurnedBitmap, bitmap, 40);
+EXT_AT(GoOutlineShape, penShape, 16);
 
 }  // namespace emfsrc

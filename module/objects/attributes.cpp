@@ -1,4 +1,5 @@
 // The line and fill attribute objects that precede stroked and closed figures, and lent pens and brushes.
+#include "module/host/extensions.h"
 #include "module/record/host_owned.h"
 #include "module/objects/objects.h"
 
@@ -133,9 +134,18 @@ u32 emitFillAttr(EmfSource* source) {
     }
     attr->mixCode = s.saved.mixMode;
     attr->fillMode = s.saved.polyFillMode;
+    const u32 outlineShape =
+        attr->outlined && (s.saved.pen.style & kPenGeometric) ? s.saved.pen.style & kPenShapeMask : 0;
 
     putBackLentAttributes(s);
-    return appendToQueue(source, object);
+    if (!appendToQueue(source, object)) return 0;
+    if (outlineShape == 0 || !(source->extensions & EMFSRC_EXT_OUTLINE_SHAPE)) return 1;
+    // The fill attributes go out again with the next figure when their shape could not.
+    OwnedObject shape(source, GO_OUTLINE_SHAPE);
+    if (shape) shape.as<GoOutlineShape>()->penShape = outlineShape;
+    if (appendToQueue(source, shape)) return 1;
+    s.fillAttrDirty = 1;
+    return 0;
 }
 
 void lendPen(EmfSource* source, u32 style, i32 width, Rgb colour) {
