@@ -1,6 +1,7 @@
 // Record handlers for the bit-block transfers: a cut-out of the source bitmap placed in its destination.
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 
 #include "module/bitmaps/bitmaps.h"
 #include "module/bitmaps/dib_input.h"
@@ -297,6 +298,28 @@ Blit dibBltFields(const u8* p, u32 fixedEnd) {
     return b;
 }
 
+// xformSrc (body offset 44) takes the source rectangle from the source's logical units to the
+// bitmap's pixels. For a host granted turned images an axis-parallel one scales and moves the
+// rectangle; one that turns or shears the source, or is no usable number, is not applied.
+void applySourceTransform(const EmfSource* source, const u8* p, Blit* b) {
+    if (!(source->extensions & EMFSRC_EXT_TURNED_IMAGES)) return;
+    double m[6];
+    for (u32 k = 0; k < 6; ++k) m[k] = readFloat(source, p + 44 + 4 * k);
+    for (double v : m) {
+        if (!std::isfinite(v)) return;
+    }
+    if (m[1] != 0 || m[2] != 0 || m[0] == 0 || m[3] == 0) return;
+    const double x = m[0] * b->srcX + m[4], y = m[3] * b->srcY + m[5];
+    const double cx = m[0] * b->srcCx, cy = m[3] * b->srcCy;
+    for (double v : {x, y, cx, cy}) {
+        if (!(std::fabs(v) < 1e9)) return;
+    }
+    b->srcX = wholeNumber(x);
+    b->srcY = wholeNumber(y);
+    b->srcCx = wholeNumber(cx);
+    b->srcCy = wholeNumber(cy);
+}
+
 // EMR_BITBLT and EMR_STRETCHBLT share their fields up to offBitsSrc; EMR_BITBLT's source
 // extent is its destination's.
 u32 bitBltRecord(EmfSource* source, u32 fixedEnd, bool stretch) {
@@ -306,6 +329,7 @@ u32 bitBltRecord(EmfSource* source, u32 fixedEnd, bool stretch) {
     const u32 dwRop = readU32(p + 32);
     b.srcCx = stretch ? readI32(p + 92) : b.dstCx;
     b.srcCy = stretch ? readI32(p + 96) : b.dstCy;
+    applySourceTransform(source, p, &b);
     AlphaRule rule{};
     if (ropRule(source, dwRop, &rule)) b.alpha = &rule;
     if (b.offBmi >= fixedEnd) return placeBitmap(source, b);
@@ -324,6 +348,7 @@ u32 alphaBlitRecord(EmfSource* source, bool colourKey) {
     Blit b = bltFields(p, kStretchBltEnd);
     b.srcCx = readI32(p + 92);
     b.srcCy = readI32(p + 96);
+    applySourceTransform(source, p, &b);
     constexpr u8 AC_SRC_OVER = 0, AC_SRC_ALPHA = 1;
     AlphaRule rule{0, 255, 0, Rgb{0, 0, 0}};
     if (colourKey) {
@@ -372,6 +397,7 @@ u32 handleMaskBlt(EmfSource* source) {
     Blit b = bltFields(p, kMaskBltEnd);
     b.srcCx = b.dstCx;
     b.srcCy = b.dstCy;
+    applySourceTransform(source, p, &b);
     return finishBlit(source, b);
 }
 

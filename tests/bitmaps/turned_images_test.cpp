@@ -2,6 +2,8 @@
 // parallelogram, as a GO_TURNED_BITMAP placed by its corners.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "module/host/extensions.h"
 #include "tests/support/blit_records.h"
 #include "tests/support/emf_writer.h"
@@ -60,6 +62,52 @@ TEST(TurnedImages, TheCornersPlaceThePicture) {
     EmfWriter upright;
     upright.record(EMR_STRETCHDIBITS, stretchDIBitsBody(10, 10, 20, 10, 0, 0, 2, 1, &picture));
     EXPECT_EQ(placementOf(upright.finish(), EMFSRC_EXT_TURNED_IMAGES, "GO_BITMAP"), "GO_BITMAP left=10 top=930 right=30 bottom=940");
+}
+
+// The body with xformSrc (body offset 44) set to x' = m11 x + dx, y' = m22 y + dy.
+Body withSourceTransform(const Body& body, float m11, float m22, float dx, float dy) {
+    std::vector<std::uint8_t> bytes = body.data();
+    const float m[6] = {m11, 0, 0, m22, dx, dy};
+    std::memcpy(bytes.data() + 44, m, sizeof m);
+    return Body().bytes(bytes);
+}
+
+// The bitmap of the first object, from its width on (its place left out).
+std::string pixelsOf(const Body& stretchBlt, u32 extensions) {
+    EmfWriter w;
+    w.record(EMR_STRETCHBLT, stretchBlt);
+    const Outcome out = runClean(w.finish(), extensions);
+    if (out.objects.empty()) return "";
+    const std::string& line = out.objects[0];
+    return line.find(" width=") == std::string::npos ? line : line.substr(line.find(" width="));
+}
+
+TEST(TurnedImages, TheSourceTransformPicksTheSourcePixels) {
+    const Dib picture = dib24(4, {{kRed, kRed, kBlue, kBlue}});
+    const Body half = stretchBltBody(10, 10, 20, 10, 0x00CC0020, 0, 0, 2, 1, &picture);
+    struct Case {
+        const char* name;
+        Body body;
+        Body same;  // a blit without a source transform that picks the same pixels
+    };
+    const Case cases[] = {
+        {"moved two pixels right: the blue half", withSourceTransform(half, 1, 1, 2, 0),
+         stretchBltBody(10, 10, 20, 10, 0x00CC0020, 2, 0, 2, 1, &picture)},
+        {"twice as many pixels: all four", withSourceTransform(half, 2, 1, 0, 0),
+         stretchBltBody(10, 10, 20, 10, 0x00CC0020, 0, 0, 4, 1, &picture)},
+        {"a turning transform is not applied", [&] {
+             std::vector<std::uint8_t> bytes = half.data();
+             const float m[6] = {0, 1, -1, 0, 2, 0};
+             std::memcpy(bytes.data() + 44, m, sizeof m);
+             return Body().bytes(bytes);
+         }(), half},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pixelsOf(c.body, EMFSRC_EXT_TURNED_IMAGES), pixelsOf(c.same, 0)) << c.name;
+        // Without the bit the transform is not applied: the red half.
+        EXPECT_EQ(pixelsOf(c.body, 0), pixelsOf(half, 0)) << c.name;
+    }
+    EXPECT_NE(pixelsOf(cases[0].same, 0), pixelsOf(half, 0));
 }
 
 TEST(TurnedImages, FailedHostCallsLeaveNothingAllocated) {
