@@ -15,14 +15,25 @@ u8 alphaOf(const DibDescriptor* d, u8 r, u8 g, u8 b, u32 own) {
     return static_cast<u8>(own * d->constantAlpha / 255);
 }
 
-// A finished RGBA pixel of NOTSRCCOPY shows the source's colours inverted.
-void applyInversion(const DibDescriptor* d, u8* row) {
-    if (static_cast<RopEffect>(d->ropEffect) != RopEffect::Invert) return;
+// A finished RGBA pixel of NOTSRCCOPY shows the source's colours inverted; one of the brush
+// through a mask the brush where the source is white (nearer white than black, for a source
+// of other colours) and nothing elsewhere.
+void applyEffect(const DibDescriptor* d, u8* row) {
+    const auto effect = static_cast<RopEffect>(d->ropEffect);
+    if (effect != RopEffect::Invert && effect != RopEffect::PaintWhite) return;
     for (u32 i = 0; i < d->columns; ++i) {
         u8* p = row + 4 * std::size_t{i};
-        p[0] = static_cast<u8>(255 - p[0]);
-        p[1] = static_cast<u8>(255 - p[1]);
-        p[2] = static_cast<u8>(255 - p[2]);
+        if (effect == RopEffect::Invert) {
+            p[0] = static_cast<u8>(255 - p[0]);
+            p[1] = static_cast<u8>(255 - p[1]);
+            p[2] = static_cast<u8>(255 - p[2]);
+            continue;
+        }
+        const bool white = u32{p[0]} + p[1] + p[2] >= 384;
+        p[0] = d->paintColour.red;
+        p[1] = d->paintColour.green;
+        p[2] = d->paintColour.blue;
+        if (!white) p[3] = 0;
     }
 }
 
@@ -75,7 +86,7 @@ i32 rowAlpha(GoBitmapFields* bitmap, u8* row) {
     const i32 result = d->storedRow(bitmap, row);
     if (result >= 0) {
         widenRow(d, bitmap, row);
-        applyInversion(d, row);
+        applyEffect(d, row);
     }
     return result;
 }
@@ -92,6 +103,7 @@ void deliverWithAlpha(GoBitmapFields* bitmap, const AlphaRule& rule) {
     d->colourKeyed = rule.colourKeyed;
     d->keyColour = rule.keyColour;
     d->ropEffect = static_cast<u32>(rule.effect);
+    d->paintColour = rule.paint;
     if (d->alphaFromPixels) d->outRowBytes = 4 * d->columns;
     d->storedRow = bitmap->rowFunction;
     bitmap->width = static_cast<i32>(d->columns);

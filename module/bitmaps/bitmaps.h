@@ -50,7 +50,11 @@ u32 cutDib(EmfSource* source, GoBitmapFields* bitmap, const DibCut& cut);
 // What a raster operation with a source does that alpha can show: SRCAND leaves the destination
 // where the source is white, SRCPAINT and SRCINVERT where it is black, NOTSRCCOPY copies the
 // source inverted.
-enum class RopEffect : u32 { Copy, WhiteClear, BlackClear, Invert };
+// What a raster operation does with its source, shown through alpha: copied; white pixels left
+// out (SRCAND); black ones left out (SRCPAINT, SRCINVERT); inverted (NOTSRCCOPY); or the brush
+// painted where the source is white and nothing where it is black (0xE20746, the brush through
+// a mask, as printer drivers write glyphs).
+enum class RopEffect : u32 { Copy, WhiteClear, BlackClear, Invert, PaintWhite };
 
 // How a bitmap's rows get their alpha: a 32-bit bitmap's own (premultiplied) alpha when
 // fromPixels, times constantAlpha (0 … 255); pixels of keyColour transparent when colourKeyed;
@@ -61,6 +65,7 @@ struct AlphaRule {
     u32 colourKeyed;
     Rgb keyColour;
     RopEffect effect = RopEffect::Copy;
+    Rgb paint{0, 0, 0};  // the brush's colour, for RopEffect::PaintWhite
 };
 // Makes a bitmap that readDib (and cutDib) took deliver RGBA rows (kPixelKindRgba) by the
 // rule, without padding.

@@ -31,6 +31,7 @@ constexpr u32 SRCAND = 0x008800C6;
 constexpr u32 SRCPAINT = 0x00EE0086;
 constexpr u32 SRCINVERT = 0x00660046;
 constexpr u32 NOTSRCCOPY = 0x00330008;
+constexpr u32 DSPDxax = 0x00E20746;  // the brush through the source: D ^ ((D ^ P) & S)
 
 // For a host granted alpha images, the rule that shows what raster operation dwRop does with
 // its source; false when the source is copied (as for a host that did not ask).
@@ -42,9 +43,10 @@ bool ropRule(const EmfSource* source, u32 dwRop, AlphaRule* rule) {
     case SRCPAINT:
     case SRCINVERT: effect = RopEffect::BlackClear; break;
     case NOTSRCCOPY: effect = RopEffect::Invert; break;
+    case DSPDxax: effect = RopEffect::PaintWhite; break;
     default: return false;
     }
-    *rule = AlphaRule{0, 255, 0, Rgb{0, 0, 0}, effect};
+    *rule = AlphaRule{0, 255, 0, Rgb{0, 0, 0}, effect, source->state.saved.brush.colour};
     return true;
 }
 

@@ -42,6 +42,7 @@ struct DibDescriptor {
     u32 colourKeyed;        // pixels of keyColour are transparent
     Rgb keyColour;
     u32 ropEffect;          // a RopEffect
+    Rgb paintColour;        // the brush of RopEffect::PaintWhite
     RowFunction storedRow;
 };
 

@@ -116,9 +116,12 @@ TEST(AlphaImages, RasterOperationsShowTheirEffectThroughAlpha) {
         {"SRCPAINT leaves it where the source is black", 0x00EE0086, {255, 255, 255, 255, 0, 0, 0, 0, 10, 20, 30, 255}},
         {"SRCINVERT leaves it where the source is black", 0x00660046, {255, 255, 255, 255, 0, 0, 0, 0, 10, 20, 30, 255}},
         {"NOTSRCCOPY copies the source inverted", 0x00330008, {0, 0, 0, 255, 255, 255, 255, 255, 245, 235, 225, 255}},
+        {"0xE20746 paints the red brush where the source is white, nothing elsewhere", 0x00E20746,
+         {255, 0, 0, 255, 255, 0, 0, 0, 255, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         EmfWriter w;
+        w.createBrush(1, 0, 255, 0, 0).selectObject(1);
         w.record(EMR_BITBLT, bitBltBody(0, 0, 3, 1, c.rop, 0, 0, &pixels));
         w.record(EMR_STRETCHDIBITS, stretchDIBitsBody(0, 0, 3, 1, 0, 0, 3, 1, &pixels, 0, c.rop));
         const std::vector<std::uint8_t> bytes = w.finish();

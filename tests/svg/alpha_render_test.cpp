@@ -1,5 +1,6 @@
 // `emfsrc svg` of images with alpha, shown in headless Chromium: a half-transparent
-// EMR_ALPHABLEND and a colour-keyed EMR_TRANSPARENTBLT over a blue background.
+// EMR_ALPHABLEND, a colour-keyed EMR_TRANSPARENTBLT, a mask pair and a brush through a mask
+// over a blue background.
 #include <gtest/gtest.h>
 
 #include "tests/support/blit_records.h"
@@ -30,6 +31,11 @@ std::vector<std::uint8_t> drawing() {
     const Dib icon = dib24(4, {{k, k, k, k}, {k, r, r, k}, {k, r, r, k}, {k, k, k, k}});
     w.record(EMR_STRETCHBLT, stretchBltBody(50, 170, 120, 120, 0x008800C6, 0, 0, 4, 4, &mask));
     w.record(EMR_STRETCHBLT, stretchBltBody(50, 170, 120, 120, 0x00EE0086, 0, 0, 4, 4, &icon));
+    // A glyph as printer drivers write one: the red brush through a one-bit mask, white where
+    // the glyph is.
+    const Dib glyph = dib1(4, {0, 0, 0}, {255, 255, 255}, {{0, 0, 0, 0}, {0, 1, 1, 0}, {0, 1, 1, 0}, {0, 0, 0, 0}});
+    w.createBrush(3, BS_SOLID, 255, 0, 0).selectObject(3);
+    w.record(EMR_STRETCHBLT, stretchBltBody(250, 170, 120, 120, 0x00E20746, 0, 0, 4, 4, &glyph));
     return w.finish();
 }
 
@@ -45,6 +51,8 @@ TEST_F(AlphaRender, HalfTransparentAndKeyedImagesShowWhatLiesBelow) {
         {275, 100, 0, 0, 255, "the keyed image's transparent half"},
         {110, 230, 255, 0, 0, "the icon of the mask pair"},
         {65, 185, 0, 0, 255, "round the icon, inside the mask pair's rectangle"},
+        {310, 230, 255, 0, 0, "the glyph, in the brush's red"},
+        {265, 185, 0, 0, 255, "round the glyph"},
     }, 24);
 }
 
