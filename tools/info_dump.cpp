@@ -20,26 +20,29 @@ namespace emfsrc {
 namespace {
 
 const char kInfoHelp[] =
-    "usage: emfsrc info [--json] [--base-objects] FILE\n"
+    "usage: emfsrc info [--json] [--base-objects] [--emfplus=on|off] FILE\n"
     "Prints the page frame, the page size in inches and millimetres, the number of graphic\n"
     "objects of each type, the records that could not be read and the records that were read\n"
     "but not drawn, by type. FILE '-' reads standard input.\n"
     "  -J, --json          one JSON object instead of lines of text\n"
     "  -B, --base-objects  count the base catalogue's objects only (no clip shapes)\n"
+    "  --emfplus=off       count the GDI records' objects, not the EMF+ records' (on: the default)\n"
     "  -h, --help          this text\n"
     "Exit status: 0 success, 1 the file could not be read to its end, 2 a usage error.\n";
 
 const char kDumpHelp[] =
-    "usage: emfsrc dump [--json] [--base-objects] FILE\n"
+    "usage: emfsrc dump [--json] [--base-objects] [--emfplus=on|off] FILE\n"
     "Prints every graphic object with its fields, one per line. FILE '-' reads standard input.\n"
     "  -J, --json          each line is one JSON object whose \"type\" is the object's GO_ name\n"
     "  -B, --base-objects  the base catalogue's objects only (no clip shapes)\n"
+    "  --emfplus=off       the GDI records' objects, not the EMF+ records' (on: the default)\n"
     "  -h, --help          this text\n"
     "Exit status: 0 success, 1 the file could not be read to its end, 2 a usage error.\n";
 
 const option kOptions[] = {
     {"json", no_argument, nullptr, 'J'},
     {"base-objects", no_argument, nullptr, 'B'},
+    {"emfplus", required_argument, nullptr, 'E'},
     {"help", no_argument, nullptr, 'h'},
     {nullptr, 0, nullptr, 0},
 };
@@ -60,6 +63,10 @@ std::optional<int> readArguments(const char* command, const char* help, int argc
             args->json = true;
         } else if (c == 'B') {
             args->extensions = 0;
+        } else if (c == 'E') {
+            if (!readEmfPlusOption(optarg, &args->extensions)) {
+                return usageError(command, "--emfplus takes on or off", help, std::cerr);
+            }
         } else if (c == 'h') {
             return writeStandardOutput(help) ? 0 : 1;
         } else {

@@ -46,4 +46,13 @@ int optionError(const char* command, int result, char** argv, const char* help, 
     return usageError(command, reason.c_str(), help, err);
 }
 
+bool readEmfPlusOption(const char* value, u32* extensions) {
+    const std::string v = value ? value : "";
+    if (v == "off") {
+        *extensions &= ~u32{EMFSRC_EXT_EMFPLUS};
+        return true;
+    }
+    return v == "on";
+}
+
 }  // namespace emfsrc

@@ -4,6 +4,8 @@
 #include <getopt.h>
 #include <iosfwd>
 
+#include "module/host/extensions.h"
+
 namespace emfsrc {
 
 // Starts a fresh getopt_long scan over argv (argv[0] is the subcommand's name).
@@ -15,5 +17,9 @@ int optionError(const char* command, int result, char** argv, const char* help, 
 
 // Writes the usage line of help (its first line) after an optional reason; returns 2.
 int usageError(const char* command, const char* reason, const char* help, std::ostream& err);
+
+// The value of --emfplus: "off" takes EMF+ drawing out of *extensions, "on" leaves them as they
+// are; false for any other value.
+bool readEmfPlusOption(const char* value, u32* extensions);
 
 }  // namespace emfsrc

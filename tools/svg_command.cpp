@@ -37,6 +37,7 @@ const char kSvgHelp[] =
     "  -q, --quiet          do not report records that were read but not drawn, nor progress\n"
     "  -B, --base-objects   draw from the base catalogue's objects only: a clip is then its\n"
     "                       bounding rectangle\n"
+    "      --emfplus=off    draw a file's GDI records, not its EMF+ records (on: the default)\n"
     "  -h, --help           this text\n"
     "A regular output file is written beside its destination and moved into place only when\n"
     "the conversion succeeded; a device or FIFO is written directly, a symbolic link through.\n"
@@ -49,6 +50,7 @@ const option kOptions[] = {
     {"gzip", no_argument, nullptr, 'z'},
     {"quiet", no_argument, nullptr, 'q'},
     {"base-objects", no_argument, nullptr, 'B'},
+    {"emfplus", required_argument, nullptr, 'E'},
     {"help", no_argument, nullptr, 'h'},
     {nullptr, 0, nullptr, 0},
 };
@@ -153,6 +155,11 @@ std::optional<int> readRequest(int argc, char** argv, Request* request) {
         case 'z': request->settings.gzip = true; break;
         case 'q': request->settings.quiet = true; break;
         case 'B': request->settings.extensions = 0; break;
+        case 'E':
+            if (!readEmfPlusOption(optarg, &request->settings.extensions)) {
+                return usageError("svg", "--emfplus takes on or off", kSvgHelp, std::cerr);
+            }
+            break;
         case 'h': return writeStandardOutput(kSvgHelp) ? 0 : 1;
         default: return optionError("svg", c, argv, kSvgHelp, std::cerr);
         }

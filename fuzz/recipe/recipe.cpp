@@ -274,6 +274,43 @@ void gradientFill(Steps& in, EmfWriter& w) {
     w.record(EMR_GRADIENTFILL, b);
 }
 
+void emfPlus(Steps& in, EmfWriter& w) {
+    // An EMR_GDICOMMENT of EMF+ records: the header now and then, then records of the types the
+    // reader knows (or any), each with its flags and a few bytes of data; now and then a size
+    // that does not fit.
+    static constexpr std::uint16_t kTypes[] = {0x4001, 0x4002, 0x4008, 0x4009, 0x400A, 0x400B, 0x400C, 0x400D,
+                                               0x400E, 0x400F, 0x4014, 0x4015, 0x4025, 0x4026, 0x4027, 0x4028,
+                                               0x4029, 0x402A, 0x402B, 0x402C, 0x402D, 0x402E, 0x402F, 0x4030};
+    Body records;
+    const std::uint32_t count = 1 + in.u8() % 6;
+    for (std::uint32_t k = 0; k < count; ++k) {
+        const std::uint8_t pick = in.u8();
+        const std::uint16_t type = pick < 240 ? kTypes[pick % std::size(kTypes)] : in.u16();
+        const std::uint16_t flags = in.u16();
+        Body data;
+        const std::uint32_t n = in.u8() % 64;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const std::uint8_t b = in.u8();
+            // Small counts and ids, and floats, are what the records mostly hold.
+            if (b < 32) {
+                data.u32(b);
+                i += 3;
+            } else if (b < 64) {
+                data.f32(in.real());
+                i += 3;
+            } else {
+                data.u8(b);
+            }
+        }
+        const auto dataSize = static_cast<std::uint32_t>(data.size());
+        const bool wrongSize = in.u8() == 255;
+        records.u16(type).u16(flags).u32(wrongSize ? in.u32() : 12 + dataSize).u32(dataSize).bytes(data.data());
+    }
+    Body body;
+    body.u32(static_cast<std::uint32_t>(4 + records.size())).u32(0x2B464D45).bytes(records.data());
+    w.record(EMR_GDICOMMENT, body);
+}
+
 void raw(Steps& in, EmfWriter& w) {
     const std::uint32_t type = 2 + in.u8() % 120;
     Body b;
@@ -308,7 +345,7 @@ std::vector<std::uint8_t> metafileOf(const std::uint8_t* data, std::size_t size)
             break;
         }
         case 14: blit(in, w); break;
-        default: raw(in, w); break;
+        default: in.u8() & 1 ? raw(in, w) : emfPlus(in, w); break;
         }
     }
     return w.finish();

@@ -11,7 +11,7 @@ namespace emfsrc::recipe {
 // 0), and appends one or a few well-formed records: object creation of every kind with
 // handles over a small range and bodies of many sizes, deletion and selection, figures, paths
 // and curves, saved states, transforms from a table of extreme values, clips, text, gradients,
-// blits, and now and then a record of any type with arbitrary bytes. So random bytes make long, valid
+// blits, EMF+ records in comments, and now and then a record of any type with arbitrary bytes. So random bytes make long, valid
 // sequences of the records whose interplay the reader must survive.
 std::vector<std::uint8_t> metafileOf(const std::uint8_t* data, std::size_t size);
 

@@ -2,6 +2,7 @@
 #include "module/frame/frame.h"
 #include "module/record/host_owned.h"
 #include "module/bitmaps/bitmaps.h"
+#include "module/emfplus/emfplus.h"
 #include "module/geometry/geometry.h"
 #include "module/objects/objects.h"
 #include "module/state/clip_objects.h"
@@ -107,7 +108,7 @@ constexpr DispatchEntry kDispatchTable[kRecordTypeCount] = {
     {EMR_SELECTCLIPPATH,           handleSelectClipPath},
     {EMR_ABORTPATH,                handleAbortPath},
     {EMR_RESERVED_69,              skipRecordRest},
-    {EMR_GDICOMMENT,               skipRecordRest},
+    {EMR_GDICOMMENT,               handleGdiComment},
     {EMR_FILLRGN,                  handleFillRgn},
     {EMR_FRAMERGN,                 kPending},
     {EMR_INVERTRGN,                handleInvertRgn},

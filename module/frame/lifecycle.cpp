@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "module/frame/frame.h"
+#include "module/emfplus/emfplus.h"
 #include "module/state/numeric.h"
 #include "module/geometry/geometry.h"
 #include "module/objects/objects.h"
@@ -73,6 +74,7 @@ u32 restartSource(EmfSource* source, u32 mode) {
     }
     reportPage(source);
     if (source->firstStart == 0) releaseState(source);
+    releasePlusState(source);
     initDrawState(source);
     source->undrawn = UndrawnRecords{};
     source->objectsAsked = 0;
@@ -87,6 +89,7 @@ void releaseState(EmfSource* source) {
     discardPath(source);
     if (source->outputQueue) host->destroyQueue(host, &source->outputQueue);
     releasePatternTable(source);
+    releasePlusState(source);
 }
 
 }  // namespace emfsrc

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "module/bitmaps/dib_scratch.h"
+#include "module/emfplus/plus_state.h"
 #include "module/geometry/path_store.h"
 #include "module/host/instance_head.h"
 #include "module/objects/object_table.h"
@@ -31,6 +32,9 @@ struct EmfSource {
     // Bytes the stream has given since the last rewind (what was passed over by seeking is
     // not counted): what the file has shown to be, for work bounded by its size.
     std::uint64_t streamBytesRead;
+    // Where the stream stands, bytes from its start, as the reads and seeks since the last
+    // rewind moved it.
+    std::uint64_t streamPosition;
 
     GraphicObject* outputQueue;
 
@@ -44,6 +48,7 @@ struct EmfSource {
     PatternTable patterns;
     PathStore path;
     DibScratch dib;
+    PlusState plus;  // EMF+ drawing, for hosts granted EMFSRC_EXT_EMFPLUS
 
     // Records passed over without drawing, by type; zeroed at every start and rewind.
     UndrawnRecords undrawn;

@@ -12,6 +12,7 @@ u32 streamRead(EmfSource* source, u8* destination, u32 count) {
     u32 got = stream->read(stream, destination, count);
     if (got > count) got = count;
     source->streamBytesRead += got;
+    source->streamPosition += got;
     return got;
 }
 
@@ -22,6 +23,7 @@ u32 seekForward(EmfSource* source, u32 distance) {
     do {
         u32 step = distance > static_cast<u32>(INT32_MAX) ? static_cast<u32>(INT32_MAX) : distance;
         if (!stream->seek(stream, static_cast<i32>(step), kSeekFromCurrent)) return 0;
+        source->streamPosition += step;
         distance -= step;
     } while (distance > 0);
     return 1;
@@ -83,6 +85,7 @@ u32 rewindRecordStream(EmfSource* source) {
     source->recordsRead = 0;
     source->endedBeforeEof = 0;
     source->streamBytesRead = 0;
+    source->streamPosition = 0;
     u32 got = streamRead(source, source->readBuffer, kReadChunk);
     source->cursor.readPtr = source->readBuffer;
     source->cursor.readEnd = source->readBuffer + got;

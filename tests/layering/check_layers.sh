@@ -21,7 +21,8 @@ cd "$root"
 #
 # Within the module the floors are, from the bottom: host (the blocks the host sees, valid C,
 # with emfsrc.h and inspect.h beside it), the instance header, record, state, objects,
-# geometry and bitmaps side by side, text over geometry, and frame on top. The instance header
+# geometry and bitmaps side by side, text over geometry, emfplus over geometry and text (it draws
+# through their builders), and frame on top. The instance header
 # gathers each subsystem's plain data (exactly the headers listed for it) and is included from
 # every floor over host. Objects reach up once, for the DIB reader that pattern brushes need.
 # Outside the module, standalone, dump, svg and tools use only what the module publishes for
@@ -32,7 +33,7 @@ module/emfsrc.h     module/host/
 module/inspect.h    module/host/
 module/instance/    module/host/instance_head.h module/record/record_cursor.h module/record/undrawn_records.h
 module/instance/    module/state/draw_state.h module/objects/object_table.h module/objects/pattern_table.h
-module/instance/    module/geometry/path_store.h module/bitmaps/dib_scratch.h
+module/instance/    module/geometry/path_store.h module/bitmaps/dib_scratch.h module/emfplus/plus_state.h
 module/record/      module/host/ module/inspect.h module/instance/
 module/state/       module/host/ module/inspect.h module/instance/ module/record/
 module/objects/     module/host/ module/inspect.h module/instance/ module/record/ module/state/
@@ -41,6 +42,8 @@ module/geometry/    module/host/ module/inspect.h module/instance/ module/record
 module/bitmaps/     module/host/ module/inspect.h module/instance/ module/record/ module/state/ module/objects/
 module/text/        module/host/ module/inspect.h module/instance/ module/record/ module/state/ module/objects/
 module/text/        module/geometry/
+module/emfplus/     module/host/ module/inspect.h module/instance/ module/record/ module/state/ module/objects/
+module/emfplus/     module/geometry/ module/bitmaps/ module/text/
 module/frame/       module/
 standalone/         module/host/ module/emfsrc.h module/inspect.h
 dump/               module/host/ module/emfsrc.h module/inspect.h standalone/

@@ -1,6 +1,8 @@
 // Small metafiles built to make the reader, the dump or the SVG writer spend far more than their size.
 #include "tests/support/hostile_files.h"
 
+#include "tests/support/emfplus_records.h"
+
 #include "tests/support/emf_writer.h"
 
 namespace emfsrc::test {
@@ -177,6 +179,31 @@ Bytes manySmallGradients(std::uint32_t count) {
     return w.finish();
 }
 
+// An EMF+ path of many Béziers, filled and stroked by many short records: each would cost the
+// whole path's points.
+Bytes emfPlusPathDrawnOften(std::uint32_t draws) {
+    EmfWriter w;
+    std::vector<std::pair<float, float>> points{{0, 0}};
+    std::vector<std::uint8_t> types{0};
+    for (int k = 0; k < 3000; ++k) {
+        const float x = float(k % 100) * 10, y = float(k / 100) * 10;
+        points.insert(points.end(), {{x + 3, y + 900}, {x + 6, y - 900}, {x + 9, y}});
+        types.insert(types.end(), {3, 3, 3});
+    }
+    plusComment(w, {plusHeader(), plusObject(1, 3, plusPath(points, types)), plusObject(2, 2, plusPen(1, 0xFF000000))});
+    std::vector<PlusRecord> records;
+    for (std::uint32_t k = 0; k < draws; ++k) {
+        records.push_back(k % 2 ? plusDrawPath(1, 2) : plusFillPath(1, 0xFFFF0000));
+        if (records.size() == 1000) {
+            plusComment(w, records);
+            records.clear();
+        }
+    }
+    records.push_back(plusEndOfFile());
+    plusComment(w, records);
+    return w.finish();
+}
+
 std::vector<HostileFile> hostileFiles() {
     return {
         {"pattern-brushes", manyLargePatternBrushes(700)},
@@ -195,6 +222,7 @@ std::vector<HostileFile> hostileFiles() {
         {"angle-arcs-of-huge-sweep", angleArcsOfHugeSweep(100000)},
         {"clip-churn", clipChurn(200000)},
         {"many-small-gradients", manySmallGradients(20000)},
+        {"emfplus-path-drawn-often", emfPlusPathDrawnOften(100000)},
     };
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/emf_writer.h"
+#include "tests/support/emfplus_records.h"
 #include "tests/support/sample_drawing.h"
 #include "tests/tools/cli_run.h"
 
@@ -45,6 +46,24 @@ TEST(Cli, InfoReportsPageAndObjectCounts) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("GO_CLIP 2"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("GO_CLIP_"), std::string::npos) << r.out;
+}
+
+TEST(Cli, EmfPlusRecordsAreDrawnUnlessTurnedOff) {
+    std::string path = tempPath("emfplus.emf");
+    EmfWriter w;
+    plusComment(w, {plusHeader(), plusFillRects(0xFFFF0000, {{0, 0, 5, 5}}), plusEndOfFile()});
+    writeFile(path, w.finish());
+    CliRun r = run("info " + path);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("GO_POLYGON 1"), std::string::npos) << r.out;
+    for (const char* off : {"--emfplus=off", "-B"}) {
+        r = run(std::string("info ") + off + " " + path);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.find("GO_POLYGON"), std::string::npos) << off << ": " << r.out;
+    }
+    r = run("svg --emfplus=sometimes " + path + " -o -");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--emfplus takes on or off"), std::string::npos) << r.err;
 }
 
 TEST(Cli, DumpJsonLines) {

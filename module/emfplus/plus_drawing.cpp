@@ -1,0 +1,182 @@
+// The EMF+ drawing records drawn so far: Clear, FillRects, DrawRects, FillPolygon, DrawLines,
+// FillEllipse, DrawEllipse, FillPath and DrawPath, as filled polygons and polylines. Every other
+// drawing record is counted as not drawn.
+#include <cstdint>
+
+#include "module/emfplus/plus_parts.h"
+#include "module/geometry/solid_pieces.h"
+
+namespace emfsrc {
+
+namespace {
+
+constexpr u32 kClear = 0x4009, kFillRects = 0x400A, kDrawRects = 0x400B, kFillPolygon = 0x400C,
+              kDrawLines = 0x400D, kFillEllipse = 0x400E, kDrawEllipse = 0x400F, kFillPath = 0x4014,
+              kDrawPath = 0x4015;
+// The points the drawing records of a file may make: kStartPoints, and kPointsPerByte more for
+// each byte the file has given so far. A path object drawn over and over costs its points each
+// time, so without this a few bytes could make unbounded output. One record makes at most
+// kMaxRecordPoints.
+constexpr std::uint64_t kStartPoints = 65536, kPointsPerByte = 4;
+constexpr u32 kMaxRecordPoints = 1u << 20;
+constexpr u32 kColourFlag = 0x8000;      // S: the brush is an ARGB colour
+constexpr u32 kCompressedFlag = 0x4000;  // C: 16-bit integer coordinates
+constexpr u32 kClosedFlag = 0x2000;      // L: DrawLines joins its last point to its first
+constexpr u32 kRelativeFlag = 0x0800;    // P: relative points
+
+// A rectangle x, y, width, height, in 16-bit integers or floats.
+void readRect(PlusData& d, bool compressed, double r[4]) {
+    for (int k = 0; k < 4; ++k) r[k] = compressed ? double(d.i16le()) : d.f32();
+}
+
+PlusPoint readPoint(PlusData& d, u32 flags, PlusPoint last) {
+    if (flags & kRelativeFlag) {
+        const double dx = d.relative(), dy = d.relative();
+        return PlusPoint{last.x + dx, last.y + dy};
+    }
+    if (flags & kCompressedFlag) return PlusPoint{double(d.i16le()), double(d.i16le())};
+    return PlusPoint{d.f32(), d.f32()};
+}
+
+// The rectangles of a FillRects or DrawRects record as closed figures.
+u32 rectFigures(EmfSource* source, PlusData& d, u32 flags, PlusFigures& f) {
+    const u32 count = d.u32le();
+    const u32 each = flags & kCompressedFlag ? 8 : 16;
+    if (d.failed() || count > d.left() / each) {
+        d.fail();
+        return 1;
+    }
+    for (u32 k = 0; k < count; ++k) {
+        double r[4];
+        readRect(d, flags & kCompressedFlag, r);
+        const PlusPoint corners[4] = {{r[0], r[1]}, {r[0] + r[2], r[1]}, {r[0] + r[2], r[1] + r[3]}, {r[0], r[1] + r[3]}};
+        if (!startFigure(source, f)) return 0;
+        for (const PlusPoint& c : corners) {
+            if (!addPoint(source, f, plusToOutput(source, c))) return 0;
+        }
+        closeFigure(f);
+    }
+    return 1;
+}
+
+u32 pointFigure(EmfSource* source, PlusData& d, u32 flags, PlusFigures& f) {
+    const u32 count = d.u32le();
+    if (d.failed() || count > d.left() / 2) {
+        d.fail();
+        return 1;
+    }
+    if (!startFigure(source, f)) return 0;
+    PlusPoint last{0, 0};
+    for (u32 k = 0; k < count && !d.failed(); ++k) {
+        last = readPoint(d, flags, last);
+        if (!addPoint(source, f, plusToOutput(source, last))) return 0;
+    }
+    return 1;
+}
+
+u32 ellipseFigure(EmfSource* source, PlusData& d, u32 flags, PlusFigures& f) {
+    double r[4];
+    readRect(d, flags & kCompressedFlag, r);
+    return d.failed() ? 1 : addEllipse(source, f, r[0], r[1], r[2], r[3]);
+}
+
+// The figures of the record, then its fill or its stroke.
+u32 draw(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* drawn) {
+    PlusFigures f;
+    PlusState& s = source->plus;
+    const std::uint64_t allowed = kStartPoints + kPointsPerByte * source->streamBytesRead;
+    const std::uint64_t left = allowed > s.pointsMade ? allowed - s.pointsMade : 0;
+    f.pointLimit = left < kMaxRecordPoints ? static_cast<u32>(left) : kMaxRecordPoints;
+    // After a record found too few points left, the next ones wait for more of the file: the
+    // work of a record that cannot be drawn is spent once for each read of the stream at most.
+    if (f.pointLimit == 0 || s.pointsShortAt == source->streamBytesRead + 1) {
+        *drawn = false;
+        return 1;
+    }
+    struct Release {
+        EmfSource* source;
+        PlusFigures& f;
+        ~Release() { releaseFigures(source, f); }
+    } release{source, f};
+    const bool fills = type == kFillRects || type == kFillPolygon || type == kFillEllipse || type == kFillPath;
+    Rgb colour{0, 0, 0};
+    PlusPen pen{};
+    if (fills) {
+        const u32 brush = d.u32le();
+        if (d.failed()) return 1;
+        // A brush that shows nothing (transparent, or one not drawn yet) draws nothing.
+        if (!plusFillColour(source, flags & kColourFlag, brush, &colour)) {
+            *drawn = false;
+            return 1;
+        }
+    } else {
+        const u32 penId = type == kDrawPath ? d.u32le() : flags & 0xFF;
+        if (d.failed()) return 1;
+        if (!plusPenOf(source, penId, &pen)) {
+            *drawn = false;
+            return 1;
+        }
+    }
+    u32 ok = 1;
+    switch (type) {
+    case kFillRects:
+    case kDrawRects: ok = rectFigures(source, d, flags, f); break;
+    case kFillPolygon: ok = pointFigure(source, d, flags, f); break;
+    case kDrawLines:
+        ok = pointFigure(source, d, flags, f);
+        if (flags & kClosedFlag) closeFigure(f);
+        break;
+    case kFillEllipse:
+    case kDrawEllipse: ok = ellipseFigure(source, d, flags, f); break;
+    case kFillPath:
+    case kDrawPath: {
+        const PlusObject* path = plusObjectOf(source, flags & 0xFF, kPlusPath);
+        if (!path) {
+            *drawn = false;
+            return 1;
+        }
+        bool usable = true;
+        ok = addPath(source, f, path->data, path->size, &usable);
+        if (!usable) *drawn = false;
+        break;
+    }
+    default: break;
+    }
+    if (!ok) return 0;
+    if (d.failed()) return 1;
+    // A record that would make more points than the file may is not drawn.
+    if (f.overflowed) {
+        s.pointsShortAt = source->streamBytesRead + 1;
+        *drawn = false;
+        return 1;
+    }
+    s.pointsMade += f.pointCount;
+    return fills ? fillFigures(source, f, colour) : strokeFigures(source, f, pen);
+}
+
+}  // namespace
+
+u32 drawPlusRecord(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* drawn) {
+    switch (type) {
+    case kClear: {
+        const u32 argb = d.u32le();
+        Rgb colour;
+        if (d.failed() || !plusFillColour(source, true, argb, &colour)) return 1;
+        const Rect& frame = source->head.params->pageFrame;
+        const Point page[4] = {{frame.left, frame.top}, {frame.right, frame.top}, {frame.right, frame.bottom},
+                               {frame.left, frame.bottom}};
+        return emitSolidFill(source, colour) && queuePolygon(source, page, 4);
+    }
+    case kFillRects:
+    case kDrawRects:
+    case kFillPolygon:
+    case kDrawLines:
+    case kFillEllipse:
+    case kDrawEllipse:
+    case kFillPath:
+    case kDrawPath: return draw(source, type, flags, d, drawn);
+    default: *drawn = false; return 1;
+    }
+}
+
+}  // namespace emfsrc

@@ -1,0 +1,319 @@
+// EMF+ coordinates and figures: the record data reader, world to output coordinates, figures
+// built from rectangles, points, Béziers, ellipses and paths, and their fills and strokes as
+// base objects.
+#include <cmath>
+#include <cstring>
+
+#include "module/emfplus/plus_parts.h"
+#include "module/geometry/solid_pieces.h"
+#include "module/record/host_owned.h"
+#include "module/record/record.h"
+#include "module/state/numeric.h"
+
+namespace emfsrc {
+
+namespace {
+
+// A Bézier is drawn as at most this many line pieces, one for each few output units of its
+// control polygon: the points a record makes stay in proportion to its bytes.
+constexpr u32 kMaxBezierPieces = 16;
+constexpr double kUnitsPerBezierPiece = 4;
+// A four-Bézier ellipse's control distance, for a quarter of a unit circle.
+constexpr double kKappa = 0.5522847498307936;
+
+constexpr u32 kUnitDisplay = 1, kUnitPixel = 2, kUnitPoint = 3, kUnitInch = 4, kUnitDocument = 5, kUnitMillimetre = 6;
+
+double unitFactor(u32 unit, double dpi) {
+    switch (unit) {
+    case kUnitPoint: return dpi / 72;
+    case kUnitInch: return dpi;
+    case kUnitDocument: return dpi / 300;
+    case kUnitMillimetre: return dpi / 25.4;
+    case kUnitDisplay:
+    case kUnitPixel:
+    default: return 1;
+    }
+}
+
+u32 grow(EmfSource* source, void** block, u32* capacity, u32 needed, u32 itemBytes) {
+    if (needed <= *capacity) return 1;
+    u32 next = *capacity ? *capacity : 16;
+    while (next < needed) {
+        if (next > UINT32_MAX / 2 / itemBytes) return 0;
+        next *= 2;
+    }
+    HostServices* host = hostOf(source);
+    void* moved = *block ? host->resize(host, *block, next * itemBytes) : host->allocate(host, next * itemBytes);
+    if (!moved) return 0;
+    *block = moved;
+    *capacity = next;
+    return 1;
+}
+
+}  // namespace
+
+u32 PlusData::u32le() {
+    if (!has(4)) {
+        failed_ = true;
+        at_ = size_;
+        return 0;
+    }
+    const u32 v = readU32(data_ + at_);
+    at_ += 4;
+    return v;
+}
+
+i32 PlusData::i16le() {
+    if (!has(2)) {
+        failed_ = true;
+        at_ = size_;
+        return 0;
+    }
+    const i32 v = readS16(data_ + at_);
+    at_ += 2;
+    return v;
+}
+
+u8 PlusData::byte() {
+    if (!has(1)) {
+        failed_ = true;
+        return 0;
+    }
+    return data_[at_++];
+}
+
+double PlusData::f32() {
+    if (!has(4)) {
+        failed_ = true;
+        at_ = size_;
+        return 0;
+    }
+    const double v = readFloat(source_, data_ + at_);
+    at_ += 4;
+    return v;
+}
+
+double PlusData::relative() {
+    const u8 first = byte();
+    if (first & 0x80) {
+        const i32 wide = (i32(first & 0x7F) << 8) | byte();
+        return wide >= 0x4000 ? wide - 0x8000 : wide;
+    }
+    return first >= 0x40 ? i32(first) - 0x80 : first;
+}
+
+bool PlusData::skip(u32 n) {
+    if (!has(n)) {
+        failed_ = true;
+        at_ = size_;
+        return false;
+    }
+    at_ += n;
+    return true;
+}
+
+Point plusToOutput(const EmfSource* source, PlusPoint p) {
+    const PlusState& s = source->plus;
+    const double* m = s.world.m;
+    const double x = m[0] * p.x + m[2] * p.y + m[4], y = m[1] * p.x + m[3] * p.y + m[5];
+    const double devX = x * unitFactor(s.pageUnit, s.dpiX) * s.pageScale;
+    const double devY = y * unitFactor(s.pageUnit, s.dpiY) * s.pageScale;
+    // Device y turned over within the page frame, as GDI drawing is.
+    const Rect& frame = source->head.params->pageFrame;
+    return Point{roundToWhole(devX), roundToWhole(double(frame.top) + double(frame.bottom) - devY)};
+}
+
+double plusLineScale(const EmfSource* source) {
+    const PlusState& s = source->plus;
+    const double* m = s.world.m;
+    const double area = std::fabs(m[0] * m[3] - m[1] * m[2]);
+    return std::sqrt(area) * unitFactor(s.pageUnit, s.dpiX) * s.pageScale;
+}
+
+double plusUnitScale(const EmfSource* source, u32 unit) {
+    return unitFactor(unit, source->plus.dpiX);
+}
+
+void releaseFigures(EmfSource* source, PlusFigures& f) {
+    HostServices* host = hostOf(source);
+    if (f.points) host->free(host, f.points);
+    if (f.starts) host->free(host, f.starts);
+    if (f.closed) host->free(host, f.closed);
+    f = PlusFigures{};
+}
+
+u32 startFigure(EmfSource* source, PlusFigures& f) {
+    u32 capacity = f.figureCapacity;
+    void* starts = f.starts;
+    if (!grow(source, &starts, &capacity, f.figureCount + 1, 4)) return 0;
+    f.starts = static_cast<u32*>(starts);
+    capacity = f.figureCapacity;
+    void* closed = f.closed;
+    if (!grow(source, &closed, &capacity, f.figureCount + 1, 4)) return 0;
+    f.closed = static_cast<u32*>(closed);
+    f.figureCapacity = capacity;
+    f.starts[f.figureCount] = f.pointCount;
+    f.closed[f.figureCount] = 0;
+    ++f.figureCount;
+    return 1;
+}
+
+u32 addPoint(EmfSource* source, PlusFigures& f, Point p) {
+    if (f.pointCount >= f.pointLimit) {
+        f.overflowed = true;
+        return 1;
+    }
+    if (f.figureCount == 0 && !startFigure(source, f)) return 0;
+    void* points = f.points;
+    if (!grow(source, &points, &f.pointCapacity, f.pointCount + 1, sizeof(Point))) return 0;
+    f.points = static_cast<Point*>(points);
+    f.points[f.pointCount++] = p;
+    return 1;
+}
+
+void closeFigure(PlusFigures& f) {
+    if (f.figureCount > 0) f.closed[f.figureCount - 1] = 1;
+}
+
+u32 addBezier(EmfSource* source, PlusFigures& f, PlusPoint p0, PlusPoint p1, PlusPoint p2, PlusPoint p3) {
+    const Point a = plusToOutput(source, p0), b = plusToOutput(source, p1), c = plusToOutput(source, p2),
+                d = plusToOutput(source, p3);
+    const double length = std::hypot(double(b.x) - a.x, double(b.y) - a.y) + std::hypot(double(c.x) - b.x, double(c.y) - b.y) +
+                          std::hypot(double(d.x) - c.x, double(d.y) - c.y);
+    double wanted = std::ceil(length / kUnitsPerBezierPiece);
+    if (!(wanted >= 1)) wanted = 1;
+    const u32 pieces = wanted < kMaxBezierPieces ? static_cast<u32>(wanted) : kMaxBezierPieces;
+    for (u32 k = 1; k <= pieces; ++k) {
+        const double t = double(k) / pieces, u = 1 - t;
+        const double w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;
+        const PlusPoint q{w0 * p0.x + w1 * p1.x + w2 * p2.x + w3 * p3.x, w0 * p0.y + w1 * p1.y + w2 * p2.y + w3 * p3.y};
+        if (!addPoint(source, f, plusToOutput(source, q))) return 0;
+        if (f.overflowed) return 1;
+    }
+    return 1;
+}
+
+u32 addEllipse(EmfSource* source, PlusFigures& f, double x, double y, double w, double h) {
+    const double cx = x + w / 2, cy = y + h / 2, rx = w / 2, ry = h / 2;
+    const double kx = rx * kKappa, ky = ry * kKappa;
+    if (!startFigure(source, f) || !addPoint(source, f, plusToOutput(source, {cx + rx, cy}))) return 0;
+    const PlusPoint q[13] = {{cx + rx, cy},      {cx + rx, cy + ky}, {cx + kx, cy + ry}, {cx, cy + ry},
+                             {cx - kx, cy + ry}, {cx - rx, cy + ky}, {cx - rx, cy},      {cx - rx, cy - ky},
+                             {cx - kx, cy - ry}, {cx, cy - ry},      {cx + kx, cy - ry}, {cx + rx, cy - ky},
+                             {cx + rx, cy}};
+    for (u32 k = 0; k < 12; k += 3) {
+        if (!addBezier(source, f, q[k], q[k + 1], q[k + 2], q[k + 3])) return 0;
+    }
+    closeFigure(f);
+    return 1;
+}
+
+u32 addPath(EmfSource* source, PlusFigures& f, const u8* path, u32 size, bool* usable) {
+    constexpr u32 kCompressed = 0x4000, kRunLengthTypes = 0x1000, kRelative = 0x0800;
+    constexpr u32 kStart = 0, kLine = 1, kBezier = 3, kCloses = 0x80;
+    PlusData d(source, path, size);
+    d.u32le();  // version
+    const u32 count = d.u32le(), flags = d.u32le();
+    *usable = false;
+    if (d.failed()) return 1;
+    // Every point takes two bytes at least (a relative one), so the count is bounded by the
+    // bytes, and so is what is allocated for it.
+    if (count > d.left() / 2) return 1;
+    *usable = true;
+    if (count == 0) return 1;
+    // Each three points make one at least: a path the budget cannot hold is not decoded.
+    if (count / 3 > f.pointLimit - f.pointCount) {
+        f.overflowed = true;
+        return 1;
+    }
+    HostServices* host = hostOf(source);
+    OwnedBlock block(host, host->allocate(host, count * sizeof(PlusPoint)));
+    OwnedBlock typeBlock(host, host->allocate(host, count));
+    if (!block || !typeBlock) return 0;
+    PlusPoint* points = block.as<PlusPoint>();
+    u8* types = typeBlock.as<u8>();
+    PlusPoint last{0, 0};
+    for (u32 k = 0; k < count; ++k) {
+        if (flags & kRelative) {
+            const double dx = d.relative(), dy = d.relative();
+            last = PlusPoint{last.x + dx, last.y + dy};
+        } else if (flags & kCompressed) {
+            last = PlusPoint{double(d.i16le()), double(d.i16le())};
+        } else {
+            last = PlusPoint{d.f32(), d.f32()};
+        }
+        points[k] = last;
+    }
+    if (flags & kRunLengthTypes) {
+        for (u32 k = 0; k < count;) {
+            const u8 run = d.byte() & 0x3F, type = d.byte();
+            if (d.failed() || run == 0) break;
+            for (u32 r = 0; r < run && k < count; ++r) types[k++] = type;
+        }
+    } else {
+        for (u32 k = 0; k < count; ++k) types[k] = d.byte();
+    }
+    if (d.failed()) {
+        *usable = false;  // a path its data does not hold is drawn as nothing
+        return 1;
+    }
+
+    for (u32 k = 0; k < count; ++k) {
+        const u32 type = types[k] & 0x0F;
+        if (type == kStart || f.figureCount == 0 || f.closed[f.figureCount - 1]) {
+            if (!startFigure(source, f) || !addPoint(source, f, plusToOutput(source, points[k]))) return 0;
+        } else if (type == kBezier && k + 2 < count) {
+            if (!addBezier(source, f, points[k - 1], points[k], points[k + 1], points[k + 2])) return 0;
+            k += 2;
+        } else if (type == kLine || type == kBezier) {
+            if (!addPoint(source, f, plusToOutput(source, points[k]))) return 0;
+        }
+        if (types[k] & kCloses) closeFigure(f);
+        if (f.overflowed) return 1;
+    }
+    return 1;
+}
+
+u32 fillFigures(EmfSource* source, const PlusFigures& f, Rgb colour) {
+    for (u32 i = 0; i < f.figureCount; ++i) {
+        const u32 begin = f.starts[i], end = i + 1 < f.figureCount ? f.starts[i + 1] : f.pointCount;
+        if (end - begin < 3) continue;
+        if (!emitSolidFill(source, colour) || !queuePolygon(source, f.points + begin, end - begin)) return 0;
+    }
+    return 1;
+}
+
+u32 strokeFigures(EmfSource* source, const PlusFigures& f, const PlusPen& pen) {
+    HostServices* host = hostOf(source);
+    DrawState& s = source->state;
+    OwnedObject attr(source, GO_LINE_ATTR);
+    if (!attr) return 0;
+    GoLineAttr* line = attr.as<GoLineAttr>();
+    line->style = kLineSolid;
+    // Widths go out in logical units of the GDI mapping in force.
+    const double* m = s.saved.mappingMatrix.element;
+    const double unit = std::sqrt(std::fabs(m[0] * m[4] - m[1] * m[3]));
+    const double width = unit > 0 ? pen.width / unit : pen.width;
+    line->width = width >= 1 ? roundToWhole(width) : 1;
+    line->colour = pen.colour;
+    if (!appendToQueue(source, attr)) return 0;
+    // The GDI records' own pen goes out again before they draw.
+    s.lineAttrDirty = 1;
+    for (u32 i = 0; i < f.figureCount; ++i) {
+        const u32 begin = f.starts[i], end = i + 1 < f.figureCount ? f.starts[i + 1] : f.pointCount;
+        const u32 n = end - begin, total = n + (f.closed[i] && n > 2 ? 1 : 0);
+        if (n < 2) continue;
+        OwnedObject polyline(source, GO_POLYLINE);
+        if (!polyline) return 0;
+        PointList* list = host->createPointList(host, total);
+        if (!list) return 0;
+        polyline.as<GoPolyline>()->points = list;
+        Point* out = pointsOf(list);
+        std::memcpy(out, f.points + begin, n * sizeof(Point));
+        if (total > n) out[n] = f.points[begin];
+        if (!appendToQueue(source, polyline)) return 0;
+    }
+    return 1;
+}
+
+}  // namespace emfsrc

@@ -1,0 +1,158 @@
+// EMF+ objects: the record that stores one (whole, or in pieces), and the brushes and pens the
+// drawing records use. Paths are read where they are drawn (plus_figures.cpp).
+#include <cmath>
+#include <cstring>
+
+#include "module/emfplus/plus_parts.h"
+#include "module/record/record.h"
+
+namespace emfsrc {
+
+namespace {
+
+constexpr u32 kContinued = 0x8000;
+// The most an object's pieces may add up to. Pieces are held as they arrive, so a claimed size
+// costs nothing until its bytes come.
+constexpr u32 kMaxObjectBytes = 16u << 20;
+
+constexpr u32 kSolid = 0, kHatch = 1, kPathGradient = 3, kLinearGradient = 4;
+
+// An EmfPlusARGB: blue, green, red, alpha.
+Rgb colourOf(u32 argb) {
+    return Rgb{static_cast<u8>(argb >> 16), static_cast<u8>(argb >> 8), static_cast<u8>(argb)};
+}
+
+void clearSlot(EmfSource* source, PlusObject& o) {
+    HostServices* host = hostOf(source);
+    if (o.data) host->free(host, o.data);
+    o = PlusObject{};
+}
+
+// Appends n bytes to the slot's block, growing it.
+u32 appendBytes(EmfSource* source, PlusObject& o, const u8* bytes, u32 n) {
+    HostServices* host = hostOf(source);
+    if (n == 0) return 1;
+    void* grown = o.data ? host->resize(host, o.data, o.size + n) : host->allocate(host, n);
+    if (!grown) return 0;
+    o.data = static_cast<u8*>(grown);
+    std::memcpy(o.data + o.size, bytes, n);
+    o.size += n;
+    return 1;
+}
+
+}  // namespace
+
+u32 storePlusObject(EmfSource* source, u32 flags, PlusData& d) {
+    const u32 id = flags & 0xFF, type = (flags >> 8) & 0x7F;
+    if (id >= kPlusObjectSlots) {
+        d.fail();
+        return 1;
+    }
+    PlusObject& o = source->plus.objects[id];
+    // Only what the drawing records use is kept; an object of another type still replaces
+    // what the slot held.
+    const bool kept = type == kPlusBrush || type == kPlusPen || type == kPlusPath;
+    if (flags & kContinued) {
+        const u32 total = d.u32le();
+        if (d.failed()) return 1;
+        const bool goesOn = o.type == type && o.total == total && o.size < o.total;
+        if (!goesOn) clearSlot(source, o);
+        if (!kept || total > kMaxObjectBytes) return 1;
+        o.type = type;
+        o.total = total;
+        const u32 n = d.left() < total - o.size ? d.left() : total - o.size;
+        if (!appendBytes(source, o, d.here(), n)) {
+            clearSlot(source, o);
+            return 0;
+        }
+        d.skip(d.left());
+        return 1;
+    }
+    clearSlot(source, o);
+    if (!kept) return 1;
+    o.type = type;
+    o.total = d.left();
+    if (!appendBytes(source, o, d.here(), d.left())) {
+        clearSlot(source, o);
+        return 0;
+    }
+    d.skip(d.left());
+    return 1;
+}
+
+const PlusObject* plusObjectOf(const EmfSource* source, u32 id, u32 type) {
+    if (id >= kPlusObjectSlots) return nullptr;
+    const PlusObject& o = source->plus.objects[id];
+    return o.type == type && o.data && o.size == o.total ? &o : nullptr;
+}
+
+bool plusBrushColour(const EmfSource* source, const u8* brush, u32 size, Rgb* colour) {
+    PlusData d(source, brush, size);
+    d.u32le();  // version
+    const u32 type = d.u32le();
+    u32 argb = 0;
+    switch (type) {
+    case kSolid: argb = d.u32le(); break;
+    case kHatch: d.u32le(), argb = d.u32le(); break;
+    case kPathGradient: d.u32le(), d.u32le(), argb = d.u32le(); break;
+    case kLinearGradient: {
+        d.u32le(), d.u32le(), d.skip(16);
+        const u32 start = d.u32le(), end = d.u32le();
+        // The colour half way.
+        argb = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const u32 mid = (((start >> shift) & 0xFF) + ((end >> shift) & 0xFF) + 1) / 2;
+            argb |= mid << shift;
+        }
+        break;
+    }
+    default: return false;
+    }
+    if (d.failed() || (argb >> 24) == 0) return false;  // nothing, or nothing to see
+    *colour = colourOf(argb);
+    return true;
+}
+
+bool plusFillColour(const EmfSource* source, bool isColour, u32 value, Rgb* colour) {
+    if (isColour) {
+        if ((value >> 24) == 0) return false;
+        *colour = colourOf(value);
+        return true;
+    }
+    const PlusObject* brush = plusObjectOf(source, value, kPlusBrush);
+    return brush && plusBrushColour(source, brush->data, brush->size, colour);
+}
+
+bool plusPenOf(const EmfSource* source, u32 id, PlusPen* pen) {
+    const PlusObject* o = plusObjectOf(source, id, kPlusPen);
+    if (!o) return false;
+    PlusData d(source, o->data, o->size);
+    d.u32le();  // version
+    d.u32le();  // type
+    const u32 flags = d.u32le(), unit = d.u32le();
+    const double width = d.f32();
+    // The optional fields, in their order, up to the brush.
+    static constexpr struct {
+        u32 flag;
+        u32 bytes;  // 0: a count and that many 4-byte values; 1: a size and that many bytes
+    } kOptional[] = {{0x0001, 24}, {0x0002, 4}, {0x0004, 4}, {0x0008, 4}, {0x0010, 4}, {0x0020, 4}, {0x0040, 4},
+                     {0x0080, 4},  {0x0100, 0}, {0x0200, 4}, {0x0400, 0}, {0x0800, 1}, {0x1000, 1}};
+    for (const auto& field : kOptional) {
+        if (!(flags & field.flag)) continue;
+        if (field.bytes > 1) {
+            d.skip(field.bytes);
+        } else {
+            const u32 n = d.u32le();
+            if (field.bytes == 0 ? n > d.left() / 4 : n > d.left()) return false;
+            d.skip(field.bytes == 0 ? 4 * n : n);
+        }
+    }
+    if (d.failed() || !plusBrushColour(source, d.here(), d.left(), &pen->colour)) return false;
+    // A pen in world units grows with the world transform; one in a fixed unit does not.
+    constexpr u32 kUnitWorld = 0;
+    const double scale = unit == kUnitWorld ? plusLineScale(source) : plusUnitScale(source, unit);
+    pen->width = std::isfinite(width) && width > 0 ? width * scale : 0;
+    return true;
+}
+
+}  // namespace emfsrc

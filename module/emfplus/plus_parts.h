@@ -1,0 +1,105 @@
+// What the files of the EMF+ reader share: a bounded reader over one record's data, the
+// transform to output coordinates, objects and the drawing helpers.
+#pragma once
+
+#include <cstdint>
+
+#include "module/emfplus/plus_state.h"
+#include "module/instance/emf_source.h"
+
+namespace emfsrc {
+
+// A record's data: every read is checked against its end; a read past it sets `failed` and
+// gives zeros.
+class PlusData {
+public:
+    PlusData(const EmfSource* source, const u8* data, u32 size) : source_(source), data_(data), size_(size) {}
+    bool has(u32 n) const { return size_ - at_ >= n; }
+    u32 left() const { return size_ - at_; }
+    u32 at() const { return at_; }
+    bool failed() const { return failed_; }
+    const u8* here() const { return data_ + at_; }
+    void fail() { failed_ = true; }
+    u32 u32le();
+    i32 i16le();
+    u8 byte();
+    double f32();
+    // One coordinate of an EmfPlusPointR: a 7-bit signed value in one byte or, with the first
+    // byte's high bit set, a 15-bit one in two.
+    double relative();
+    bool skip(u32 n);
+
+private:
+    const EmfSource* source_;
+    const u8* data_;
+    u32 size_;
+    u32 at_ = 0;
+    bool failed_ = false;
+};
+
+// A point of EMF+ world space, and where it lands.
+struct PlusPoint {
+    double x, y;
+};
+// World coordinates to output coordinates: the world transform, the page unit and scale, and
+// the reference device's page (y turned over as for GDI drawing).
+Point plusToOutput(const EmfSource* source, PlusPoint p);
+// Output units one world unit comes to, along a line (the square root of the area scale).
+double plusLineScale(const EmfSource* source);
+// Output units one unit of `unit` (an EMF+ UnitType) comes to.
+double plusUnitScale(const EmfSource* source, u32 unit);
+
+// Objects. storeObject takes an EmfPlusObject record; the finders give a stored object's data
+// of the given type, or null.
+u32 storePlusObject(EmfSource* source, u32 flags, PlusData& data);
+const PlusObject* plusObjectOf(const EmfSource* source, u32 id, u32 type);
+constexpr u32 kPlusBrush = 1, kPlusPen = 2, kPlusPath = 3;
+
+// The colour a brush fills with: a solid brush's colour, a hatch's foreground, a gradient's
+// start colour. False for an unusable brush.
+bool plusBrushColour(const EmfSource* source, const u8* brush, u32 size, Rgb* colour);
+// A brush id or, with the S flag, an ARGB colour: the colour to fill with.
+bool plusFillColour(const EmfSource* source, bool isColour, u32 value, Rgb* colour);
+// A pen's colour and width in output units.
+struct PlusPen {
+    Rgb colour;
+    double width;
+};
+bool plusPenOf(const EmfSource* source, u32 id, PlusPen* pen);
+
+// Figures, in output coordinates, as the drawing records collect them.
+struct PlusFigures {
+    Point* points = nullptr;  // host block
+    u32* starts = nullptr;    // first point of each figure; host block
+    u32* closed = nullptr;    // 1 for a closed figure; host block
+    u32 pointCount = 0, pointCapacity = 0;
+    u32 figureCount = 0, figureCapacity = 0;
+    u32 pointLimit = UINT32_MAX;  // points past it are not added, and `overflowed` is set
+    bool overflowed = false;
+};
+void releaseFigures(EmfSource* source, PlusFigures& figures);
+u32 startFigure(EmfSource* source, PlusFigures& figures);
+u32 addPoint(EmfSource* source, PlusFigures& figures, Point p);
+void closeFigure(PlusFigures& figures);
+// Adds the cubic Bézier from `from` through the two controls to `to` (world coordinates), as
+// line pieces, after its start point.
+u32 addBezier(EmfSource* source, PlusFigures& figures, PlusPoint from, PlusPoint c1, PlusPoint c2, PlusPoint to);
+// Adds the ellipse in the world rectangle as a closed figure.
+u32 addEllipse(EmfSource* source, PlusFigures& figures, double x, double y, double w, double h);
+// Adds a path object's figures; *usable false (and nothing added) for a path its data does not
+// hold.
+u32 addPath(EmfSource* source, PlusFigures& figures, const u8* path, u32 size, bool* usable);
+
+// Fills the figures in the colour (each a polygon without outline), or strokes them with the
+// pen; 1, or 0 when the host fails.
+u32 fillFigures(EmfSource* source, const PlusFigures& figures, Rgb colour);
+u32 strokeFigures(EmfSource* source, const PlusFigures& figures, const PlusPen& pen);
+
+// Whether the EMF+ records draw the picture: no GDI record after the current one draws
+// (plus_scan.cpp). The stream is left where it stood.
+bool plusRecordsDraw(EmfSource* source);
+
+// The drawing records; each reads its record's data. 1, 0 when the host fails.
+u32 drawPlusRecord(EmfSource* source, u32 type, u32 flags, PlusData& data, bool* drawn);
+
+}  // namespace emfsrc

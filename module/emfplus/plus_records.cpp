@@ -1,0 +1,223 @@
+// The EMF+ record stream inside EMR_GDICOMMENT: the header, the end, transforms, saved states
+// and containers; objects and drawing records go on to plus_objects.cpp and plus_drawing.cpp.
+//
+// What is drawn: the EMF+ records of a file whose GDI records after its EMF+ header draw nothing
+// (plus_scan.cpp). Any other file is drawn from its GDI records, as for a host that did not ask.
+#include <cmath>
+
+#include "module/emfplus/emfplus.h"
+#include "module/emfplus/plus_parts.h"
+#include "module/host/extensions.h"
+#include "module/record/host_owned.h"
+#include "module/record/record.h"
+#include "module/state/numeric.h"
+
+namespace emfsrc {
+
+namespace {
+
+constexpr u32 kEmfPlusIdentifier = 0x2B464D45;  // "EMF+"
+constexpr u32 kPlusRecordHeader = 12;
+
+constexpr u32 kHeader = 0x4001, kEndOfFile = 0x4002, kComment = 0x4003, kGetDC = 0x4004;
+constexpr u32 kObject = 0x4008;
+constexpr u32 kFirstHint = 0x401D, kLastHint = 0x4024;  // rendering origin ... compositing quality
+constexpr u32 kSave = 0x4025, kRestore = 0x4026, kBeginContainer = 0x4027, kBeginContainerNoParams = 0x4028,
+              kEndContainer = 0x4029;
+constexpr u32 kSetWorld = 0x402A, kResetWorld = 0x402B, kMultiplyWorld = 0x402C, kTranslateWorld = 0x402D,
+              kScaleWorld = 0x402E, kRotateWorld = 0x402F, kSetPage = 0x4030;
+constexpr u32 kDualFlag = 0x0001;
+constexpr u32 kAppendFlag = 0x2000;  // the transform is applied after the world transform
+
+constexpr PlusMatrix kIdentity{{1, 0, 0, 1, 0, 0}};
+
+// a then b.
+PlusMatrix compose(const PlusMatrix& a, const PlusMatrix& b) {
+    const double* x = a.m;
+    const double* y = b.m;
+    return PlusMatrix{{x[0] * y[0] + x[1] * y[2], x[0] * y[1] + x[1] * y[3], x[2] * y[0] + x[3] * y[2],
+                       x[2] * y[1] + x[3] * y[3], x[4] * y[0] + x[5] * y[2] + y[4], x[4] * y[1] + x[5] * y[3] + y[5]}};
+}
+
+bool finite(const PlusMatrix& t) {
+    for (double v : t.m) {
+        if (!std::isfinite(v)) return false;
+    }
+    return true;
+}
+
+// The world transform with t applied before it, or after it with the append flag.
+void applyToWorld(PlusState& s, const PlusMatrix& t, u32 flags) {
+    if (!finite(t)) return;
+    const PlusMatrix next = flags & kAppendFlag ? compose(s.world, t) : compose(t, s.world);
+    if (finite(next)) s.world = next;
+}
+
+PlusMatrix readMatrix(PlusData& d) {
+    PlusMatrix t;
+    for (double& v : t.m) v = d.f32();
+    return t;
+}
+
+u32 pushState(EmfSource* source, u32 id) {
+    PlusState& s = source->plus;
+    HostServices* host = hostOf(source);
+    if (!s.saved) {
+        s.saved = static_cast<PlusSavedState*>(host->allocate(host, sizeof(PlusSavedState) * kMaxPlusStates));
+        if (!s.saved) return 0;
+    }
+    // The deepest states are dropped: a restore of one of them finds nothing.
+    if (s.savedCount == kMaxPlusStates) return 1;
+    s.saved[s.savedCount++] = PlusSavedState{id, s.world, s.pageUnit, s.pageScale};
+    return 1;
+}
+
+void popState(PlusState& s, u32 id) {
+    for (u32 k = s.savedCount; k-- > 0;) {
+        if (s.saved[k].id != id) continue;
+        s.world = s.saved[k].world;
+        s.pageUnit = s.saved[k].pageUnit;
+        s.pageScale = s.saved[k].pageScale;
+        s.savedCount = k;
+        return;
+    }
+}
+
+// BeginContainer: the source rectangle lands on the destination rectangle within the world.
+void enterContainer(PlusState& s, PlusData& d) {
+    const double dx = d.f32(), dy = d.f32(), dw = d.f32(), dh = d.f32();
+    const double sx = d.f32(), sy = d.f32(), sw = d.f32(), sh = d.f32();
+    if (d.failed() || sw == 0 || sh == 0) return;
+    const double kx = dw / sw, ky = dh / sh;
+    applyToWorld(s, PlusMatrix{{kx, 0, 0, ky, dx - sx * kx, dy - sy * ky}}, 0);
+}
+
+// One record. 1, or 0 when the host fails; *drawn false for a record that draws nothing it
+// should have.
+u32 plusRecord(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* drawn) {
+    PlusState& s = source->plus;
+    *drawn = true;
+    if (type == kHeader) {
+        const u32 version = d.u32le(), plusFlags = d.u32le();
+        (void)version;
+        (void)plusFlags;
+        const double dpiX = d.u32le(), dpiY = d.u32le();
+        // The first header decides, for the whole walk, whether EMF+ is drawn: its comment is
+        // read whole, so the stream stands at the next record.
+        if (!s.seenHeader) {
+            s.seenHeader = 1;
+            s.dual = flags & kDualFlag ? 1 : 0;
+            s.drawing = plusRecordsDraw(source) ? 1 : 0;
+        }
+        if (dpiX > 0 && dpiX < 1e6) s.dpiX = dpiX;
+        if (dpiY > 0 && dpiY < 1e6) s.dpiY = dpiY;
+        return 1;
+    }
+    if (!s.drawing || s.ended) return 1;
+    switch (type) {
+    case kEndOfFile: s.ended = 1; return 1;
+    case kComment:
+    case kGetDC: return 1;
+    case kObject: return storePlusObject(source, flags, d);
+    case kSave:
+    case kBeginContainerNoParams: return pushState(source, d.u32le());
+    case kBeginContainer: {
+        if (!d.has(36)) return 1;
+        PlusData rects(source, d.here(), 32);
+        d.skip(32);
+        if (!pushState(source, d.u32le())) return 0;
+        enterContainer(s, rects);
+        return 1;
+    }
+    case kRestore:
+    case kEndContainer: popState(s, d.u32le()); return 1;
+    case kSetWorld: {
+        const PlusMatrix t = readMatrix(d);
+        if (!d.failed() && finite(t)) s.world = t;
+        return 1;
+    }
+    case kResetWorld: s.world = kIdentity; return 1;
+    case kMultiplyWorld: {
+        const PlusMatrix t = readMatrix(d);
+        if (!d.failed()) applyToWorld(s, t, flags);
+        return 1;
+    }
+    case kTranslateWorld: {
+        const double x = d.f32(), y = d.f32();
+        if (!d.failed()) applyToWorld(s, PlusMatrix{{1, 0, 0, 1, x, y}}, flags);
+        return 1;
+    }
+    case kScaleWorld: {
+        const double x = d.f32(), y = d.f32();
+        if (!d.failed()) applyToWorld(s, PlusMatrix{{x, 0, 0, y, 0, 0}}, flags);
+        return 1;
+    }
+    case kRotateWorld: {
+        const double radians = d.f32() * kPi / 180;
+        const double c = std::cos(radians), n = std::sin(radians);
+        if (!d.failed()) applyToWorld(s, PlusMatrix{{c, n, -n, c, 0, 0}}, flags);
+        return 1;
+    }
+    case kSetPage: {
+        const double scale = d.f32();
+        if (!d.failed() && std::isfinite(scale) && scale > 0) {
+            s.pageUnit = flags & 0xFF;
+            s.pageScale = scale;
+        }
+        return 1;
+    }
+    default:
+        if (type >= kFirstHint && type <= kLastHint) return 1;
+        return drawPlusRecord(source, type, flags, d, drawn);
+    }
+}
+
+}  // namespace
+
+u32 handleGdiComment(EmfSource* source) {
+    if (!(source->extensions & EMFSRC_EXT_EMFPLUS)) return skipRecordRest(source);
+    const u8* head = requireBody(source, 8);
+    if (!head || readU32(head + 4) != kEmfPlusIdentifier) return skipRecordRest(source);
+    consumeBody(source, 8);
+    const u32 size = source->cursor.recordRemaining;
+    if (size < kPlusRecordHeader) return skipRecordRest(source);
+    HostServices* host = hostOf(source);
+    OwnedBlock body(host, gatherRecordBody(source));
+    if (!body) return 0;
+    const u8* bytes = body.as<u8>();
+    u32 result = 1;
+    bool undrawn = false;
+    for (u32 at = 0; size - at >= kPlusRecordHeader;) {
+        const u32 type = readU16(bytes + at), flags = readU16(bytes + at + 2);
+        const u32 recordSize = readU32(bytes + at + 4), dataSize = readU32(bytes + at + 8);
+        // A record that does not fit its comment ends the comment's records.
+        if (recordSize < kPlusRecordHeader || recordSize > size - at || dataSize > recordSize - kPlusRecordHeader) {
+            undrawn = true;
+            break;
+        }
+        PlusData data(source, bytes + at + kPlusRecordHeader, dataSize);
+        bool drawn = true;
+        if (!plusRecord(source, type, flags, data, &drawn)) result = 0;
+        if (!drawn || data.failed()) undrawn = true;
+        at += recordSize;
+        if (!result) break;
+    }
+    if (undrawn) countUndrawnRecord(source);
+    return result;
+}
+
+void releasePlusState(EmfSource* source) {
+    HostServices* host = hostOf(source);
+    PlusState& s = source->plus;
+    for (PlusObject& o : s.objects) {
+        if (o.data) host->free(host, o.data);
+    }
+    if (s.saved) host->free(host, s.saved);
+    s = PlusState{};
+    s.dpiX = s.dpiY = 96;
+    s.world = kIdentity;
+    s.pageUnit = 2;
+    s.pageScale = 1;
+}
+
+}  // namespace emfsrc

@@ -1,0 +1,50 @@
+// The EMF+ drawing state of a reader: the header's facts, transforms, saved states and objects.
+#pragma once
+
+#include <cstdint>
+
+#include "module/host/types.h"
+
+namespace emfsrc {
+
+// An affine transform of EMF+ world coordinates: x' = m[0] x + m[2] y + m[4],
+// y' = m[1] x + m[3] y + m[5].
+struct PlusMatrix {
+    double m[6];
+};
+
+// The states EMF+ Save and BeginContainer keep, at most kMaxPlusStates deep.
+struct PlusSavedState {
+    u32 id;  // the stack index the record named, or a container's
+    PlusMatrix world;
+    u32 pageUnit;
+    double pageScale;
+};
+constexpr u32 kMaxPlusStates = 64;
+
+// An EMF+ object as it arrived: its type and data (a host block), kept until replaced.
+struct PlusObject {
+    u32 type;   // 0: none
+    u8* data;   // host block
+    u32 size;   // bytes held
+    u32 total;  // for an object that arrives in pieces: its whole size; else size
+};
+constexpr u32 kPlusObjectSlots = 64;
+
+struct PlusState {
+    u32 seenHeader;   // an EMF+ header came
+    u32 dual;         // the header's dual flag (writers set it whether or not GDI records draw)
+    u32 drawing;      // EMF+ records are drawn (an EMF+-only file, for a granted host)
+    u32 ended;        // EMF+ EndOfFile came
+    double dpiX, dpiY;
+    PlusMatrix world;
+    u32 pageUnit;
+    double pageScale;
+    std::uint64_t pointsMade;  // by the drawing records since the start or the last rewind
+    std::uint64_t pointsShortAt;  // 1 + the stream's bytes read when a record lacked points; 0 none
+    PlusSavedState* saved;  // kMaxPlusStates entries, a host block; null until first used
+    u32 savedCount;
+    PlusObject objects[kPlusObjectSlots];
+};
+
+}  // namespace emfsrc

@@ -1,0 +1,165 @@
+// EMF+ records, for hosts that ask: an EMF+-only file is drawn from its EMF+ records, a file
+// whose GDI records draw is drawn from them, and bad EMF+ data draws nothing and is counted.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "module/host/extensions.h"
+#include "standalone/reader.h"
+#include "standalone/walk.h"
+#include "tests/geometry/geometry_test_support.h"
+#include "tests/support/emfplus_records.h"
+#include "tests/support/failure_sweep.h"
+
+namespace emfsrc::test {
+namespace {
+
+constexpr std::uint32_t kRed = 0xFFFF0000, kBlue = 0xFF0000FF;
+
+Lines drawing(const std::vector<std::uint8_t>& bytes, u32 extensions = EMFSRC_EXT_EMFPLUS) {
+    Lines kept;
+    for (const std::string& line : traceOf(bytes, extensions)) {
+        if (line.rfind("GO_END", 0) != 0) kept.push_back(line);
+    }
+    return kept;
+}
+
+std::string solid(const std::string& colour) {
+    return "GO_FILL_ATTR outlineStyle=0 outlineWidth=0 outlineColour=" + colour + " outlined=0 fillCode=1 fillColour=" +
+           colour + " backgroundColour=[255, 255, 255] backgroundFlag=1 mixCode=0";
+}
+
+TEST(EmfPlus, AnEmfPlusOnlyFileIsDrawnFromItsRecords) {
+    struct Case {
+        const char* name;
+        std::vector<PlusRecord> records;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"a filled rectangle, in pixels",
+         {plusFillRects(kRed, {{10, 20, 30, 40}})},
+         {solid("[255, 0, 0]"), "GO_POLYGON points=[" + at(10, 20) + ", " + at(40, 20) + ", " + at(40, 60) + ", " + at(10, 60) + "]"}},
+        {"moved by the world transform and scaled by the page unit (millimetres at 96 dpi)",
+         {plusTranslate(10, 0), plusPageTransform(6, 1), plusFillRects(kBlue, {{0, 0, 10, 10}})},
+         {solid("[0, 0, 255]"), "GO_POLYGON points=[" + at(38, 0) + ", " + at(76, 0) + ", " + at(76, 38) + ", " + at(38, 38) + "]"}},
+        {"a closed line with a pen of a world width",
+         {plusObject(1, 2, plusPen(3, kBlue)), plusDrawLines(1, {{0, 0}, {50, 0}, {50, 50}}, true)},
+         {"GO_LINE_ATTR style=1 width=3 colour=[0, 0, 255] mixCode=0",
+          "GO_POLYLINE points=[" + at(0, 0) + ", " + at(50, 0) + ", " + at(50, 50) + ", " + at(0, 0) + "]"}},
+        {"a polygon of relative points",
+         {PlusRecord{0x400C, 0x8800, Body().u32(kRed).u32(3).u8(10).u8(20).u8(30).u8(0).u8(0).u8(40).u16(0)}},
+         {solid("[255, 0, 0]"), "GO_POLYGON points=[" + at(10, 20) + ", " + at(40, 20) + ", " + at(40, 60) + "]"}},
+        {"rectangles of 16-bit coordinates",
+         {PlusRecord{0x400A, 0xC000, Body().u32(kRed).u32(1).i16(1).i16(2).i16(3).i16(4)}},
+         {solid("[255, 0, 0]"), "GO_POLYGON points=[" + at(1, 2) + ", " + at(4, 2) + ", " + at(4, 6) + ", " + at(1, 6) + "]"}},
+        {"a transparent colour draws nothing", {plusFillRects(0x00FF0000, {{0, 0, 5, 5}})}, {}},
+        {"a pen not stored draws nothing", {plusDrawLines(7, {{0, 0}, {5, 5}})}, {}},
+    };
+    for (const Case& c : cases) {
+        EmfWriter w;
+        std::vector<PlusRecord> records{plusHeader()};
+        records.insert(records.end(), c.records.begin(), c.records.end());
+        records.push_back(plusEndOfFile());
+        plusComment(w, records);
+        const std::vector<std::uint8_t> bytes = w.finish();
+        EXPECT_EQ(drawing(bytes), c.expected) << c.name;
+        EXPECT_TRUE(drawing(bytes, 0).empty()) << c.name << ": a host that did not ask sees nothing of EMF+";
+    }
+}
+
+TEST(EmfPlus, APathWithBeziersIsFlattenedAndClosed) {
+    EmfWriter w;
+    // A square whose top edge bulges up in a Bézier.
+    plusComment(w, {plusHeader(),
+                    plusObject(2, 3, plusPath({{0, 0}, {30, -20}, {70, -20}, {100, 0}, {100, 100}, {0, 100}},
+                                              {0, 3, 3, 3, 1, 0x81})),
+                    plusFillPath(2, kRed)});
+    const Lines lines = drawing(w.finish());
+    ASSERT_EQ(lines.size(), 2u);
+    const auto points = verticesOf(lines[1]);
+    ASSERT_GT(points.size(), 6u) << lines[1];
+    EXPECT_EQ(points.front(), (std::pair<int, int>{0, 950}));
+    // The curve reaches 15 units above its ends at its middle.
+    const int highest = std::max_element(points.begin(), points.end(), [](auto a, auto b) { return a.second < b.second; })->second;
+    EXPECT_EQ(highest, 965);
+}
+
+TEST(EmfPlus, AFileWhoseGdiRecordsDrawIsDrawnFromThem) {
+    EmfWriter w;
+    plusComment(w, {plusHeader(), plusFillRects(kRed, {{0, 0, 5, 5}})});
+    w.boxRecord(EMR_RECTANGLE, 0, 0, 10, 10);
+    plusComment(w, {plusFillRects(kRed, {{0, 0, 5, 5}}), plusEndOfFile()});
+    const std::vector<std::uint8_t> bytes = w.finish();
+    EXPECT_EQ(drawing(bytes), drawing(bytes, 0));
+    EXPECT_EQ(drawing(bytes).back(), "GO_RECT left=0 top=950 right=10 bottom=940");
+}
+
+TEST(EmfPlus, AnObjectInPiecesIsUsedOnceWhole) {
+    const Body pen = plusPen(2, kRed);
+    const auto half = static_cast<std::ptrdiff_t>(pen.size() / 2);
+    const std::vector<std::uint8_t>& bytes = pen.data();
+    const Body first = Body().bytes({bytes.begin(), bytes.begin() + half});
+    const Body second = Body().bytes({bytes.begin() + half, bytes.end()});
+    const auto total = static_cast<std::uint32_t>(pen.size());
+    EmfWriter w;
+    plusComment(w, {plusHeader(), plusObject(3, 2, first, true, total), plusDrawLines(3, {{0, 0}, {9, 0}})});
+    plusComment(w, {plusObject(3, 2, second, true, total), plusDrawLines(3, {{0, 0}, {9, 0}})});
+    const Lines lines = drawing(w.finish());
+    ASSERT_EQ(lines.size(), 2u) << "drawn once, after the second piece";
+    EXPECT_EQ(lines[0], "GO_LINE_ATTR style=1 width=2 colour=[255, 0, 0] mixCode=0");
+}
+
+TEST(EmfPlus, BadDataDrawsNothingAndIsCounted) {
+    struct Case {
+        const char* name;
+        std::function<void(EmfWriter&)> write;
+    };
+    const Case cases[] = {
+        {"a record longer than its comment",
+         [](EmfWriter& w) {
+             Body b;
+             b.u32(28).u32(0x2B464D45).u16(0x400A).u16(0x8000).u32(1000).u32(988).u32(kRed).u32(1);
+             w.record(EMR_GDICOMMENT, b);
+         }},
+        {"more rectangles than the record holds",
+         [](EmfWriter& w) { plusComment(w, {PlusRecord{0x400A, 0x8000, Body().u32(kRed).u32(0x10000000).f32(1)}}); }},
+        {"a path claiming more points than its bytes",
+         [](EmfWriter& w) {
+             plusComment(w, {plusObject(1, 3, Body().u32(0xDBC01002).u32(0x7FFFFFFF).u32(0).u32(0)), plusFillPath(1, kRed)});
+         }},
+        {"an object slot past the table", [](EmfWriter& w) { plusComment(w, {plusObject(200, 1, plusSolidBrush(kRed))}); }},
+        {"a record the reader does not draw", [](EmfWriter& w) { plusComment(w, {PlusRecord{0x401C, 0, Body().u32(0)}}); }},
+    };
+    for (const Case& c : cases) {
+        EmfWriter w;
+        plusComment(w, {plusHeader()});
+        c.write(w);
+        StandaloneHost host;
+        auto reader = Reader::openBuffer(host, w.finish(), nullptr);
+        ASSERT_TRUE(reader) << c.name;
+        reader->extend(EMFSRC_EXT_EMFPLUS);
+        std::size_t objects = 0;
+        walkObjects(*reader, 10000, [&](ObjectPtr) { ++objects; });
+        EXPECT_EQ(objects, 1u) << c.name << ": GO_END alone";
+        EXPECT_EQ(reader->undrawnRecords(), (std::vector<std::pair<u32, u32>>{{EMR_GDICOMMENT, 1}})) << c.name;
+        reader.reset();
+        EXPECT_TRUE(host.clean()) << host.accountingReport();
+    }
+}
+
+TEST(EmfPlus, FailedHostCallsLeaveNothingAllocated) {
+    const FailureScenario scenarios[] = {
+        {"objects and drawing in one comment",
+         [](EmfWriter& w) {
+             plusComment(w, {plusHeader(), plusObject(1, 2, plusPen(2, kBlue)),
+                             plusObject(2, 3, plusPath({{0, 0}, {30, -20}, {70, -20}, {100, 0}}, {0, 3, 3, 0x83})),
+                             plusFillPath(2, kRed), plusDrawPath(2, 1), plusFillEllipse(kBlue, 0, 0, 50, 30),
+                             plusEndOfFile()});
+         },
+         EMFSRC_EXT_EMFPLUS},
+    };
+    sweepHostFailures(scenarios, everyOpButTake());
+}
+
+}  // namespace
+}  // namespace emfsrc::test

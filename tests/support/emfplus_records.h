@@ -1,0 +1,45 @@
+// Test-side writer of EMF+ records: EMR_GDICOMMENT records holding them, and the objects the
+// drawing records use.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "tests/support/emf_writer.h"
+
+namespace emfsrc::test {
+
+struct PlusRecord {
+    std::uint16_t type;
+    std::uint16_t flags;
+    Body data;
+};
+
+// One EMR_GDICOMMENT of the records, each with its size and data size.
+EmfWriter& plusComment(EmfWriter& w, const std::vector<PlusRecord>& records);
+
+// EmfPlusHeader (the dual flag set, as writers set it) at `dpi`, and EmfPlusEndOfFile.
+PlusRecord plusHeader(std::uint32_t dpi = 96);
+PlusRecord plusEndOfFile();
+// EmfPlusObject of `type` (1 brush, 2 pen, 3 path) in slot `id`; `continued` writes the piece
+// of an object of `total` bytes.
+PlusRecord plusObject(std::uint8_t id, std::uint8_t type, const Body& data, bool continued = false,
+                      std::uint32_t total = 0);
+// Object data: a solid brush, a pen of the width (in `unit`, 0 world) with a solid brush, and a
+// path of float points with their point types (0 start, 1 line, 3 Bézier; 0x80 closes).
+Body plusSolidBrush(std::uint32_t argb);
+Body plusPen(float width, std::uint32_t argb, std::uint32_t unit = 0);
+Body plusPath(const std::vector<std::pair<float, float>>& points, const std::vector<std::uint8_t>& types);
+
+// Drawing and transform records. A rectangle is x, y, width, height in floats.
+PlusRecord plusFillRects(std::uint32_t argb, const std::vector<std::vector<float>>& rects);
+PlusRecord plusDrawLines(std::uint8_t pen, const std::vector<std::pair<float, float>>& points, bool closed = false);
+PlusRecord plusFillPath(std::uint8_t path, std::uint32_t argb);
+PlusRecord plusDrawPath(std::uint8_t path, std::uint8_t pen);
+PlusRecord plusFillEllipse(std::uint32_t argb, float x, float y, float w, float h);
+PlusRecord plusTranslate(float dx, float dy, bool append = true);
+PlusRecord plusRotate(float degrees, bool append = true);
+PlusRecord plusPageTransform(std::uint8_t unit, float scale);
+
+}  // namespace emfsrc::test
