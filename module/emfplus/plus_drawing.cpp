@@ -1,6 +1,6 @@
 // The EMF+ drawing records drawn so far: Clear, FillRects, DrawRects, FillPolygon, DrawLines,
-// FillEllipse, DrawEllipse, FillPath and DrawPath, as filled polygons and polylines. Every other
-// drawing record is counted as not drawn.
+// FillEllipse, DrawEllipse, FillPath and DrawPath, as filled polygons and polylines, and
+// DrawString (plus_text.cpp). Every other drawing record is counted as not drawn.
 #include <cstdint>
 
 #include "module/emfplus/plus_parts.h"
@@ -12,7 +12,7 @@ namespace {
 
 constexpr u32 kClear = 0x4009, kFillRects = 0x400A, kDrawRects = 0x400B, kFillPolygon = 0x400C,
               kDrawLines = 0x400D, kFillEllipse = 0x400E, kDrawEllipse = 0x400F, kFillPath = 0x4014,
-              kDrawPath = 0x4015;
+              kDrawPath = 0x4015, kDrawString = 0x401C;
 // The points the drawing records of a file may make: kStartPoints, and kPointsPerByte more for
 // each byte the file has given so far. A path object drawn over and over costs its points each
 // time, so without this a few bytes could make unbounded output. One record makes at most
@@ -175,6 +175,7 @@ u32 drawPlusRecord(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* dr
     case kDrawEllipse:
     case kFillPath:
     case kDrawPath: return draw(source, type, flags, d, drawn);
+    case kDrawString: return drawPlusString(source, flags, d, drawn);
     default: *drawn = false; return 1;
     }
 }

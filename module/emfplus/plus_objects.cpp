@@ -1,5 +1,6 @@
 // EMF+ objects: the record that stores one (whole, or in pieces), and the brushes and pens the
-// drawing records use. Paths are read where they are drawn (plus_figures.cpp).
+// drawing records use. Paths and fonts are read where they are drawn (plus_figures.cpp,
+// plus_text.cpp).
 #include <cmath>
 #include <cstring>
 
@@ -51,7 +52,7 @@ u32 storePlusObject(EmfSource* source, u32 flags, PlusData& d) {
     PlusObject& o = source->plus.objects[id];
     // Only what the drawing records use is kept; an object of another type still replaces
     // what the slot held.
-    const bool kept = type == kPlusBrush || type == kPlusPen || type == kPlusPath;
+    const bool kept = type == kPlusBrush || type == kPlusPen || type == kPlusPath || type == kPlusFont;
     if (flags & kContinued) {
         const u32 total = d.u32le();
         if (d.failed()) return 1;

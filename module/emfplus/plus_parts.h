@@ -53,7 +53,7 @@ double plusUnitScale(const EmfSource* source, u32 unit);
 // of the given type, or null.
 u32 storePlusObject(EmfSource* source, u32 flags, PlusData& data);
 const PlusObject* plusObjectOf(const EmfSource* source, u32 id, u32 type);
-constexpr u32 kPlusBrush = 1, kPlusPen = 2, kPlusPath = 3;
+constexpr u32 kPlusBrush = 1, kPlusPen = 2, kPlusPath = 3, kPlusFont = 6;
 
 // The colour a brush fills with: a solid brush's colour, a hatch's foreground, a gradient's
 // start colour. False for an unusable brush.
@@ -98,6 +98,9 @@ u32 strokeFigures(EmfSource* source, const PlusFigures& figures, const PlusPen& 
 // Whether the EMF+ records draw the picture: no GDI record after the current one draws
 // (plus_scan.cpp). The stream is left where it stood.
 bool plusRecordsDraw(EmfSource* source);
+
+// DrawString (plus_text.cpp).
+u32 drawPlusString(EmfSource* source, u32 flags, PlusData& data, bool* drawn);
 
 // The drawing records; each reads its record's data. 1, 0 when the host fails.
 u32 drawPlusRecord(EmfSource* source, u32 type, u32 flags, PlusData& data, bool* drawn);

@@ -67,6 +67,20 @@ TEST(EmfPlus, AnEmfPlusOnlyFileIsDrawnFromItsRecords) {
     }
 }
 
+TEST(EmfPlus, AStringIsTextInItsFont) {
+    EmfWriter w;
+    plusComment(w, {plusHeader(), plusObject(4, 6, plusFont(20, 1, u"Caf\u00e9 Sans")),
+                    plusDrawString(4, kBlue, 10, 20, u"Hi"), plusEndOfFile()});
+    const Lines lines = traceOf(w.finish(), EMFSRC_EXT_EMFPLUS | EMFSRC_EXT_TEXT_DETAIL);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0].rfind("GO_TEXT_ATTR colour=[0, 0, 255] height=20 ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("bold=1"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1], "GO_FONT_DETAIL heightKind=1 faceName=\"Caf\u00e9 Sans\"");
+    EXPECT_EQ(lines[2], "GO_TEXT position=" + at(10, 20) + " byteLength=4 charset=51 text=\"Hi\"");
+    // No background: EMF+ strings are drawn transparent, whatever the GDI mode.
+    EXPECT_EQ(lines[3], "GO_TEXT_DETAIL flags=2 count=2 extent=0 offsets=null");
+}
+
 TEST(EmfPlus, APathWithBeziersIsFlattenedAndClosed) {
     EmfWriter w;
     // A square whose top edge bulges up in a Bézier.
@@ -154,9 +168,10 @@ TEST(EmfPlus, FailedHostCallsLeaveNothingAllocated) {
              plusComment(w, {plusHeader(), plusObject(1, 2, plusPen(2, kBlue)),
                              plusObject(2, 3, plusPath({{0, 0}, {30, -20}, {70, -20}, {100, 0}}, {0, 3, 3, 0x83})),
                              plusFillPath(2, kRed), plusDrawPath(2, 1), plusFillEllipse(kBlue, 0, 0, 50, 30),
+                             plusObject(3, 6, plusFont(12, 0, u"Sans")), plusDrawString(3, kRed, 5, 5, u"ab"),
                              plusEndOfFile()});
          },
-         EMFSRC_EXT_EMFPLUS},
+         EMFSRC_EXT_EMFPLUS | EMFSRC_EXT_TEXT_DETAIL},
     };
     sweepHostFailures(scenarios, everyOpButTake());
 }

@@ -57,6 +57,22 @@ Body plusPath(const std::vector<std::pair<float, float>>& points, const std::vec
     return b;
 }
 
+Body plusFont(float emSize, std::uint32_t style, const std::u16string& family, std::uint32_t unit) {
+    Body b;
+    b.u32(0xDBC01002).f32(emSize).u32(unit).u32(style).u32(0).u32(static_cast<std::uint32_t>(family.size()));
+    for (char16_t c : family) b.u16(c);
+    while (b.size() % 4) b.u8(0);
+    return b;
+}
+
+PlusRecord plusDrawString(std::uint8_t font, std::uint32_t argb, float x, float y, const std::u16string& text) {
+    Body b;
+    b.u32(argb).u32(0).u32(static_cast<std::uint32_t>(text.size())).f32(x).f32(y).f32(500).f32(100);
+    for (char16_t c : text) b.u16(c);
+    while (b.size() % 4) b.u8(0);
+    return {0x401C, static_cast<std::uint16_t>(0x8000 | font), b};
+}
+
 PlusRecord plusFillRects(std::uint32_t argb, const std::vector<std::vector<float>>& rects) {
     Body b;
     b.u32(argb).u32(static_cast<std::uint32_t>(rects.size()));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,11 @@ PlusRecord plusObject(std::uint8_t id, std::uint8_t type, const Body& data, bool
 Body plusSolidBrush(std::uint32_t argb);
 Body plusPen(float width, std::uint32_t argb, std::uint32_t unit = 0);
 Body plusPath(const std::vector<std::pair<float, float>>& points, const std::vector<std::uint8_t>& types);
+
+// A font object: em size in `unit` (2 pixels), style bits (1 bold, 2 italic), family name.
+Body plusFont(float emSize, std::uint32_t style, const std::u16string& family, std::uint32_t unit = 2);
+// DrawString in the font object `font`, in the colour, at the layout rectangle's top left.
+PlusRecord plusDrawString(std::uint8_t font, std::uint32_t argb, float x, float y, const std::u16string& text);
 
 // Drawing and transform records. A rectangle is x, y, width, height in floats.
 PlusRecord plusFillRects(std::uint32_t argb, const std::vector<std::vector<float>>& rects);
