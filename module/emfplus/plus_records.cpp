@@ -176,6 +176,9 @@ u32 plusRecord(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* drawn)
 
 u32 handleGdiComment(EmfSource* source) {
     if (!(source->extensions & EMFSRC_EXT_EMFPLUS)) return skipRecordRest(source);
+    // Once a file is known to be drawn from its GDI records, its EMF+ comments are passed over.
+    const PlusState& decided = source->plus;
+    if (decided.seenHeader && (!decided.drawing || decided.ended)) return skipRecordRest(source);
     const u8* head = requireBody(source, 8);
     if (!head || readU32(head + 4) != kEmfPlusIdentifier) return skipRecordRest(source);
     consumeBody(source, 8);
