@@ -99,6 +99,9 @@ u32 strokeFigures(EmfSource* source, const PlusFigures& figures, const PlusPen& 
 // (plus_scan.cpp). The stream is left where it stood.
 bool plusRecordsDraw(EmfSource* source);
 
+// The clip records, 0x4031 ... 0x4035 (plus_clip.cpp).
+u32 plusClipRecord(EmfSource* source, u32 type, u32 flags, PlusData& data, bool* drawn);
+
 // DrawString (plus_text.cpp).
 u32 drawPlusString(EmfSource* source, u32 flags, PlusData& data, bool* drawn);
 

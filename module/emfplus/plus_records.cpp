@@ -10,6 +10,7 @@
 #include "module/host/extensions.h"
 #include "module/record/host_owned.h"
 #include "module/record/record.h"
+#include "module/state/clip_shapes.h"
 #include "module/state/numeric.h"
 
 namespace emfsrc {
@@ -26,6 +27,7 @@ constexpr u32 kSave = 0x4025, kRestore = 0x4026, kBeginContainer = 0x4027, kBegi
               kEndContainer = 0x4029;
 constexpr u32 kSetWorld = 0x402A, kResetWorld = 0x402B, kMultiplyWorld = 0x402C, kTranslateWorld = 0x402D,
               kScaleWorld = 0x402E, kRotateWorld = 0x402F, kSetPage = 0x4030;
+constexpr u32 kFirstClip = 0x4031, kLastClip = 0x4035;  // ResetClip ... OffsetClip
 constexpr u32 kDualFlag = 0x0001;
 constexpr u32 kAppendFlag = 0x2000;  // the transform is applied after the world transform
 
@@ -68,19 +70,22 @@ u32 pushState(EmfSource* source, u32 id) {
     }
     // The deepest states are dropped: a restore of one of them finds nothing.
     if (s.savedCount == kMaxPlusStates) return 1;
-    s.saved[s.savedCount++] = PlusSavedState{id, s.world, s.pageUnit, s.pageScale};
+    s.saved[s.savedCount++] = PlusSavedState{id, s.world, s.pageUnit, s.pageScale, source->state.clipShape};
     return 1;
 }
 
-void popState(PlusState& s, u32 id) {
+// Back to the state saved under `id`, its clip with it (for a host with clip shapes).
+u32 popState(EmfSource* source, u32 id) {
+    PlusState& s = source->plus;
     for (u32 k = s.savedCount; k-- > 0;) {
         if (s.saved[k].id != id) continue;
         s.world = s.saved[k].world;
         s.pageUnit = s.saved[k].pageUnit;
         s.pageScale = s.saved[k].pageScale;
         s.savedCount = k;
-        return;
+        return clipShapesOn(source) ? restoreClipShape(source, s.saved[k].clip) : 1;
     }
+    return 1;
 }
 
 // BeginContainer: the source rectangle lands on the destination rectangle within the world.
@@ -130,7 +135,7 @@ u32 plusRecord(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* drawn)
         return 1;
     }
     case kRestore:
-    case kEndContainer: popState(s, d.u32le()); return 1;
+    case kEndContainer: return popState(source, d.u32le());
     case kSetWorld: {
         const PlusMatrix t = readMatrix(d);
         if (!d.failed() && finite(t)) s.world = t;
@@ -168,6 +173,7 @@ u32 plusRecord(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* drawn)
     }
     default:
         if (type >= kFirstHint && type <= kLastHint) return 1;
+        if (type >= kFirstClip && type <= kLastClip) return plusClipRecord(source, type, flags, d, drawn);
         return drawPlusRecord(source, type, flags, d, drawn);
     }
 }

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "module/host/types.h"
+#include "module/state/draw_state.h"
 
 namespace emfsrc {
 
@@ -19,6 +19,7 @@ struct PlusSavedState {
     PlusMatrix world;
     u32 pageUnit;
     double pageScale;
+    ClipShapeState clip;  // the clip in force, as clip shapes number it
 };
 constexpr u32 kMaxPlusStates = 64;
 

@@ -81,6 +81,24 @@ TEST(EmfPlus, AStringIsTextInItsFont) {
     EXPECT_EQ(lines[3], "GO_TEXT_DETAIL flags=2 count=2 extent=0 offsets=null");
 }
 
+TEST(EmfPlus, ClipRecordsCombineWithTheClipInForce) {
+    EmfWriter w;
+    plusComment(w, {plusHeader(),
+                    PlusRecord{0x4025, 0, Body().u32(7)},                            // Save 7
+                    PlusRecord{0x4032, 0x0100, Body().f32(0).f32(0).f32(10).f32(20)},  // SetClipRect, intersect
+                    PlusRecord{0x4035, 0, Body().f32(5).f32(0)},                      // OffsetClip
+                    PlusRecord{0x4026, 0, Body().u32(7)},                            // Restore 7
+                    PlusRecord{0x4032, 0x0500, Body().f32(0).f32(0).f32(1).f32(1)},  // complement: not drawn
+                    plusEndOfFile()});
+    const std::vector<std::uint8_t> bytes = w.finish();
+    EXPECT_EQ(drawing(bytes, EMFSRC_EXT_EMFPLUS | EMFSRC_EXT_CLIP_SHAPES),
+              (Lines{"GO_CLIP_SHAPE clip=1 parent=0 combine=\"and\" fillMode=1 figures=[[" + at(0, 0) + ", " + at(10, 0) +
+                         ", " + at(10, 20) + ", " + at(0, 20) + "]]",
+                     "GO_CLIP_SHAPE clip=2 parent=1 combine=\"offset\" dx=5 dy=0", "GO_CLIP_SELECT clip=0"}));
+    // Without clip shapes the clip records are not drawn.
+    EXPECT_TRUE(drawing(bytes).empty());
+}
+
 TEST(EmfPlus, APathWithBeziersIsFlattenedAndClosed) {
     EmfWriter w;
     // A square whose top edge bulges up in a Bézier.
@@ -169,9 +187,12 @@ TEST(EmfPlus, FailedHostCallsLeaveNothingAllocated) {
                              plusObject(2, 3, plusPath({{0, 0}, {30, -20}, {70, -20}, {100, 0}}, {0, 3, 3, 0x83})),
                              plusFillPath(2, kRed), plusDrawPath(2, 1), plusFillEllipse(kBlue, 0, 0, 50, 30),
                              plusObject(3, 6, plusFont(12, 0, u"Sans")), plusDrawString(3, kRed, 5, 5, u"ab"),
+                             PlusRecord{0x4025, 0, Body().u32(1)},
+                             PlusRecord{0x4032, 0x0100, Body().f32(0).f32(0).f32(10).f32(20)},
+                             PlusRecord{0x4026, 0, Body().u32(1)},
                              plusEndOfFile()});
          },
-         EMFSRC_EXT_EMFPLUS | EMFSRC_EXT_TEXT_DETAIL},
+         EMFSRC_EXT_EMFPLUS | EMFSRC_EXT_TEXT_DETAIL | EMFSRC_EXT_CLIP_SHAPES},
     };
     sweepHostFailures(scenarios, everyOpButTake());
 }

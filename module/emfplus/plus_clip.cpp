@@ -1,0 +1,91 @@
+// The EMF+ clip records, for hosts granted clip shapes as well: ResetClip, SetClipRect,
+// SetClipPath and OffsetClip combine with the clip in force as the GDI clip records do.
+// SetClipRegion (regions are not read yet), the complement mode, and every clip record for a
+// host without clip shapes are counted as not drawn.
+#include "module/emfplus/plus_parts.h"
+#include "module/record/host_owned.h"
+#include "module/state/clip_shapes.h"
+
+namespace emfsrc {
+
+namespace {
+
+constexpr u32 kResetClip = 0x4031, kSetClipRect = 0x4032, kSetClipPath = 0x4033, kOffsetClip = 0x4035;
+constexpr u32 kFillAlternate = 1;
+constexpr u32 RGN_AND = 1, RGN_OR = 2, RGN_XOR = 3, RGN_DIFF = 4, RGN_COPY = 5;
+
+// An EMF+ CombineMode (flags bits 8 to 11) as an RGN_ mode; 0 for the complement, which the
+// clip shapes cannot say.
+u32 regionMode(u32 flags) {
+    switch ((flags >> 8) & 0xF) {
+    case 0: return RGN_COPY;
+    case 1: return RGN_AND;
+    case 2: return RGN_OR;
+    case 3: return RGN_XOR;
+    case 4: return RGN_DIFF;
+    default: return 0;
+    }
+}
+
+// The figures as a ClipFigures block, each closed. Null when the host has no memory.
+ClipFigures* clipFiguresOf(EmfSource* source, const PlusFigures& f) {
+    ClipFigures* block = allocateClipFigures(source, f.figureCount, f.pointCount);
+    if (!block) return nullptr;
+    auto* starts = const_cast<u32*>(clipFigureStarts(block));
+    auto* points = const_cast<Point*>(clipFigurePoints(block));
+    for (u32 i = 0; i < f.figureCount; ++i) starts[i] = f.starts[i];
+    for (u32 k = 0; k < f.pointCount; ++k) points[k] = f.points[k];
+    return block;
+}
+
+}  // namespace
+
+u32 plusClipRecord(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* drawn) {
+    if (!clipShapesOn(source)) {
+        *drawn = false;
+        return 1;
+    }
+    if (type == kResetClip) return liftClipShape(source);
+    if (type == kOffsetClip) {
+        const double dx = d.f32(), dy = d.f32();
+        if (d.failed()) return 1;
+        const Point from = plusToOutput(source, {0, 0}), to = plusToOutput(source, {dx, dy});
+        return offsetClipShape(source, to.x - from.x, to.y - from.y);
+    }
+    const u32 mode = regionMode(flags);
+    if (mode == 0) {
+        *drawn = false;
+        return 1;
+    }
+    PlusFigures f;
+    struct Release {
+        EmfSource* source;
+        PlusFigures& f;
+        ~Release() { releaseFigures(source, f); }
+    } release{source, f};
+    if (type == kSetClipRect) {
+        const double x = d.f32(), y = d.f32(), w = d.f32(), h = d.f32();
+        if (d.failed()) return 1;
+        const PlusPoint corners[4] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+        if (!startFigure(source, f)) return 0;
+        for (const PlusPoint& c : corners) {
+            if (!addPoint(source, f, plusToOutput(source, c))) return 0;
+        }
+    } else if (type == kSetClipPath) {
+        const PlusObject* path = plusObjectOf(source, flags & 0xFF, kPlusPath);
+        bool usable = path != nullptr;
+        if (path && !addPath(source, f, path->data, path->size, &usable)) return 0;
+        if (!usable || f.overflowed) {
+            *drawn = false;
+            return 1;
+        }
+    } else {
+        *drawn = false;  // SetClipRegion
+        return 1;
+    }
+    ClipFigures* block = clipFiguresOf(source, f);
+    if (!block) return 0;
+    return combineClipShape(source, mode, block, kFillAlternate, nullptr);
+}
+
+}  // namespace emfsrc
