@@ -279,10 +279,10 @@ void emfPlus(Steps& in, EmfWriter& w) {
     // reader knows (or any), each with its flags and a few bytes of data; now and then a size
     // that does not fit.
     static constexpr std::uint16_t kTypes[] = {0x4001, 0x4002, 0x4008, 0x4009, 0x400A, 0x400B, 0x400C,
-                                               0x400D, 0x400E, 0x400F, 0x4014, 0x4015, 0x401C, 0x4025,
-                                               0x4026, 0x4027, 0x4028, 0x4029, 0x402A, 0x402B, 0x402C,
-                                               0x402D, 0x402E, 0x402F, 0x4030, 0x4031, 0x4032, 0x4033,
-                                               0x4035};
+                                               0x400D, 0x400E, 0x400F, 0x4010, 0x4011, 0x4012, 0x4014,
+                                               0x4015, 0x4019, 0x401C, 0x4025, 0x4026, 0x4027, 0x4028,
+                                               0x4029, 0x402A, 0x402B, 0x402C, 0x402D, 0x402E, 0x402F,
+                                               0x4030, 0x4031, 0x4032, 0x4033, 0x4035};
     Body records;
     const std::uint32_t count = 1 + in.u8() % 6;
     for (std::uint32_t k = 0; k < count; ++k) {

@@ -1,5 +1,6 @@
 // The EMF+ drawing records drawn so far: Clear, FillRects, DrawRects, FillPolygon, DrawLines,
-// FillEllipse, DrawEllipse, FillPath and DrawPath, as filled polygons and polylines, and
+// FillEllipse, DrawEllipse, FillPie, DrawPie, DrawArc, DrawBeziers, FillPath and DrawPath, as
+// filled polygons and polylines, and
 // DrawString (plus_text.cpp). Every other drawing record is counted as not drawn.
 #include <cstdint>
 
@@ -12,7 +13,8 @@ namespace {
 
 constexpr u32 kClear = 0x4009, kFillRects = 0x400A, kDrawRects = 0x400B, kFillPolygon = 0x400C,
               kDrawLines = 0x400D, kFillEllipse = 0x400E, kDrawEllipse = 0x400F, kFillPath = 0x4014,
-              kDrawPath = 0x4015, kDrawString = 0x401C;
+              kDrawPath = 0x4015, kDrawString = 0x401C, kFillPie = 0x4010, kDrawPie = 0x4011, kDrawArc = 0x4012,
+              kDrawBeziers = 0x4019;
 // The points the drawing records of a file may make: kStartPoints, and kPointsPerByte more for
 // each byte the file has given so far. A path object drawn over and over costs its points each
 // time, so without this a few bytes could make unbounded output. One record makes at most
@@ -74,6 +76,32 @@ u32 pointFigure(EmfSource* source, PlusData& d, u32 flags, PlusFigures& f) {
     return 1;
 }
 
+u32 arcFigure(EmfSource* source, PlusData& d, u32 flags, PlusFigures& f, bool pie) {
+    const double start = d.f32(), sweep = d.f32();
+    double r[4];
+    readRect(d, flags & kCompressedFlag, r);
+    return d.failed() ? 1 : addArc(source, f, r, start, sweep, pie);
+}
+
+// DrawBeziers: a start point, then three points for each segment.
+u32 bezierFigure(EmfSource* source, PlusData& d, u32 flags, PlusFigures& f) {
+    const u32 count = d.u32le();
+    if (d.failed() || count > d.left() / 2 || count < 4) {
+        d.fail();
+        return 1;
+    }
+    PlusPoint last = readPoint(d, flags, PlusPoint{0, 0});
+    if (!startFigure(source, f) || !addPoint(source, f, plusToOutput(source, last))) return 0;
+    for (u32 k = 1; k + 2 < count && !d.failed() && !f.overflowed; k += 3) {
+        const PlusPoint c1 = readPoint(d, flags, last);
+        const PlusPoint c2 = readPoint(d, flags, c1);
+        const PlusPoint end = readPoint(d, flags, c2);
+        if (!addBezier(source, f, last, c1, c2, end)) return 0;
+        last = end;
+    }
+    return 1;
+}
+
 u32 ellipseFigure(EmfSource* source, PlusData& d, u32 flags, PlusFigures& f) {
     double r[4];
     readRect(d, flags & kCompressedFlag, r);
@@ -98,7 +126,8 @@ u32 draw(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* drawn) {
         PlusFigures& f;
         ~Release() { releaseFigures(source, f); }
     } release{source, f};
-    const bool fills = type == kFillRects || type == kFillPolygon || type == kFillEllipse || type == kFillPath;
+    const bool fills = type == kFillRects || type == kFillPolygon || type == kFillEllipse || type == kFillPath ||
+                       type == kFillPie;
     Rgb colour{0, 0, 0};
     PlusPen pen{};
     if (fills) {
@@ -128,6 +157,10 @@ u32 draw(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* drawn) {
         break;
     case kFillEllipse:
     case kDrawEllipse: ok = ellipseFigure(source, d, flags, f); break;
+    case kFillPie:
+    case kDrawPie: ok = arcFigure(source, d, flags, f, true); break;
+    case kDrawArc: ok = arcFigure(source, d, flags, f, false); break;
+    case kDrawBeziers: ok = bezierFigure(source, d, flags, f); break;
     case kFillPath:
     case kDrawPath: {
         const PlusObject* path = plusObjectOf(source, flags & 0xFF, kPlusPath);
@@ -174,7 +207,11 @@ u32 drawPlusRecord(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* dr
     case kFillEllipse:
     case kDrawEllipse:
     case kFillPath:
-    case kDrawPath: return draw(source, type, flags, d, drawn);
+    case kDrawPath:
+    case kFillPie:
+    case kDrawPie:
+    case kDrawArc:
+    case kDrawBeziers: return draw(source, type, flags, d, drawn);
     case kDrawString: return drawPlusString(source, flags, d, drawn);
     default: *drawn = false; return 1;
     }

@@ -208,6 +208,29 @@ u32 addEllipse(EmfSource* source, PlusFigures& f, double x, double y, double w, 
     return 1;
 }
 
+u32 addArc(EmfSource* source, PlusFigures& f, const double r[4], double start, double sweep, bool pie) {
+    constexpr u32 kMaxArcPieces = 64;
+    if (!std::isfinite(start) || !std::isfinite(sweep)) return 1;
+    sweep = std::fmax(-360, std::fmin(360, sweep));
+    const double cx = r[0] + r[2] / 2, cy = r[1] + r[3] / 2, rx = r[2] / 2, ry = r[3] / 2;
+    // Pieces by the arc's length in output units, as for Béziers.
+    const double length = std::fabs(sweep) / 360 * 2 * kPi * std::fmax(std::fabs(rx), std::fabs(ry)) * plusLineScale(source);
+    double wanted = std::ceil(length / kUnitsPerBezierPiece);
+    if (!(wanted >= 2)) wanted = 2;
+    const u32 pieces = wanted < kMaxArcPieces ? static_cast<u32>(wanted) : kMaxArcPieces;
+    if (!startFigure(source, f)) return 0;
+    if (pie && !addPoint(source, f, plusToOutput(source, {cx, cy}))) return 0;
+    for (u32 k = 0; k <= pieces; ++k) {
+        const double angle = (start + sweep * k / pieces) * kPi / 180;
+        // The point of the ellipse in that direction.
+        const double t = std::atan2(rx * std::sin(angle), ry * std::cos(angle));
+        if (!addPoint(source, f, plusToOutput(source, {cx + rx * std::cos(t), cy + ry * std::sin(t)}))) return 0;
+        if (f.overflowed) return 1;
+    }
+    if (pie) closeFigure(f);
+    return 1;
+}
+
 u32 addPath(EmfSource* source, PlusFigures& f, const u8* path, u32 size, bool* usable) {
     constexpr u32 kCompressed = 0x4000, kRunLengthTypes = 0x1000, kRelative = 0x0800;
     constexpr u32 kStart = 0, kLine = 1, kBezier = 3, kCloses = 0x80;

@@ -86,6 +86,10 @@ void closeFigure(PlusFigures& figures);
 u32 addBezier(EmfSource* source, PlusFigures& figures, PlusPoint from, PlusPoint c1, PlusPoint c2, PlusPoint to);
 // Adds the ellipse in the world rectangle as a closed figure.
 u32 addEllipse(EmfSource* source, PlusFigures& figures, double x, double y, double w, double h);
+// Adds the arc of the ellipse in the world rectangle from `start` through `sweep` degrees
+// (clockwise on the y-down page, angles of the points' directions from the centre), as line
+// pieces; with `pie`, from the centre and back to it, closed.
+u32 addArc(EmfSource* source, PlusFigures& figures, const double rect[4], double start, double sweep, bool pie);
 // Adds a path object's figures; *usable false (and nothing added) for a path its data does not
 // hold.
 u32 addPath(EmfSource* source, PlusFigures& figures, const u8* path, u32 size, bool* usable);

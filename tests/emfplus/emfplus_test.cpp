@@ -116,6 +116,36 @@ TEST(EmfPlus, APathWithBeziersIsFlattenedAndClosed) {
     EXPECT_EQ(highest, 965);
 }
 
+TEST(EmfPlus, PiesArcsAndBeziersAreFiguresOfTheirPoints) {
+    struct Case {
+        const char* name;
+        PlusRecord record;
+        std::pair<int, int> first, last;
+        bool closed;  // the polyline comes back to its first point
+    };
+    const Body quarter = Body().f32(0).f32(90).f32(0).f32(0).f32(100).f32(100);
+    const Case cases[] = {
+        {"a pie from the centre, a quarter clockwise on the page", PlusRecord{0x4011, 1, quarter}, {50, 900}, {50, 900}, true},
+        {"an arc alone", PlusRecord{0x4012, 1, quarter}, {100, 900}, {50, 850}, false},
+        {"Béziers from their start to their end",
+         PlusRecord{0x4019, 1, Body().u32(4).f32(0).f32(0).f32(10).f32(40).f32(30).f32(40).f32(40).f32(0)}, {0, 950}, {40, 950},
+         false},
+    };
+    for (const Case& c : cases) {
+        EmfWriter w;
+        plusComment(w, {plusHeader(), plusObject(1, 2, plusPen(1, kBlue)), c.record});
+        const Lines lines = drawing(w.finish());
+        ASSERT_EQ(lines.size(), 2u) << c.name;
+        const auto points = verticesOf(lines[1]);
+        ASSERT_GE(points.size(), 3u) << c.name << ": " << lines[1];
+        EXPECT_EQ(points.front(), c.first) << c.name;
+        EXPECT_EQ(points.back(), c.last) << c.name;
+        if (!c.closed) {
+            EXPECT_NE(points.front(), points.back()) << c.name;
+        }
+    }
+}
+
 TEST(EmfPlus, AFileWhoseGdiRecordsDrawIsDrawnFromThem) {
     EmfWriter w;
     plusComment(w, {plusHeader(), plusFillRects(kRed, {{0, 0, 5, 5}})});
@@ -186,6 +216,7 @@ TEST(EmfPlus, FailedHostCallsLeaveNothingAllocated) {
              plusComment(w, {plusHeader(), plusObject(1, 2, plusPen(2, kBlue)),
                              plusObject(2, 3, plusPath({{0, 0}, {30, -20}, {70, -20}, {100, 0}}, {0, 3, 3, 0x83})),
                              plusFillPath(2, kRed), plusDrawPath(2, 1), plusFillEllipse(kBlue, 0, 0, 50, 30),
+                             PlusRecord{0x4010, 0x8000, Body().u32(kRed).f32(0).f32(90).f32(0).f32(0).f32(40).f32(40)},
                              plusObject(3, 6, plusFont(12, 0, u"Sans")), plusDrawString(3, kRed, 5, 5, u"ab"),
                              PlusRecord{0x4025, 0, Body().u32(1)},
                              PlusRecord{0x4032, 0x0100, Body().f32(0).f32(0).f32(10).f32(20)},
