@@ -58,6 +58,13 @@ private:
     sigset_t before_;
 };
 
+void freeHeldSlot(Slot& slot) {
+    char* path = slot.path;
+    slot.path = nullptr;
+    slot.state.store(kFree, std::memory_order_release);
+    delete[] path;
+}
+
 // A free slot, now held, with room for pattern in its path; -1 with errno set when there is
 // none. Nothing is allocated or freed while a slot is held: a handler waiting for the slot
 // may have interrupted its own thread inside malloc, and the owner would wait for that.
@@ -71,18 +78,19 @@ int holdFreeSlot(const std::string& pattern) {
         int expected = kFree;
         if (!gSlots[i].state.compare_exchange_strong(expected, kHeld, std::memory_order_acq_rel)) continue;
         gSlots[i].path = path;
+        // A handler that began before this slot was held may have passed it by already: no
+        // file is made once the process is ending. (The handler marks the end before it looks
+        // at any slot, so one that looks later finds this slot held and waits.)
+        if (gEnding.load()) {
+            freeHeldSlot(gSlots[i]);
+            errno = EINTR;
+            return -1;
+        }
         return static_cast<int>(i);
     }
     delete[] path;
     errno = EMFILE;
     return -1;
-}
-
-void freeHeldSlot(Slot& slot) {
-    char* path = slot.path;
-    slot.path = nullptr;
-    slot.state.store(kFree, std::memory_order_release);
-    delete[] path;
 }
 
 // Takes back the named slot i from the signal handlers; false when one has it already, and
