@@ -57,12 +57,7 @@ u32 plusClipRecord(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* dr
         *drawn = false;
         return 1;
     }
-    PlusFigures f;
-    struct Release {
-        EmfSource* source;
-        PlusFigures& f;
-        ~Release() { releaseFigures(source, f); }
-    } release{source, f};
+    PlusFigures f(source);
     if (type == kSetClipRect) {
         const double x = d.f32(), y = d.f32(), w = d.f32(), h = d.f32();
         if (d.failed()) return 1;

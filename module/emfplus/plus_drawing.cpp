@@ -24,20 +24,10 @@ constexpr u32 kMaxRecordPoints = 1u << 20;
 constexpr u32 kColourFlag = 0x8000;      // S: the brush is an ARGB colour
 constexpr u32 kCompressedFlag = 0x4000;  // C: 16-bit integer coordinates
 constexpr u32 kClosedFlag = 0x2000;      // L: DrawLines joins its last point to its first
-constexpr u32 kRelativeFlag = 0x0800;    // P: relative points
 
 // A rectangle x, y, width, height, in 16-bit integers or floats.
 void readRect(PlusData& d, bool compressed, double r[4]) {
     for (int k = 0; k < 4; ++k) r[k] = compressed ? double(d.i16le()) : d.f32();
-}
-
-PlusPoint readPoint(PlusData& d, u32 flags, PlusPoint last) {
-    if (flags & kRelativeFlag) {
-        const double dx = d.relative(), dy = d.relative();
-        return PlusPoint{last.x + dx, last.y + dy};
-    }
-    if (flags & kCompressedFlag) return PlusPoint{double(d.i16le()), double(d.i16le())};
-    return PlusPoint{d.f32(), d.f32()};
 }
 
 // The rectangles of a FillRects or DrawRects record as closed figures.
@@ -70,7 +60,7 @@ u32 pointFigure(EmfSource* source, PlusData& d, u32 flags, PlusFigures& f) {
     if (!startFigure(source, f)) return 0;
     PlusPoint last{0, 0};
     for (u32 k = 0; k < count && !d.failed(); ++k) {
-        last = readPoint(d, flags, last);
+        last = readPlusPoint(d, flags, last);
         if (!addPoint(source, f, plusToOutput(source, last))) return 0;
     }
     return 1;
@@ -90,12 +80,12 @@ u32 bezierFigure(EmfSource* source, PlusData& d, u32 flags, PlusFigures& f) {
         d.fail();
         return 1;
     }
-    PlusPoint last = readPoint(d, flags, PlusPoint{0, 0});
+    PlusPoint last = readPlusPoint(d, flags, PlusPoint{0, 0});
     if (!startFigure(source, f) || !addPoint(source, f, plusToOutput(source, last))) return 0;
     for (u32 k = 1; k + 2 < count && !d.failed() && !f.overflowed; k += 3) {
-        const PlusPoint c1 = readPoint(d, flags, last);
-        const PlusPoint c2 = readPoint(d, flags, c1);
-        const PlusPoint end = readPoint(d, flags, c2);
+        const PlusPoint c1 = readPlusPoint(d, flags, last);
+        const PlusPoint c2 = readPlusPoint(d, flags, c1);
+        const PlusPoint end = readPlusPoint(d, flags, c2);
         if (!addBezier(source, f, last, c1, c2, end)) return 0;
         last = end;
     }
@@ -110,7 +100,7 @@ u32 ellipseFigure(EmfSource* source, PlusData& d, u32 flags, PlusFigures& f) {
 
 // The figures of the record, then its fill or its stroke.
 u32 draw(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* drawn) {
-    PlusFigures f;
+    PlusFigures f(source);
     PlusState& s = source->plus;
     const std::uint64_t allowed = kStartPoints + kPointsPerByte * source->streamBytesRead;
     const std::uint64_t left = allowed > s.pointsMade ? allowed - s.pointsMade : 0;
@@ -121,11 +111,6 @@ u32 draw(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* drawn) {
         *drawn = false;
         return 1;
     }
-    struct Release {
-        EmfSource* source;
-        PlusFigures& f;
-        ~Release() { releaseFigures(source, f); }
-    } release{source, f};
     const bool fills = type == kFillRects || type == kFillPolygon || type == kFillEllipse || type == kFillPath ||
                        type == kFillPie;
     Rgb colour{0, 0, 0};

@@ -134,12 +134,21 @@ double plusUnitScale(const EmfSource* source, u32 unit) {
     return unitFactor(unit, source->plus.dpiX);
 }
 
-void releaseFigures(EmfSource* source, PlusFigures& f) {
+PlusFigures::~PlusFigures() {
     HostServices* host = hostOf(source);
-    if (f.points) host->free(host, f.points);
-    if (f.starts) host->free(host, f.starts);
-    if (f.closed) host->free(host, f.closed);
-    f = PlusFigures{};
+    if (points) host->free(host, points);
+    if (starts) host->free(host, starts);
+    if (closed) host->free(host, closed);
+}
+
+PlusPoint readPlusPoint(PlusData& d, u32 flags, PlusPoint last) {
+    constexpr u32 kCompressed = 0x4000, kRelative = 0x0800;
+    if (flags & kRelative) {
+        const double dx = d.relative(), dy = d.relative();
+        return PlusPoint{last.x + dx, last.y + dy};
+    }
+    if (flags & kCompressed) return PlusPoint{double(d.i16le()), double(d.i16le())};
+    return PlusPoint{d.f32(), d.f32()};
 }
 
 u32 startFigure(EmfSource* source, PlusFigures& f) {
@@ -232,7 +241,7 @@ u32 addArc(EmfSource* source, PlusFigures& f, const double r[4], double start, d
 }
 
 u32 addPath(EmfSource* source, PlusFigures& f, const u8* path, u32 size, bool* usable) {
-    constexpr u32 kCompressed = 0x4000, kRunLengthTypes = 0x1000, kRelative = 0x0800;
+    constexpr u32 kRunLengthTypes = 0x1000;
     constexpr u32 kStart = 0, kLine = 1, kBezier = 3, kCloses = 0x80;
     PlusData d(source, path, size);
     d.u32le();  // version
@@ -257,14 +266,7 @@ u32 addPath(EmfSource* source, PlusFigures& f, const u8* path, u32 size, bool* u
     u8* types = typeBlock.as<u8>();
     PlusPoint last{0, 0};
     for (u32 k = 0; k < count; ++k) {
-        if (flags & kRelative) {
-            const double dx = d.relative(), dy = d.relative();
-            last = PlusPoint{last.x + dx, last.y + dy};
-        } else if (flags & kCompressed) {
-            last = PlusPoint{double(d.i16le()), double(d.i16le())};
-        } else {
-            last = PlusPoint{d.f32(), d.f32()};
-        }
+        last = readPlusPoint(d, flags, last);
         points[k] = last;
     }
     if (flags & kRunLengthTypes) {

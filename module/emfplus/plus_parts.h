@@ -41,6 +41,9 @@ private:
 struct PlusPoint {
     double x, y;
 };
+// The next point of a record or a path: relative to `last` with the P flag (0x0800), in 16-bit
+// integers with the C flag (0x4000), else in floats. Records and paths flag them alike.
+PlusPoint readPlusPoint(PlusData& data, u32 flags, PlusPoint last);
 // World coordinates to output coordinates: the world transform, the page unit and scale, and
 // the reference device's page (y turned over as for GDI drawing).
 Point plusToOutput(const EmfSource* source, PlusPoint p);
@@ -67,8 +70,15 @@ struct PlusPen {
 };
 bool plusPenOf(const EmfSource* source, u32 id, PlusPen* pen);
 
-// Figures, in output coordinates, as the drawing records collect them.
+// Figures, in output coordinates, as the drawing and clip records collect them; their host
+// blocks are given back when the figures go.
 struct PlusFigures {
+    explicit PlusFigures(EmfSource* owner) : source(owner) {}
+    ~PlusFigures();
+    PlusFigures(const PlusFigures&) = delete;
+    PlusFigures& operator=(const PlusFigures&) = delete;
+
+    EmfSource* source;
     Point* points = nullptr;  // host block
     u32* starts = nullptr;    // first point of each figure; host block
     u32* closed = nullptr;    // 1 for a closed figure; host block
@@ -77,7 +87,6 @@ struct PlusFigures {
     u32 pointLimit = UINT32_MAX;  // points past it are not added, and `overflowed` is set
     bool overflowed = false;
 };
-void releaseFigures(EmfSource* source, PlusFigures& figures);
 u32 startFigure(EmfSource* source, PlusFigures& figures);
 u32 addPoint(EmfSource* source, PlusFigures& figures, Point p);
 void closeFigure(PlusFigures& figures);
