@@ -28,7 +28,6 @@ constexpr u32 kSave = 0x4025, kRestore = 0x4026, kBeginContainer = 0x4027, kBegi
 constexpr u32 kSetWorld = 0x402A, kResetWorld = 0x402B, kMultiplyWorld = 0x402C, kTranslateWorld = 0x402D,
               kScaleWorld = 0x402E, kRotateWorld = 0x402F, kSetPage = 0x4030;
 constexpr u32 kFirstClip = 0x4031, kLastClip = 0x4035;  // ResetClip ... OffsetClip
-constexpr u32 kDualFlag = 0x0001;
 constexpr u32 kAppendFlag = 0x2000;  // the transform is applied after the world transform
 
 constexpr PlusMatrix kIdentity{{1, 0, 0, 1, 0, 0}};
@@ -103,15 +102,13 @@ u32 plusRecord(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* drawn)
     PlusState& s = source->plus;
     *drawn = true;
     if (type == kHeader) {
-        const u32 version = d.u32le(), plusFlags = d.u32le();
-        (void)version;
-        (void)plusFlags;
+        d.u32le();  // version
+        d.u32le();  // flags: whether the reference device is a display
         const double dpiX = d.u32le(), dpiY = d.u32le();
         // The first header decides, for the whole walk, whether EMF+ is drawn: its comment is
         // read whole, so the stream stands at the next record.
         if (!s.seenHeader) {
             s.seenHeader = 1;
-            s.dual = flags & kDualFlag ? 1 : 0;
             s.drawing = plusRecordsDraw(source) ? 1 : 0;
         }
         if (dpiX > 0 && dpiX < 1e6) s.dpiX = dpiX;

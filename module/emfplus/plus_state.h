@@ -34,7 +34,6 @@ constexpr u32 kPlusObjectSlots = 64;
 
 struct PlusState {
     u32 seenHeader;   // an EMF+ header came
-    u32 dual;         // the header's dual flag (writers set it whether or not GDI records draw)
     u32 drawing;      // EMF+ records are drawn (an EMF+-only file, for a granted host)
     u32 ended;        // EMF+ EndOfFile came
     double dpiX, dpiY;
