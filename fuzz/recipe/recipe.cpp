@@ -282,7 +282,7 @@ void emfPlus(Steps& in, EmfWriter& w) {
                                                0x400D, 0x400E, 0x400F, 0x4010, 0x4011, 0x4012, 0x4014,
                                                0x4015, 0x4019, 0x401C, 0x4025, 0x4026, 0x4027, 0x4028,
                                                0x4029, 0x402A, 0x402B, 0x402C, 0x402D, 0x402E, 0x402F,
-                                               0x4030, 0x4031, 0x4032, 0x4033, 0x4035};
+                                               0x4030, 0x4031, 0x4032, 0x4033, 0x4035, 0x4004, 0x4034};
     Body records;
     const std::uint32_t count = 1 + in.u8() % 6;
     for (std::uint32_t k = 0; k < count; ++k) {
@@ -299,6 +299,9 @@ void emfPlus(Steps& in, EmfWriter& w) {
                 i += 3;
             } else if (b < 64) {
                 data.f32(in.real());
+                i += 3;
+            } else if (b < 68) {
+                data.u32(0x10000000u + (b & 3));  // a region's leaf: rectangle, path, empty, infinite
                 i += 3;
             } else {
                 data.u8(b);

@@ -1,8 +1,9 @@
 // The EMF+ clip records, for hosts granted clip shapes as well: ResetClip, SetClipRect,
-// SetClipPath and OffsetClip combine with the clip in force as the GDI clip records do.
-// SetClipRegion (regions are not read yet), the complement mode, and every clip record for a
-// host without clip shapes are counted as not drawn.
+// SetClipPath, SetClipRegion and OffsetClip combine with the clip in force as the GDI clip
+// records do. The complement mode, a region the clip cannot take (plus_regions.cpp), and every
+// clip record for a host without clip shapes are counted as not drawn.
 #include "module/emfplus/plus_parts.h"
+#include "module/emfplus/plus_types.h"
 #include "module/record/host_owned.h"
 #include "module/state/clip_shapes.h"
 
@@ -10,7 +11,7 @@ namespace emfsrc {
 
 namespace {
 
-constexpr u32 kResetClip = 0x4031, kSetClipRect = 0x4032, kSetClipPath = 0x4033, kOffsetClip = 0x4035;
+using namespace plus;
 constexpr u32 kFillAlternate = 1;
 constexpr u32 RGN_AND = 1, RGN_OR = 2, RGN_XOR = 3, RGN_DIFF = 4, RGN_COPY = 5;
 
@@ -27,7 +28,8 @@ u32 regionMode(u32 flags) {
     }
 }
 
-// The figures as a ClipFigures block, each closed. Null when the host has no memory.
+}  // namespace
+
 ClipFigures* clipFiguresOf(EmfSource* source, const PlusFigures& f) {
     ClipFigures* block = allocateClipFigures(source, f.figureCount, f.pointCount);
     if (!block) return nullptr;
@@ -37,8 +39,6 @@ ClipFigures* clipFiguresOf(EmfSource* source, const PlusFigures& f) {
     for (u32 k = 0; k < f.pointCount; ++k) points[k] = f.points[k];
     return block;
 }
-
-}  // namespace
 
 u32 plusClipRecord(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* drawn) {
     if (!clipShapesOn(source)) {
@@ -67,7 +67,7 @@ u32 plusClipRecord(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* dr
             if (!addPoint(source, f, plusToOutput(source, c))) return 0;
         }
     } else if (type == kSetClipPath) {
-        const PlusObject* path = plusObjectOf(source, flags & 0xFF, kPlusPath);
+        const PlusObject* path = plusObjectOf(source, flags & 0xFF, plus::kPath);
         bool usable = path != nullptr;
         if (path && !addPath(source, f, path->data, path->size, &usable)) return 0;
         if (!usable || f.overflowed) {
@@ -75,8 +75,12 @@ u32 plusClipRecord(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* dr
             return 1;
         }
     } else {
-        *drawn = false;  // SetClipRegion
-        return 1;
+        const PlusObject* region = plusObjectOf(source, flags & 0xFF, plus::kRegion);
+        if (!region) {
+            *drawn = false;
+            return 1;
+        }
+        return clipToRegion(source, region->data, region->size, mode, drawn);
     }
     ClipFigures* block = clipFiguresOf(source, f);
     if (!block) return 0;

@@ -5,16 +5,14 @@
 #include <cstdint>
 
 #include "module/emfplus/plus_parts.h"
+#include "module/emfplus/plus_types.h"
 #include "module/geometry/solid_pieces.h"
 
 namespace emfsrc {
 
 namespace {
 
-constexpr u32 kClear = 0x4009, kFillRects = 0x400A, kDrawRects = 0x400B, kFillPolygon = 0x400C,
-              kDrawLines = 0x400D, kFillEllipse = 0x400E, kDrawEllipse = 0x400F, kFillPath = 0x4014,
-              kDrawPath = 0x4015, kDrawString = 0x401C, kFillPie = 0x4010, kDrawPie = 0x4011, kDrawArc = 0x4012,
-              kDrawBeziers = 0x4019;
+using namespace plus;
 // The points the drawing records of a file may make: kStartPoints, and kPointsPerByte more for
 // each byte the file has given so far. A path object drawn over and over costs its points each
 // time, so without this a few bytes could make unbounded output. One record makes at most
@@ -148,7 +146,7 @@ u32 draw(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* drawn) {
     case kDrawBeziers: ok = bezierFigure(source, d, flags, f); break;
     case kFillPath:
     case kDrawPath: {
-        const PlusObject* path = plusObjectOf(source, flags & 0xFF, kPlusPath);
+        const PlusObject* path = plusObjectOf(source, flags & 0xFF, plus::kPath);
         if (!path) {
             *drawn = false;
             return 1;

@@ -52,7 +52,8 @@ u32 storePlusObject(EmfSource* source, u32 flags, PlusData& d) {
     PlusObject& o = source->plus.objects[id];
     // Only what the drawing records use is kept; an object of another type still replaces
     // what the slot held.
-    const bool kept = type == kPlusBrush || type == kPlusPen || type == kPlusPath || type == kPlusFont;
+    const bool kept = type == plus::kBrush || type == plus::kPen || type == plus::kPath || type == plus::kFont ||
+                      type == plus::kRegion;
     if (flags & kContinued) {
         const u32 total = d.u32le();
         if (d.failed()) return 1;
@@ -120,12 +121,12 @@ bool plusFillColour(const EmfSource* source, bool isColour, u32 value, Rgb* colo
         *colour = colourOf(value);
         return true;
     }
-    const PlusObject* brush = plusObjectOf(source, value, kPlusBrush);
+    const PlusObject* brush = plusObjectOf(source, value, plus::kBrush);
     return brush && plusBrushColour(source, brush->data, brush->size, colour);
 }
 
 bool plusPenOf(const EmfSource* source, u32 id, PlusPen* pen) {
-    const PlusObject* o = plusObjectOf(source, id, kPlusPen);
+    const PlusObject* o = plusObjectOf(source, id, plus::kPen);
     if (!o) return false;
     PlusData d(source, o->data, o->size);
     d.u32le();  // version

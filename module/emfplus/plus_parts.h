@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "module/emfplus/plus_state.h"
+#include "module/emfplus/plus_types.h"
+#include "module/host/extensions.h"
 #include "module/instance/emf_source.h"
 
 namespace emfsrc {
@@ -108,12 +110,24 @@ u32 addPath(EmfSource* source, PlusFigures& figures, const u8* path, u32 size, b
 u32 fillFigures(EmfSource* source, const PlusFigures& figures, Rgb colour);
 u32 strokeFigures(EmfSource* source, const PlusFigures& figures, const PlusPen& pen);
 
-// Whether the EMF+ records draw the picture: no GDI record after the current one draws
-// (plus_scan.cpp). The stream is left where it stood.
-bool plusRecordsDraw(EmfSource* source);
+// Whether the EMF+ records draw the picture (plus_scan.cpp): the GDI records after the current
+// comment draw nothing outside GetDC sections, or every EMF+ record of the file, from `rest`
+// (what follows the header in its comment) on, is of a kind that is drawn. The stream is left
+// where it stood.
+bool plusRecordsDraw(EmfSource* source, const u8* rest, u32 restSize);
+// Whether records of the type are drawn (clip records only for a host with clip shapes),
+// brushes of the type, and pens with the flags, as a GDI fallback would draw them.
+bool plusRecordKindDrawn(u32 type, bool clipShapes);
+bool plusBrushKindDrawn(u32 brushType);
+bool plusPenKindDrawn(u32 penFlags);
 
 // The clip records, 0x4031 ... 0x4035 (plus_clip.cpp).
 u32 plusClipRecord(EmfSource* source, u32 type, u32 flags, PlusData& data, bool* drawn);
+// The figures as a ClipFigures block, each closed. Null when the host has no memory.
+ClipFigures* clipFiguresOf(EmfSource* source, const PlusFigures& figures);
+// Combines the clip in force with a region object by an RGN_ mode (plus_regions.cpp); *drawn
+// false, and the clip unchanged, for a region the clip cannot take.
+u32 clipToRegion(EmfSource* source, const u8* region, u32 size, u32 mode, bool* drawn);
 
 // DrawString (plus_text.cpp).
 u32 drawPlusString(EmfSource* source, u32 flags, PlusData& data, bool* drawn);

@@ -7,6 +7,7 @@
 
 #include "module/emfplus/emfplus.h"
 #include "module/emfplus/plus_parts.h"
+#include "module/emfplus/plus_types.h"
 #include "module/host/extensions.h"
 #include "module/record/host_owned.h"
 #include "module/record/record.h"
@@ -20,14 +21,7 @@ namespace {
 constexpr u32 kEmfPlusIdentifier = 0x2B464D45;  // "EMF+"
 constexpr u32 kPlusRecordHeader = 12;
 
-constexpr u32 kHeader = 0x4001, kEndOfFile = 0x4002, kComment = 0x4003, kGetDC = 0x4004;
-constexpr u32 kObject = 0x4008;
-constexpr u32 kFirstHint = 0x401D, kLastHint = 0x4024;  // rendering origin ... compositing quality
-constexpr u32 kSave = 0x4025, kRestore = 0x4026, kBeginContainer = 0x4027, kBeginContainerNoParams = 0x4028,
-              kEndContainer = 0x4029;
-constexpr u32 kSetWorld = 0x402A, kResetWorld = 0x402B, kMultiplyWorld = 0x402C, kTranslateWorld = 0x402D,
-              kScaleWorld = 0x402E, kRotateWorld = 0x402F, kSetPage = 0x4030;
-constexpr u32 kFirstClip = 0x4031, kLastClip = 0x4035;  // ResetClip ... OffsetClip
+using namespace plus;
 constexpr u32 kAppendFlag = 0x2000;  // the transform is applied after the world transform
 
 constexpr PlusMatrix kIdentity{{1, 0, 0, 1, 0, 0}};
@@ -105,12 +99,6 @@ u32 plusRecord(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* drawn)
         d.u32le();  // version
         d.u32le();  // flags: whether the reference device is a display
         const double dpiX = d.u32le(), dpiY = d.u32le();
-        // The first header decides, for the whole walk, whether EMF+ is drawn: its comment is
-        // read whole, so the stream stands at the next record.
-        if (!s.seenHeader) {
-            s.seenHeader = 1;
-            s.drawing = plusRecordsDraw(source) ? 1 : 0;
-        }
         if (dpiX > 0 && dpiX < 1e6) s.dpiX = dpiX;
         if (dpiY > 0 && dpiY < 1e6) s.dpiY = dpiY;
         return 1;
@@ -170,7 +158,7 @@ u32 plusRecord(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* drawn)
     }
     default:
         if (type >= kFirstHint && type <= kLastHint) return 1;
-        if (type >= kFirstClip && type <= kLastClip) return plusClipRecord(source, type, flags, d, drawn);
+        if (type >= kResetClip && type <= kOffsetClip) return plusClipRecord(source, type, flags, d, drawn);
         return drawPlusRecord(source, type, flags, d, drawn);
     }
 }
@@ -201,6 +189,14 @@ u32 handleGdiComment(EmfSource* source) {
             undrawn = true;
             break;
         }
+        // The first header decides, for the whole walk, whether EMF+ is drawn: its comment is
+        // read whole, so the stream stands at the next record.
+        if (type == kHeader && !source->plus.seenHeader) {
+            source->plus.seenHeader = 1;
+            source->plus.drawing = plusRecordsDraw(source, bytes + at + recordSize, size - at - recordSize) ? 1 : 0;
+        }
+        // GDI records after GetDC are drawn, up to the next EMF+ record.
+        source->plus.getDC = type == kGetDC && source->plus.drawing;
         PlusData data(source, bytes + at + kPlusRecordHeader, dataSize);
         bool drawn = true;
         if (!plusRecord(source, type, flags, data, &drawn)) result = 0;

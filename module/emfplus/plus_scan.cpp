@@ -1,15 +1,23 @@
-// Whether a file's EMF+ records are its drawing: they are when no GDI record after the EMF+
-// header draws. Writers set the header's dual flag on files of both kinds, so the records
-// themselves decide: the stream is looked through once, record header by record header, from
-// where the walk stands, and put back where it was.
+// Whether a file's EMF+ records are its drawing. The stream is looked through once, from where
+// the walk stands, record header by record header, and put back where it was. Inside each EMF+
+// comment the EMF+ record headers are read too, and the first bytes of each object.
+//
+// The EMF+ records are drawn when the GDI records after the EMF+ header draw nothing outside
+// the sections GetDC opens (an EMF+-only file), or when every EMF+ record of the file is one
+// that is drawn (plusRecordKindDrawn). Otherwise the GDI records are the fallback that shows
+// the picture, and they are drawn in place of the EMF+ records.
 #include <cstdint>
 
 #include "module/emfplus/plus_parts.h"
+#include "module/emfplus/plus_types.h"
+#include "module/host/extensions.h"
 #include "module/record/record.h"
 
 namespace emfsrc {
 
 namespace {
+
+constexpr u32 kEmfPlusIdentifier = 0x2B464D45;  // "EMF+"
 
 // The GDI records that draw: figures, shapes, paths drawn, regions, bitmaps, text, pixels.
 bool drawsSomething(u32 type) {
@@ -29,31 +37,138 @@ bool drawsSomething(u32 type) {
     }
 }
 
+// Seeks of a signed 32-bit distance forward; false for a longer one or a failed seek.
+bool skipForward(SourceStream* stream, u32 n) {
+    return n == 0 || (n <= INT32_MAX && stream->seek(stream, static_cast<i32>(n), kSeekFromCurrent));
+}
+
+struct ScanFindings {
+    bool fallbackDraws = false;  // a GDI record outside a GetDC section draws
+    bool allDrawn = true;        // every EMF+ record is of a kind that is drawn
+    bool inGetDC = false;        // the last EMF+ record was GetDC
+};
+
+// How much of an object record's data the scan reads: a continued object's total size, the
+// object's version, then a brush's type, or a pen's type and flags.
+constexpr u32 kObjectLead = 16;
+
+// Whether an object is drawn as its fallback draws it: gradient and texture brushes are not,
+// nor pens with custom line caps, so a file with one shows its fallback.
+bool objectDrawn(u32 flags, const u8* lead, u32 available) {
+    const u32 at = flags & 0x8000 ? 4 : 0;
+    const u32 objectType = (flags >> 8) & 0x7F;
+    if (objectType == plus::kBrush && available >= at + 8) return plusBrushKindDrawn(readU32(lead + at + 4));
+    if (objectType == plus::kPen && available >= at + 12) return plusPenKindDrawn(readU32(lead + at + 8));
+    return true;
+}
+
+// One EMF+ record, with the first bytes of its data.
+void noteRecord(const EmfSource* source, u32 type, u32 flags, const u8* lead, u32 available, ScanFindings& found) {
+    found.inGetDC = type == plus::kGetDC;
+    if (!plusRecordKindDrawn(type, source->extensions & EMFSRC_EXT_CLIP_SHAPES)) found.allDrawn = false;
+    if (type == plus::kObject && !objectDrawn(flags, lead, available)) found.allDrawn = false;
+}
+
+// The EMF+ records of one comment, `size` bytes from the stream's position. False when the
+// stream fails; the stream then stands anywhere.
+bool scanComment(const EmfSource* source, SourceStream* stream, u32 size, ScanFindings& found) {
+    u32 at = 0;
+    while (size - at >= 12) {
+        u8 header[12];
+        if (stream->read(stream, header, 12) != 12) return false;
+        at += 12;
+        const u32 type = readU16(header), flags = readU16(header + 2);
+        const u32 recordSize = readU32(header + 4);
+        if (recordSize < 12 || recordSize - 12 > size - at) {
+            found.allDrawn = false;
+            return skipForward(stream, size - at);
+        }
+        u32 data = recordSize - 12;
+        u8 lead[kObjectLead];
+        u32 available = 0;
+        if (type == plus::kObject) {
+            available = data < kObjectLead ? data : kObjectLead;
+            if (stream->read(stream, lead, available) != available) return false;
+            data -= available;
+        }
+        noteRecord(source, type, flags, lead, available, found);
+        if (!skipForward(stream, data)) return false;
+        at += recordSize - 12;
+    }
+    return skipForward(stream, size - at);
+}
+
+// The records of a comment already in memory.
+void scanBytes(const EmfSource* source, const u8* bytes, u32 size, ScanFindings& found) {
+    for (u32 at = 0; size - at >= 12;) {
+        const u32 type = readU16(bytes + at), flags = readU16(bytes + at + 2);
+        const u32 recordSize = readU32(bytes + at + 4);
+        if (recordSize < 12 || recordSize > size - at) {
+            found.allDrawn = false;
+            return;
+        }
+        const u32 data = recordSize - 12;
+        noteRecord(source, type, flags, bytes + at + 12, data < kObjectLead ? data : kObjectLead, found);
+        at += recordSize;
+    }
+}
+
 }  // namespace
 
-bool plusRecordsDraw(EmfSource* source) {
+bool plusRecordKindDrawn(u32 type, bool clipShapes) {
+    using namespace plus;
+    switch (type) {
+    case kHeader: case kEndOfFile: case kComment: case kGetDC: case kObject: case kClear: case kFillRects:
+    case kDrawRects: case kFillPolygon: case kDrawLines: case kFillEllipse: case kDrawEllipse: case kFillPie:
+    case kDrawPie: case kDrawArc: case kFillPath: case kDrawPath: case kDrawBeziers: case kDrawString:
+    case kSave: case kRestore: case kBeginContainer: case kBeginContainerNoParams: case kEndContainer:
+    case kSetWorld: case kResetWorld: case kMultiplyWorld: case kTranslateWorld: case kScaleWorld:
+    case kRotateWorld: case kSetPage: return true;
+    case kResetClip: case kSetClipRect: case kSetClipPath: case kSetClipRegion: case kOffsetClip: return clipShapes;
+    default: return type >= kFirstHint && type <= kLastHint;
+    }
+}
+
+bool plusBrushKindDrawn(u32 brushType) {
+    constexpr u32 kSolid = 0, kHatch = 1;
+    return brushType == kSolid || brushType == kHatch;
+}
+
+bool plusPenKindDrawn(u32 penFlags) {
+    constexpr u32 kCustomStartCap = 0x0800, kCustomEndCap = 0x1000;
+    return (penFlags & (kCustomStartCap | kCustomEndCap)) == 0;
+}
+
+bool plusRecordsDraw(EmfSource* source, const u8* rest, u32 restSize) {
     SourceStream* stream = source->head.stream;
     const RecordCursor& c = source->cursor;
     if (c.readPtr > c.readEnd || c.recordRemaining != 0) return false;
     const std::uint64_t back = source->streamPosition;
     const std::uint64_t next = back - static_cast<std::uint64_t>(c.readEnd - c.readPtr);
     if (back > INT32_MAX || !stream->seek(stream, static_cast<i32>(next), kSeekFromStart)) return false;
-    bool draws = true;
+    ScanFindings found;
+    scanBytes(source, rest, restSize, found);
     for (;;) {
         u8 header[8];
         if (stream->read(stream, header, 8) != 8) break;
         const u32 type = readU32(header), size = readU32(header + 4);
         if (type == EMR_EOF || size < 8) break;
-        if (drawsSomething(type)) {
-            draws = false;
-            break;
+        if (type == EMR_GDICOMMENT && size >= 16) {
+            u8 lead[8];
+            if (stream->read(stream, lead, 8) != 8) break;
+            if (readU32(lead + 4) == kEmfPlusIdentifier) {
+                if (!scanComment(source, stream, size - 16, found)) break;
+            } else if (!skipForward(stream, size - 16)) {
+                break;
+            }
+            continue;
         }
-        // Seeks of a signed 32-bit distance; a longer record ends the look.
-        if (size - 8 > INT32_MAX || !stream->seek(stream, static_cast<i32>(size - 8), kSeekFromCurrent)) break;
+        if (drawsSomething(type) && !found.inGetDC) found.fallbackDraws = true;
+        if (!skipForward(stream, size - 8)) break;
     }
     // The walk goes on from where it stood; a stream that cannot go back draws nothing more.
     if (!stream->seek(stream, static_cast<i32>(back), kSeekFromStart)) return false;
-    return draws;
+    return !found.fallbackDraws || found.allDrawn;
 }
 
 }  // namespace emfsrc

@@ -36,6 +36,7 @@ struct PlusState {
     u32 seenHeader;   // an EMF+ header came
     u32 drawing;      // EMF+ records are drawn (an EMF+-only file, for a granted host)
     u32 ended;        // EMF+ EndOfFile came
+    u32 getDC;        // the last EMF+ record was GetDC: the GDI records that follow are drawn
     double dpiX, dpiY;
     PlusMatrix world;
     u32 pageUnit;

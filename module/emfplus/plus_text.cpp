@@ -45,7 +45,7 @@ u32 drawPlusString(EmfSource* source, u32 flags, PlusData& d, bool* drawn) {
     const u8* characters = d.here();
     d.skip(2 * length);
     Rgb colour;
-    const PlusObject* font = plusObjectOf(source, flags & 0xFF, kPlusFont);
+    const PlusObject* font = plusObjectOf(source, flags & 0xFF, plus::kFont);
     if (!font || !plusFillColour(source, flags & kColourFlag, brush, &colour)) {
         *drawn = false;
         return 1;

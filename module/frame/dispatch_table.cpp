@@ -171,6 +171,12 @@ static_assert(entriesInTypeOrder(), "dispatch table entry i must be the entry of
 
 u32 dispatchRecord(EmfSource* source) {
     const u32 type = source->cursor.recordType;
+    // While EMF+ records draw, the GDI records are their fallback, passed over except where
+    // GetDC hands drawing to them.
+    const PlusState& plus = source->plus;
+    if (plus.drawing && !plus.ended && !plus.getDC && type != EMR_GDICOMMENT && type != EMR_EOF) {
+        return skipRecordRest(source);
+    }
     if (type < 1 || type >= kRecordTypeCount) return skipUndrawnRecord(source);
     return kDispatchTable[type].handler(source);
 }

@@ -35,9 +35,10 @@ EMFSRC_U32_ENUM(ExtensionBit) {
     // The outline's shape: a GO_OUTLINE_SHAPE after each GO_FILL_ATTR whose outline is a
     // geometric pen, with its caps and joins.
     EMFSRC_EXT_OUTLINE_SHAPE = 1u << 5,
-    // EMF+ drawing: the EMF+ records of a file without GDI drawing of its own (an EMF+ header
-    // without the dual flag) are drawn, as base and extended objects. A dual file is drawn from
-    // its GDI records, with the bit or without.
+    // EMF+ drawing: the EMF+ records of a file are drawn, as base and extended objects, when
+    // its GDI records draw nothing outside GetDC sections, or when every EMF+ record it holds is
+    // of a kind that is drawn; its GDI records then draw only in GetDC sections. Any other file
+    // is drawn from its GDI records, as without the bit.
     EMFSRC_EXT_EMFPLUS = 1u << 6,
     // Every bit this module can grant.
     EMFSRC_EXT_ALL = EMFSRC_EXT_CLIP_SHAPES | EMFSRC_EXT_ALPHA_IMAGES | EMFSRC_EXT_GRADIENTS | EMFSRC_EXT_TEXT_DETAIL |

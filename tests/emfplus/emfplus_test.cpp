@@ -1,5 +1,6 @@
-// EMF+ records, for hosts that ask: an EMF+-only file is drawn from its EMF+ records, a file
-// whose GDI records draw is drawn from them, and bad EMF+ data draws nothing and is counted.
+// EMF+ records, for hosts that ask: an EMF+-only file is drawn from its EMF+ records, a dual
+// file from its EMF+ records when all of them are drawn and else from its GDI records, and bad
+// EMF+ data draws nothing and is counted.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -146,14 +147,94 @@ TEST(EmfPlus, PiesArcsAndBeziersAreFiguresOfTheirPoints) {
     }
 }
 
-TEST(EmfPlus, AFileWhoseGdiRecordsDrawIsDrawnFromThem) {
-    EmfWriter w;
-    plusComment(w, {plusHeader(), plusFillRects(kRed, {{0, 0, 5, 5}})});
-    w.boxRecord(EMR_RECTANGLE, 0, 0, 10, 10);
-    plusComment(w, {plusFillRects(kRed, {{0, 0, 5, 5}}), plusEndOfFile()});
-    const std::vector<std::uint8_t> bytes = w.finish();
-    EXPECT_EQ(drawing(bytes), drawing(bytes, 0));
-    EXPECT_EQ(drawing(bytes).back(), "GO_RECT left=0 top=950 right=10 bottom=940");
+TEST(EmfPlus, ADualFileIsDrawnFromItsEmfPlusRecordsWhenAllOfThemAreDrawn) {
+    const std::string emfPlusRect = "GO_POLYGON points=[" + at(0, 0) + ", " + at(5, 0) + ", " + at(5, 5) + ", " + at(0, 5) + "]";
+    const std::string gdiRect = "GO_RECT left=0 top=950 right=10 bottom=940";
+    const PlusRecord getDC{0x4004, 0, Body()};
+    const PlusRecord drawImage{0x401A, 0x0001, Body().u32(0).u32(2).f32(0).f32(0).f32(1).f32(1).f32(0).f32(0).f32(1).f32(1)};
+    const Body gradientBrush = Body().u32(0xDBC01002).u32(4).u32(0).u32(0).f32(0).f32(0).f32(9).f32(9).u32(kRed).u32(kBlue).u32(0).u32(0);
+    // A pen with a custom end cap (the cap's data is not read by the look ahead).
+    const Body cappedPen = Body().u32(0xDBC01002).u32(0).u32(0x1000).u32(0).f32(1).u32(0).u32(0xDBC01002).u32(0).u32(kRed);
+    struct Case {
+        const char* name;
+        std::vector<PlusRecord> before;  // EMF+ records before the GDI rectangle
+        bool emfPlusDrawn;
+        Lines expected;  // when the EMF+ records are drawn: theirs, then the last comment's
+    };
+    const Case cases[] = {
+        {"every record drawn: the GDI rectangle is the fallback", {plusFillRects(kRed, {{0, 0, 5, 5}})}, true,
+         {solid("[255, 0, 0]"), emfPlusRect, emfPlusRect}},
+        {"after GetDC the GDI records draw", {plusFillRects(kRed, {{0, 0, 5, 5}}), getDC}, true,
+         {solid("[255, 0, 0]"), emfPlusRect,
+          "GO_FILL_ATTR outlineStyle=1 outlineWidth=1 outlineColour=[0, 0, 0] outlined=1 fillCode=1 fillColour=[255, 255, "
+          "255] backgroundColour=[255, 255, 255] backgroundFlag=1 mixCode=0",
+          gdiRect, solid("[255, 0, 0]"), emfPlusRect}},
+        {"a record that is not drawn", {plusFillRects(kRed, {{0, 0, 5, 5}}), drawImage}, false, {}},
+        {"a gradient brush", {plusObject(1, 1, gradientBrush), plusFillRects(kRed, {{0, 0, 5, 5}})}, false, {}},
+        {"a pen with a custom cap", {plusObject(1, 2, cappedPen)}, false, {}},
+    };
+    for (const Case& c : cases) {
+        EmfWriter w;
+        std::vector<PlusRecord> first{plusHeader()};
+        first.insert(first.end(), c.before.begin(), c.before.end());
+        plusComment(w, first);
+        w.boxRecord(EMR_RECTANGLE, 0, 0, 10, 10);
+        plusComment(w, {plusFillRects(kRed, {{0, 0, 5, 5}}), plusEndOfFile()});
+        const std::vector<std::uint8_t> bytes = w.finish();
+        if (!c.emfPlusDrawn) {
+            EXPECT_EQ(drawing(bytes), drawing(bytes, 0)) << c.name;
+            EXPECT_EQ(drawing(bytes).back(), gdiRect) << c.name;
+            continue;
+        }
+        EXPECT_EQ(drawing(bytes), c.expected) << c.name;
+    }
+}
+
+TEST(EmfPlus, ARegionClipsAsItsTreeSays) {
+    const std::string square = "[" + at(0, 0) + ", " + at(10, 0) + ", " + at(10, 10) + ", " + at(0, 10) + "]";
+    const std::string wide = "[" + at(5, 0) + ", " + at(25, 0) + ", " + at(25, 10) + ", " + at(5, 10) + "]";
+    const auto rect = [](Body& b, float x, float w) { b.u32(0x10000000).f32(x).f32(0).f32(w).f32(10); };
+    const auto region = [](std::uint32_t nodes) { return Body().u32(0xDBC01002).u32(nodes); };
+    struct Case {
+        const char* name;
+        Body region;
+        std::uint16_t mode;  // the SetClipRegion combine mode, flags bits 8 to 11
+        Lines expected;
+    };
+    Body leaf = region(0);
+    rect(leaf, 0, 10);
+    Body xorTree = region(2).u32(2);  // XOR of two rectangles
+    rect(xorTree, 0, 10);
+    rect(xorTree, 5, 20);
+    Body complement = region(2).u32(4);  // the right side less the left
+    rect(complement, 0, 10);
+    rect(complement, 5, 20);
+    Body rightTree = region(4).u32(0);  // a join whose right side is a join again: not drawn
+    rect(rightTree, 0, 10);
+    rightTree.u32(1);
+    rect(rightTree, 0, 10);
+    rect(rightTree, 5, 20);
+    const Case cases[] = {
+        {"a rectangle, intersected", leaf, 0x0100,
+         {"GO_CLIP_SHAPE clip=1 parent=0 combine=\"and\" fillMode=1 figures=[" + square + "]"}},
+        {"the infinite region replaces the clip: no clip", region(0).u32(0x10000003), 0, {}},
+        {"an exclusive or of two rectangles", xorTree, 0,
+         {"GO_CLIP_SHAPE clip=1 parent=0 combine=\"and\" fillMode=1 figures=[" + square + "]",
+          "GO_CLIP_SHAPE clip=2 parent=1 combine=\"xor\" fillMode=1 figures=[" + wide + "]"}},
+        {"a complement", complement, 0,
+         {"GO_CLIP_SHAPE clip=1 parent=0 combine=\"and\" fillMode=1 figures=[" + wide + "]",
+          "GO_CLIP_SHAPE clip=2 parent=1 combine=\"diff\" fillMode=1 figures=[" + square + "]"}},
+        {"a join on the right is not drawn", rightTree, 0, {}},
+        {"a node past the data is not drawn", region(2).u32(0).u32(0x10000000).f32(0), 0, {}},
+    };
+    for (const Case& c : cases) {
+        EmfWriter w;
+        plusComment(w, {plusHeader(), plusObject(5, 4, c.region), PlusRecord{0x4034, std::uint16_t(c.mode | 5), Body()},
+                        plusEndOfFile()});
+        Lines got = drawing(w.finish(), EMFSRC_EXT_EMFPLUS | EMFSRC_EXT_CLIP_SHAPES);
+        got.erase(std::remove(got.begin(), got.end(), "GO_CLIP_SELECT clip=0"), got.end());
+        EXPECT_EQ(got, c.expected) << c.name;
+    }
 }
 
 TEST(EmfPlus, AnObjectInPiecesIsUsedOnceWhole) {
@@ -210,6 +291,7 @@ TEST(EmfPlus, BadDataDrawsNothingAndIsCounted) {
 }
 
 TEST(EmfPlus, FailedHostCallsLeaveNothingAllocated) {
+    static const Body triangle = plusPath({{0, 0}, {5, 9}, {9, 0}}, {0, 1, 0x81});
     const FailureScenario scenarios[] = {
         {"objects and drawing in one comment",
          [](EmfWriter& w) {
@@ -221,6 +303,13 @@ TEST(EmfPlus, FailedHostCallsLeaveNothingAllocated) {
                              PlusRecord{0x4025, 0, Body().u32(1)},
                              PlusRecord{0x4032, 0x0100, Body().f32(0).f32(0).f32(10).f32(20)},
                              PlusRecord{0x4026, 0, Body().u32(1)},
+                             // A region of one path; a region of two nodes would leave the
+                             // first in force when the second fails, which the sweep cannot tell
+                             // from a fault.
+                             plusObject(4, 4, Body().u32(0xDBC01002).u32(0).u32(0x10000001)
+                                                  .u32(static_cast<std::uint32_t>(triangle.size())).bytes(triangle.data())),
+                             PlusRecord{0x4025, 0, Body().u32(2)}, PlusRecord{0x4034, 0x0104, Body()},
+                             PlusRecord{0x4026, 0, Body().u32(2)},
                              plusEndOfFile()});
          },
          EMFSRC_EXT_EMFPLUS | EMFSRC_EXT_TEXT_DETAIL | EMFSRC_EXT_CLIP_SHAPES},
