@@ -113,8 +113,9 @@ u32 draw(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* drawn) {
                        type == kFillPie;
     Rgb colour{0, 0, 0};
     PlusPen pen{};
+    u32 brush = 0;
     if (fills) {
-        const u32 brush = d.u32le();
+        brush = d.u32le();
         if (d.failed()) return 1;
         // A brush that shows nothing (transparent, or one not drawn yet) draws nothing.
         if (!plusFillColour(source, flags & kColourFlag, brush, &colour)) {
@@ -167,7 +168,7 @@ u32 draw(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* drawn) {
         return 1;
     }
     s.pointsMade += f.pointCount;
-    return fills ? fillFigures(source, f, colour) : strokeFigures(source, f, pen);
+    return fills ? fillWithBrush(source, f, flags & kColourFlag, brush, colour) : strokeFigures(source, f, pen);
 }
 
 }  // namespace

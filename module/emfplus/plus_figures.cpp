@@ -112,7 +112,7 @@ bool PlusData::skip(u32 n) {
     return true;
 }
 
-Point plusToOutput(const EmfSource* source, PlusPoint p) {
+PlusPoint plusToOutputExact(const EmfSource* source, PlusPoint p) {
     const PlusState& s = source->plus;
     const double* m = s.world.m;
     const double x = m[0] * p.x + m[2] * p.y + m[4], y = m[1] * p.x + m[3] * p.y + m[5];
@@ -120,7 +120,12 @@ Point plusToOutput(const EmfSource* source, PlusPoint p) {
     const double devY = y * unitFactor(s.pageUnit, s.dpiY) * s.pageScale;
     // Device y turned over within the page frame, as GDI drawing is.
     const Rect& frame = source->head.params->pageFrame;
-    return Point{roundToWhole(devX), roundToWhole(double(frame.top) + double(frame.bottom) - devY)};
+    return PlusPoint{devX, double(frame.top) + double(frame.bottom) - devY};
+}
+
+Point plusToOutput(const EmfSource* source, PlusPoint p) {
+    const PlusPoint q = plusToOutputExact(source, p);
+    return Point{roundToWhole(q.x), roundToWhole(q.y)};
 }
 
 double plusLineScale(const EmfSource* source) {
@@ -299,13 +304,50 @@ u32 addPath(EmfSource* source, PlusFigures& f, const u8* path, u32 size, bool* u
     return 1;
 }
 
+// Figures of fewer than three points fill nothing.
 u32 fillFigures(EmfSource* source, const PlusFigures& f, Rgb colour) {
-    for (u32 i = 0; i < f.figureCount; ++i) {
-        const u32 begin = f.starts[i], end = i + 1 < f.figureCount ? f.starts[i + 1] : f.pointCount;
-        if (end - begin < 3) continue;
-        if (!emitSolidFill(source, colour) || !queuePolygon(source, f.points + begin, end - begin)) return 0;
+    const auto bounds = [&f](u32 i, u32* begin, u32* end) {
+        *begin = f.starts[i];
+        *end = i + 1 < f.figureCount ? f.starts[i + 1] : f.pointCount;
+        return *end - *begin >= 3;
+    };
+    // One polygon of all the figures, so that holes stay holes: each figure closed, and each
+    // after the first followed by the first one's first point. Every joining edge is walked
+    // once each way, which changes no point's even-odd count.
+    std::uint64_t total = 0;
+    u32 filled = 0, first = 0;
+    for (u32 i = 0, begin = 0, end = 0; i < f.figureCount; ++i) {
+        if (!bounds(i, &begin, &end)) continue;
+        if (filled++ == 0) first = begin;
+        total += end - begin + 2;
     }
-    return 1;
+    if (filled == 0) return 1;
+    if (!emitSolidFill(source, colour)) return 0;
+    if (filled == 1) {
+        u32 begin = 0, end = 0;
+        for (u32 i = 0; i < f.figureCount; ++i) {
+            if (bounds(i, &begin, &end)) break;
+        }
+        return queuePolygon(source, f.points + begin, end - begin);
+    }
+    if (total > kMaxPointListCount) return 1;
+    HostServices* host = hostOf(source);
+    OwnedObject polygon(source, GO_POLYGON);
+    if (!polygon) return 0;
+    PointList* list = host->createPointList(host, static_cast<u32>(total - 1));
+    if (!list) return 0;
+    polygon.as<GoPolygon>()->points = list;
+    Point* out = pointsOf(list);
+    const Point anchor = f.points[first];
+    u32 k = 0;
+    for (u32 i = 0, begin = 0, end = 0; i < f.figureCount; ++i) {
+        if (!bounds(i, &begin, &end)) continue;
+        std::memcpy(out, f.points + begin, (end - begin) * sizeof(Point));
+        out += end - begin;
+        *out++ = f.points[begin];
+        if (k++ > 0) *out++ = anchor;
+    }
+    return appendToQueue(source, polygon);
 }
 
 u32 strokeFigures(EmfSource* source, const PlusFigures& f, const PlusPen& pen) {

@@ -49,6 +49,10 @@ PlusPoint readPlusPoint(PlusData& data, u32 flags, PlusPoint last);
 // World coordinates to output coordinates: the world transform, the page unit and scale, and
 // the reference device's page (y turned over as for GDI drawing).
 Point plusToOutput(const EmfSource* source, PlusPoint p);
+// The same, unrounded.
+PlusPoint plusToOutputExact(const EmfSource* source, PlusPoint p);
+// a then b, as transforms of points.
+PlusMatrix plusCompose(const PlusMatrix& a, const PlusMatrix& b);
 // Output units one world unit comes to, along a line (the square root of the area scale).
 double plusLineScale(const EmfSource* source);
 // Output units one unit of `unit` (an EMF+ UnitType) comes to.
@@ -108,6 +112,9 @@ u32 addPath(EmfSource* source, PlusFigures& figures, const u8* path, u32 size, b
 // Fills the figures in the colour (each a polygon without outline), or strokes them with the
 // pen; 1, or 0 when the host fails.
 u32 fillFigures(EmfSource* source, const PlusFigures& figures, Rgb colour);
+// Fills the figures with a colour (isColour) or the brush object `value`, whose colour, or
+// colour half way, is `colour` (plus_brushes.cpp).
+u32 fillWithBrush(EmfSource* source, const PlusFigures& figures, bool isColour, u32 value, Rgb colour);
 u32 strokeFigures(EmfSource* source, const PlusFigures& figures, const PlusPen& pen);
 
 // Whether the EMF+ records draw the picture (plus_scan.cpp): the GDI records after the current
@@ -116,9 +123,10 @@ u32 strokeFigures(EmfSource* source, const PlusFigures& figures, const PlusPen& 
 // where it stood.
 bool plusRecordsDraw(EmfSource* source, const u8* rest, u32 restSize);
 // Whether records of the type are drawn (clip records only for a host with clip shapes),
-// brushes of the type, and pens with the flags, as a GDI fallback would draw them.
+// brushes of the type (for a host granted `extensions`), and pens with the flags, as well as
+// a GDI fallback would draw them.
 bool plusRecordKindDrawn(u32 type, bool clipShapes);
-bool plusBrushKindDrawn(u32 brushType);
+bool plusBrushKindDrawn(u32 brushType, u32 extensions);
 bool plusPenKindDrawn(u32 penFlags);
 
 // The clip records, 0x4031 ... 0x4035 (plus_clip.cpp).

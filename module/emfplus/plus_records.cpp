@@ -26,13 +26,6 @@ constexpr u32 kAppendFlag = 0x2000;  // the transform is applied after the world
 
 constexpr PlusMatrix kIdentity{{1, 0, 0, 1, 0, 0}};
 
-// a then b.
-PlusMatrix compose(const PlusMatrix& a, const PlusMatrix& b) {
-    const double* x = a.m;
-    const double* y = b.m;
-    return PlusMatrix{{x[0] * y[0] + x[1] * y[2], x[0] * y[1] + x[1] * y[3], x[2] * y[0] + x[3] * y[2],
-                       x[2] * y[1] + x[3] * y[3], x[4] * y[0] + x[5] * y[2] + y[4], x[4] * y[1] + x[5] * y[3] + y[5]}};
-}
 
 bool finite(const PlusMatrix& t) {
     for (double v : t.m) {
@@ -44,7 +37,7 @@ bool finite(const PlusMatrix& t) {
 // The world transform with t applied before it, or after it with the append flag.
 void applyToWorld(PlusState& s, const PlusMatrix& t, u32 flags) {
     if (!finite(t)) return;
-    const PlusMatrix next = flags & kAppendFlag ? compose(s.world, t) : compose(t, s.world);
+    const PlusMatrix next = flags & kAppendFlag ? plusCompose(s.world, t) : plusCompose(t, s.world);
     if (finite(next)) s.world = next;
 }
 
@@ -164,6 +157,13 @@ u32 plusRecord(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* drawn)
 }
 
 }  // namespace
+
+PlusMatrix plusCompose(const PlusMatrix& a, const PlusMatrix& b) {
+    const double* x = a.m;
+    const double* y = b.m;
+    return PlusMatrix{{x[0] * y[0] + x[1] * y[2], x[0] * y[1] + x[1] * y[3], x[2] * y[0] + x[3] * y[2],
+                       x[2] * y[1] + x[3] * y[3], x[4] * y[0] + x[5] * y[2] + y[4], x[4] * y[1] + x[5] * y[3] + y[5]}};
+}
 
 u32 handleGdiComment(EmfSource* source) {
     if (!(source->extensions & EMFSRC_EXT_EMFPLUS)) return skipRecordRest(source);

@@ -52,12 +52,15 @@ struct ScanFindings {
 // object's version, then a brush's type, or a pen's type and flags.
 constexpr u32 kObjectLead = 16;
 
-// Whether an object is drawn as its fallback draws it: gradient and texture brushes are not,
-// nor pens with custom line caps, so a file with one shows its fallback.
-bool objectDrawn(u32 flags, const u8* lead, u32 available) {
+// Whether an object is drawn as its fallback draws it: texture brushes are not, nor gradients
+// for a host without smooth gradients and clip shapes, nor pens with custom line caps, so a
+// file with one shows its fallback.
+bool objectDrawn(const EmfSource* source, u32 flags, const u8* lead, u32 available) {
     const u32 at = flags & 0x8000 ? 4 : 0;
     const u32 objectType = (flags >> 8) & 0x7F;
-    if (objectType == plus::kBrush && available >= at + 8) return plusBrushKindDrawn(readU32(lead + at + 4));
+    if (objectType == plus::kBrush && available >= at + 8) {
+        return plusBrushKindDrawn(readU32(lead + at + 4), source->extensions);
+    }
     if (objectType == plus::kPen && available >= at + 12) return plusPenKindDrawn(readU32(lead + at + 8));
     return true;
 }
@@ -66,7 +69,7 @@ bool objectDrawn(u32 flags, const u8* lead, u32 available) {
 void noteRecord(const EmfSource* source, u32 type, u32 flags, const u8* lead, u32 available, ScanFindings& found) {
     found.inGetDC = type == plus::kGetDC;
     if (!plusRecordKindDrawn(type, source->extensions & EMFSRC_EXT_CLIP_SHAPES)) found.allDrawn = false;
-    if (type == plus::kObject && !objectDrawn(flags, lead, available)) found.allDrawn = false;
+    if (type == plus::kObject && !objectDrawn(source, flags, lead, available)) found.allDrawn = false;
 }
 
 // The EMF+ records of one comment, `size` bytes from the stream's position. False when the
@@ -129,9 +132,12 @@ bool plusRecordKindDrawn(u32 type, bool clipShapes) {
     }
 }
 
-bool plusBrushKindDrawn(u32 brushType) {
-    constexpr u32 kSolid = 0, kHatch = 1;
-    return brushType == kSolid || brushType == kHatch;
+bool plusBrushKindDrawn(u32 brushType, u32 extensions) {
+    constexpr u32 kSolid = 0, kHatch = 1, kPathGradient = 3, kLinearGradient = 4;
+    constexpr u32 kSmooth = EMFSRC_EXT_GRADIENTS | EMFSRC_EXT_CLIP_SHAPES;
+    const bool smooth = (extensions & kSmooth) == kSmooth;
+    return brushType == kSolid || brushType == kHatch ||
+           (smooth && (brushType == kPathGradient || brushType == kLinearGradient));
 }
 
 bool plusPenKindDrawn(u32 penFlags) {

@@ -133,15 +133,14 @@ u32 drawTriangleGradient(EmfSource* source, const Vertex& a, const Vertex& b, co
     return 1;
 }
 
-// The pieces this record may make: its own budget, within what the file has left.
-u32 recordBudget(EmfSource* source) {
+}  // namespace
+
+u32 gradientPiecesLeft(EmfSource* source) {
     const DrawState& s = source->state;
     const std::uint64_t earned = kGradientStartPieces + source->streamBytesRead / kGradientBytesPerPiece;
     const std::uint64_t left = earned > s.gradientPiecesMade ? earned - s.gradientPiecesMade : 0;
     return left < kMaxGradientPolygons ? static_cast<u32>(left) : kMaxGradientPolygons;
 }
-
-}  // namespace
 
 Spot mappedSpot(EmfSource* source, Point logical) {
     return mapped(source, logical.x, logical.y);
@@ -172,7 +171,7 @@ u32 handleGradientFill(EmfSource* source) {
     const u32* index = items.as<u32>();
 
     const bool smooth = (source->extensions & EMFSRC_EXT_GRADIENTS) != 0;
-    const u32 recordPieces = recordBudget(source);
+    const u32 recordPieces = gradientPiecesLeft(source);
     u32 budget = recordPieces;
     for (u32 k = 0; k < nTri && budget > 0; ++k) {
         const u32* item = index + std::size_t{k} * indicesPerItem;

@@ -28,6 +28,8 @@ double dot(Spot a, Spot b) {
     return a.x * b.x + a.y * b.y;
 }
 
+}  // namespace
+
 u32 queueTriangle(EmfSource* source, const Point (&points)[3], const GradientColour3* const (&colours)[3]) {
     OwnedObject object(source, GO_TRIANGLE_GRADIENT);
     if (!object) return 0;
@@ -39,7 +41,18 @@ u32 queueTriangle(EmfSource* source, const Point (&points)[3], const GradientCol
     return appendToQueue(source, object);
 }
 
-}  // namespace
+u32 queueLinearGradient(EmfSource* source, Spot from, Spot to, const GradientColour3& colour0,
+                        const GradientColour3& colour1, const Spot (&corners)[4]) {
+    OwnedObject object(source, GO_LINEAR_GRADIENT);
+    if (!object) return 0;
+    auto* gradient = object.as<GoLinearGradient>();
+    gradient->from = whole(from);
+    gradient->to = stepsBetween(colour0, colour1) == 0 ? gradient->from : whole(to);
+    gradient->colour0 = packed(colour0);
+    gradient->colour1 = packed(colour1);
+    for (int k = 0; k < 4; ++k) gradient->corners[k] = whole(corners[k]);
+    return appendToQueue(source, object);
+}
 
 u32 emitLinearGradient(EmfSource* source, const GradientVertex& a, const GradientVertex& b, bool horizontal) {
     const Spot p00 = mappedSpot(source, a.logical), p11 = mappedSpot(source, b.logical);
@@ -55,20 +68,8 @@ u32 emitLinearGradient(EmfSource* source, const GradientVertex& a, const Gradien
         const double share = dot(along, across) / acrossLength2;
         direction = Spot{along.x - across.x * share, along.y - across.y * share};
     }
-    const bool flat = stepsBetween(a.colour, b.colour) == 0;
-
-    OwnedObject object(source, GO_LINEAR_GRADIENT);
-    if (!object) return 0;
-    auto* gradient = object.as<GoLinearGradient>();
-    gradient->from = whole(p00);
-    gradient->to = flat ? gradient->from : whole(Spot{p00.x + direction.x, p00.y + direction.y});
-    gradient->colour0 = packed(a.colour);
-    gradient->colour1 = packed(b.colour);
-    gradient->corners[0] = whole(p00);
-    gradient->corners[1] = whole(p10);
-    gradient->corners[2] = whole(p11);
-    gradient->corners[3] = whole(p01);
-    return appendToQueue(source, object);
+    return queueLinearGradient(source, p00, Spot{p00.x + direction.x, p00.y + direction.y}, a.colour, b.colour,
+                               {p00, p10, p11, p01});
 }
 
 u32 emitTriangleGradient(EmfSource* source, const GradientVertex& a, const GradientVertex& b, const GradientVertex& c) {

@@ -53,6 +53,11 @@ TEST(EmfPlus, AnEmfPlusOnlyFileIsDrawnFromItsRecords) {
         {"rectangles of 16-bit coordinates",
          {PlusRecord{0x400A, 0xC000, Body().u32(kRed).u32(1).i16(1).i16(2).i16(3).i16(4)}},
          {solid("[255, 0, 0]"), "GO_POLYGON points=[" + at(1, 2) + ", " + at(4, 2) + ", " + at(4, 6) + ", " + at(1, 6) + "]"}},
+        {"two figures are one polygon, so that the inner one is a hole",
+         {plusObject(1, 3, plusPath({{0, 0}, {9, 0}, {0, 9}, {2, 2}, {4, 2}, {2, 4}}, {0, 1, 0x81, 0, 1, 0x81})),
+          plusFillPath(1, kRed)},
+         {solid("[255, 0, 0]"), "GO_POLYGON points=[" + at(0, 0) + ", " + at(9, 0) + ", " + at(0, 9) + ", " + at(0, 0) + ", " +
+                                    at(2, 2) + ", " + at(4, 2) + ", " + at(2, 4) + ", " + at(2, 2) + ", " + at(0, 0) + "]"}},
         {"a transparent colour draws nothing", {plusFillRects(0x00FF0000, {{0, 0, 5, 5}})}, {}},
         {"a pen not stored draws nothing", {plusDrawLines(7, {{0, 0}, {5, 5}})}, {}},
     };
@@ -237,6 +242,50 @@ TEST(EmfPlus, ARegionClipsAsItsTreeSays) {
     }
 }
 
+TEST(EmfPlus, GradientBrushesFillSmoothlyWithinTheFigure) {
+    constexpr u32 kSmooth = EMFSRC_EXT_EMFPLUS | EMFSRC_EXT_GRADIENTS | EMFSRC_EXT_CLIP_SHAPES;
+    // Red at x = 0 to blue at x = 20, over a rectangle turned by a quarter by its own transform:
+    // the colour then runs down the page.
+    const Body linear = Body().u32(0xDBC01002).u32(4).u32(0x02).u32(0).f32(0).f32(0).f32(20).f32(10).u32(kRed).u32(kBlue)
+                            .u32(0).u32(0).f32(0).f32(1).f32(-1).f32(0).f32(0).f32(0);
+    // A centre in white, its triangle boundary in red.
+    const Body path = Body().u32(0xDBC01002).u32(3).u32(0).u32(0).u32(0xFFFFFFFF).f32(10).f32(10).u32(1).u32(kRed)
+                          .u32(3).f32(0).f32(0).f32(20).f32(0).f32(10).f32(20);
+    const std::string square = "[[" + at(0, 0) + ", " + at(30, 0) + ", " + at(30, 30) + ", " + at(0, 30) + "]]";
+    const std::string clip = "GO_CLIP_SHAPE clip=1 parent=0 combine=\"and\" fillMode=1 figures=" + square;
+    struct Case {
+        const char* name;
+        Body brush;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"a linear gradient", linear,
+         {clip, "GO_LINEAR_GRADIENT from=" + at(0, 0) + " to=" + at(0, 20) + " colour0=[255, 0, 0] colour1=[0, 0, 255] corners=[" +
+                    at(0, 30) + ", " + at(30, 30) + ", " + at(30, 0) + ", " + at(0, 0) + "]",
+          "GO_CLIP_SELECT clip=0"}},
+        {"a path gradient", path,
+         {clip,
+          "GO_TRIANGLE_GRADIENT points=[" + at(10, 10) + ", " + at(0, 0) + ", " + at(20, 0) +
+              "] colours=[[255, 255, 255], [255, 0, 0], [255, 0, 0]]",
+          "GO_TRIANGLE_GRADIENT points=[" + at(10, 10) + ", " + at(20, 0) + ", " + at(10, 20) +
+              "] colours=[[255, 255, 255], [255, 0, 0], [255, 0, 0]]",
+          "GO_TRIANGLE_GRADIENT points=[" + at(10, 10) + ", " + at(10, 20) + ", " + at(0, 0) +
+              "] colours=[[255, 255, 255], [255, 0, 0], [255, 0, 0]]",
+          "GO_CLIP_SELECT clip=0"}},
+    };
+    for (const Case& c : cases) {
+        EmfWriter w;
+        plusComment(w, {plusHeader(), plusObject(1, 1, c.brush), PlusRecord{0x400A, 0, Body().u32(1).u32(1).f32(0).f32(0).f32(30).f32(30)},
+                        plusEndOfFile()});
+        const std::vector<std::uint8_t> bytes = w.finish();
+        EXPECT_EQ(drawing(bytes, kSmooth), c.expected) << c.name;
+        // Without smooth gradients, the colour half way, or the centre's.
+        const Lines flat = drawing(bytes);
+        ASSERT_EQ(flat.size(), 2u) << c.name;
+        EXPECT_EQ(flat[1], "GO_POLYGON points=" + square.substr(1, square.size() - 2)) << c.name;
+    }
+}
+
 TEST(EmfPlus, AnObjectInPiecesIsUsedOnceWhole) {
     const Body pen = plusPen(2, kRed);
     const auto half = static_cast<std::ptrdiff_t>(pen.size() / 2);
@@ -303,16 +352,18 @@ TEST(EmfPlus, FailedHostCallsLeaveNothingAllocated) {
                              PlusRecord{0x4025, 0, Body().u32(1)},
                              PlusRecord{0x4032, 0x0100, Body().f32(0).f32(0).f32(10).f32(20)},
                              PlusRecord{0x4026, 0, Body().u32(1)},
-                             // A region of one path; a region of two nodes would leave the
-                             // first in force when the second fails, which the sweep cannot tell
-                             // from a fault.
-                             plusObject(4, 4, Body().u32(0xDBC01002).u32(0).u32(0x10000001)
-                                                  .u32(static_cast<std::uint32_t>(triangle.size())).bytes(triangle.data())),
+                             // The exclusive or of a rectangle and a path.
+                             plusObject(4, 4, Body().u32(0xDBC01002).u32(2).u32(2).u32(0x10000000).f32(0).f32(0).f32(9)
+                                                  .f32(9).u32(0x10000001).u32(static_cast<std::uint32_t>(triangle.size()))
+                                                  .bytes(triangle.data())),
                              PlusRecord{0x4025, 0, Body().u32(2)}, PlusRecord{0x4034, 0x0104, Body()},
                              PlusRecord{0x4026, 0, Body().u32(2)},
+                             plusObject(6, 1, Body().u32(0xDBC01002).u32(3).u32(0).u32(0).u32(kBlue).f32(5).f32(5).u32(1)
+                                                  .u32(kRed).u32(3).f32(0).f32(0).f32(9).f32(0).f32(5).f32(9)),
+                             PlusRecord{0x400A, 6, Body().u32(6).u32(1).f32(0).f32(0).f32(9).f32(9)},
                              plusEndOfFile()});
          },
-         EMFSRC_EXT_EMFPLUS | EMFSRC_EXT_TEXT_DETAIL | EMFSRC_EXT_CLIP_SHAPES},
+         EMFSRC_EXT_EMFPLUS | EMFSRC_EXT_TEXT_DETAIL | EMFSRC_EXT_CLIP_SHAPES | EMFSRC_EXT_GRADIENTS},
     };
     sweepHostFailures(scenarios, everyOpButTake());
 }

@@ -71,11 +71,17 @@ void sweepHostFailures(std::span<const FailureScenario> scenarios, std::span<con
                 if (!out.started) continue;
                 EXPECT_GE(out.failedCalls, 1u);
                 // What was queued before the failure comes out, in order; the walk goes on to
-                // the end of the picture and nothing comes after the failure but GO_END.
+                // the end of the picture and nothing comes after the failure but GO_END, and
+                // before it the end's lifting of a clip that was in force when the call failed.
                 ASSERT_FALSE(out.objects.empty());
                 EXPECT_EQ(out.objects.back(), "GO_END");
                 ASSERT_LE(out.objects.size(), full.objects.size());
-                for (std::size_t i = 0; i + 1 < out.objects.size(); ++i) {
+                std::size_t prefix = out.objects.size() - 1;
+                if (prefix > 0 && out.objects[prefix - 1] == "GO_CLIP_SELECT clip=0" &&
+                    full.objects[prefix - 1] != out.objects[prefix - 1]) {
+                    --prefix;
+                }
+                for (std::size_t i = 0; i < prefix; ++i) {
                     EXPECT_EQ(out.objects[i], full.objects[i]);
                 }
             }

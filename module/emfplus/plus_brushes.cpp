@@ -1,0 +1,216 @@
+// Filling with an EMF+ brush. For a host granted both smooth gradients and clip shapes, a linear
+// gradient brush fills as one GO_LINEAR_GRADIENT and a path gradient brush as a fan of
+// GO_TRIANGLE_GRADIENTs from its centre to its boundary, either clipped to the figures. Every
+// other brush, and a gradient for any other host, fills in its one colour (plusBrushColour).
+//
+// Of a gradient, its two end colours are drawn (or a preset's first and last), pad beyond its
+// ends; blend factors and the tiling wrap modes are not, nor alpha.
+#include <cmath>
+
+#include "module/emfplus/plus_parts.h"
+#include "module/geometry/gradient_items.h"
+#include "module/record/record.h"
+#include "module/state/clip_shapes.h"
+
+namespace emfsrc {
+
+namespace {
+
+constexpr u32 kPathGradient = 3, kLinearGradient = 4;
+constexpr u32 kDataPath = 0x01, kDataTransform = 0x02, kDataPresetColours = 0x04;
+constexpr u32 RGN_AND = 1;
+constexpr u32 kFillAlternate = 1;
+// The points of a path gradient's boundary that get a triangle each, at most.
+constexpr u32 kMaxFanPoints = 1024;
+
+GradientColour3 colour3(u32 argb) {
+    return GradientColour3{{double((argb >> 16) & 0xFF), double((argb >> 8) & 0xFF), double(argb & 0xFF)}};
+}
+
+PlusMatrix readTransform(PlusData& d) {
+    PlusMatrix t;
+    for (double& v : t.m) v = d.f32();
+    return t;
+}
+
+bool finiteMatrix(const PlusMatrix& t) {
+    for (double v : t.m) {
+        if (!std::isfinite(v)) return false;
+    }
+    return true;
+}
+
+// The world transform with the brush's own before it, while the brush's points are mapped.
+class BrushSpace {
+public:
+    BrushSpace(EmfSource* source, const PlusMatrix& brush) : source_(source), kept_(source->plus.world) {
+        source->plus.world = plusCompose(brush, kept_);
+    }
+    ~BrushSpace() { source_->plus.world = kept_; }
+    BrushSpace(const BrushSpace&) = delete;
+    BrushSpace& operator=(const BrushSpace&) = delete;
+
+private:
+    EmfSource* source_;
+    PlusMatrix kept_;
+};
+
+// The figures' bounding box as four corners.
+void boundsOf(const PlusFigures& f, Spot (&corners)[4]) {
+    double left = f.points[0].x, right = left, top = f.points[0].y, bottom = top;
+    for (u32 k = 1; k < f.pointCount; ++k) {
+        left = std::fmin(left, f.points[k].x);
+        right = std::fmax(right, f.points[k].x);
+        top = std::fmin(top, f.points[k].y);
+        bottom = std::fmax(bottom, f.points[k].y);
+    }
+    corners[0] = Spot{left, top};
+    corners[1] = Spot{right, top};
+    corners[2] = Spot{right, bottom};
+    corners[3] = Spot{left, bottom};
+}
+
+Spot spotOf(PlusPoint p) {
+    return Spot{p.x, p.y};
+}
+
+// LinearGradient data after the type: flags, wrap mode, the rectangle, the two colours, two
+// reserved words, then the transform and the preset colours when the flags say.
+u32 linearGradient(EmfSource* source, const PlusFigures& f, PlusData& d, bool* usable) {
+    const u32 flags = d.u32le();
+    d.u32le();  // wrap mode
+    const double x = d.f32(), y = d.f32(), w = d.f32(), h = d.f32();
+    u32 start = d.u32le(), end = d.u32le();
+    d.skip(8);
+    PlusMatrix brush{{1, 0, 0, 1, 0, 0}};
+    if (flags & kDataTransform) brush = readTransform(d);
+    if (flags & kDataPresetColours) {
+        const u32 count = d.u32le();
+        // Positions, then colours: the first and the last colour are the ends.
+        if (count >= 1 && count <= d.left() / 8) {
+            const u8* presets = d.here() + 4 * count;
+            start = readU32(presets);
+            end = readU32(presets + 4 * (count - 1));
+        }
+        if (count == 0 || !d.skip(count <= d.left() / 8 ? 8 * count : ~0u)) d.fail();
+    }
+    if (d.failed() || !finiteMatrix(brush) || !std::isfinite(x + y + w + h) || w == 0 || h == 0) {
+        *usable = false;
+        return 1;
+    }
+    Spot q00, q10, q01;
+    {
+        BrushSpace space(source, brush);
+        q00 = spotOf(plusToOutputExact(source, {x, y}));
+        q10 = spotOf(plusToOutputExact(source, {x + w, y}));
+        q01 = spotOf(plusToOutputExact(source, {x, y + h}));
+    }
+    // The colour holds along the rectangle's vertical sides: it runs along the part of the
+    // horizontal side square to them.
+    const Spot along{q10.x - q00.x, q10.y - q00.y}, across{q01.x - q00.x, q01.y - q00.y};
+    const double across2 = across.x * across.x + across.y * across.y;
+    const double share = across2 > 0 ? (along.x * across.x + along.y * across.y) / across2 : 0;
+    const Spot to{q00.x + along.x - across.x * share, q00.y + along.y - across.y * share};
+    if (!std::isfinite(to.x + to.y + q00.x + q00.y)) {
+        *usable = false;
+        return 1;
+    }
+    Spot corners[4];
+    boundsOf(f, corners);
+    source->state.gradientPiecesMade += 1;
+    return queueLinearGradient(source, q00, to, colour3(start), colour3(end), corners);
+}
+
+// PathGradient data after the type: flags, wrap mode, the centre's colour and point, the
+// surrounding colours, the boundary (a path, or points), then the transform when the flags say.
+u32 pathGradient(EmfSource* source, PlusData& d, bool* usable) {
+    const u32 flags = d.u32le();
+    d.u32le();  // wrap mode
+    const u32 centreColour = d.u32le();
+    const double cx = d.f32(), cy = d.f32();
+    const u32 colourCount = d.u32le();
+    if (d.failed() || colourCount > d.left() / 4) {
+        *usable = false;
+        return 1;
+    }
+    const u8* colours = d.here();
+    d.skip(4 * colourCount);
+    const u32 boundarySize = d.u32le();
+    const u8* boundary = d.here();
+    const u32 boundaryBytes = flags & kDataPath ? boundarySize : (boundarySize <= d.left() / 8 ? 8 * boundarySize : ~0u);
+    if (d.failed() || !d.skip(boundaryBytes)) {
+        *usable = false;
+        return 1;
+    }
+    PlusMatrix brush{{1, 0, 0, 1, 0, 0}};
+    if (flags & kDataTransform) brush = readTransform(d);
+    if (d.failed() || !finiteMatrix(brush) || !std::isfinite(cx + cy)) {
+        *usable = false;
+        return 1;
+    }
+    PlusFigures edge(source);
+    Point centre;
+    {
+        BrushSpace space(source, brush);
+        centre = plusToOutput(source, {cx, cy});
+        if (flags & kDataPath) {
+            bool held = true;
+            if (!addPath(source, edge, boundary, boundarySize, &held)) return 0;
+            if (!held) edge.pointCount = 0;
+        } else {
+            PlusData points(source, boundary, boundaryBytes);
+            if (!startFigure(source, edge)) return 0;
+            for (u32 k = 0; k < boundarySize; ++k) {
+                const double px = points.f32(), py = points.f32();
+                if (!addPoint(source, edge, plusToOutput(source, {px, py}))) return 0;
+            }
+        }
+    }
+    const u32 n = edge.pointCount;
+    const u32 budget = gradientPiecesLeft(source);
+    if (n < 3 || colourCount == 0 || budget == 0) {
+        *usable = false;
+        return 1;
+    }
+    // A boundary longer than the budget is drawn through every step-th point.
+    const u32 wanted = n < kMaxFanPoints ? n : kMaxFanPoints;
+    const u32 fan = wanted < budget ? wanted : budget;
+    const GradientColour3 middle = colour3(centreColour);
+    const auto surround = [&](u32 k) {
+        const u32 index = static_cast<u32>(std::uint64_t{k} * colourCount / n);
+        return colour3(readU32(colours + 4 * (index < colourCount ? index : colourCount - 1)));
+    };
+    for (u32 i = 0; i < fan; ++i) {
+        const u32 a = static_cast<u32>(std::uint64_t{i} * n / fan), b = static_cast<u32>(std::uint64_t{i + 1} * n / fan) % n;
+        const Point points[3] = {centre, edge.points[a], edge.points[b]};
+        const GradientColour3 ca = surround(a), cb = surround(b);
+        if (!queueTriangle(source, points, {&middle, &ca, &cb})) return 0;
+    }
+    source->state.gradientPiecesMade += fan;
+    return 1;
+}
+
+}  // namespace
+
+u32 fillWithBrush(EmfSource* source, const PlusFigures& f, bool isColour, u32 value, Rgb colour) {
+    constexpr u32 kSmooth = EMFSRC_EXT_GRADIENTS | EMFSRC_EXT_CLIP_SHAPES;
+    const PlusObject* brush = isColour ? nullptr : plusObjectOf(source, value, plus::kBrush);
+    if (!brush || (source->extensions & kSmooth) != kSmooth || f.pointCount == 0) {
+        return fillFigures(source, f, colour);
+    }
+    PlusData d(source, brush->data, brush->size);
+    d.u32le();  // version
+    const u32 type = d.u32le();
+    if (d.failed() || (type != kLinearGradient && type != kPathGradient)) return fillFigures(source, f, colour);
+
+    const ClipShapeState kept = source->state.clipShape;
+    ClipFigures* block = clipFiguresOf(source, f);
+    if (!block || !combineClipShape(source, RGN_AND, block, kFillAlternate, nullptr)) return 0;
+    bool usable = true;
+    const u32 ok = type == kLinearGradient ? linearGradient(source, f, d, &usable) : pathGradient(source, d, &usable);
+    // A gradient its data does not hold fills in its colour, within the same clip.
+    const u32 filled = ok && !usable ? fillFigures(source, f, colour) : ok;
+    return restoreClipShape(source, kept) && filled;
+}
+
+}  // namespace emfsrc
