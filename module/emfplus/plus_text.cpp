@@ -1,6 +1,7 @@
-// EMF+ DrawString: the string at the top left of its layout rectangle, in the font object's
-// face, size and style, through the GDI text output (GO_TEXT_ATTR, GO_TEXT and their detail).
-// The string format (alignment, wrapping) is not applied.
+// EMF+ DrawString: the string in its layout rectangle, placed by its string format's alignments
+// (near, centre or far, along the line and across it), in the font object's face, size and
+// style, through the GDI text output (GO_TEXT_ATTR, GO_TEXT and their detail). The string is one
+// line: wrapping, line breaks, vertical and right-to-left layout are not applied.
 #include <cmath>
 
 #include "module/emfplus/plus_parts.h"
@@ -30,14 +31,35 @@ bool logicalOf(const EmfSource* source, Point p, Point* logical) {
     return true;
 }
 
+// A string format's alignments: along the line and across it, near, centre or far.
+constexpr u32 kNear = 0, kCentre = 1, kFar = 2;
+// The line's height for its em: what common faces space their lines by.
+constexpr double kLineSpacing = 1.15;
+// TA_LEFT, TA_CENTER, TA_RIGHT for near, centre and far.
+constexpr u32 kHorizontalAlign[3] = {0, 6, 2};
+
+struct Placement {
+    u32 along, across;
+};
+
+// A string format's StringAlignment and LineAlign, after its version, flags and language.
+Placement placementOf(const EmfSource* source, u32 id) {
+    const PlusObject* format = plusObjectOf(source, id, plus::kStringFormat);
+    if (!format) return Placement{kNear, kNear};
+    PlusData f(source, format->data, format->size);
+    f.skip(12);
+    const u32 along = f.u32le(), across = f.u32le();
+    if (f.failed()) return Placement{kNear, kNear};
+    return Placement{along <= kFar ? along : kNear, across <= kFar ? across : kNear};
+}
+
 }  // namespace
 
 u32 drawPlusString(EmfSource* source, u32 flags, PlusData& d, bool* drawn) {
     const u32 brush = d.u32le();
-    d.u32le();  // string format
+    const u32 formatId = d.u32le();
     const u32 length = d.u32le();
-    const double x = d.f32(), y = d.f32();
-    d.skip(8);  // the layout rectangle's size
+    const double rectX = d.f32(), rectY = d.f32(), rectW = d.f32(), rectH = d.f32();
     if (d.failed() || length > d.left() / 2) {
         d.fail();
         return 1;
@@ -62,6 +84,22 @@ u32 drawPlusString(EmfSource* source, u32 flags, PlusData& d, bool* drawn) {
         return 1;
     }
 
+    // The em in world units, as the layout rectangle is.
+    constexpr u32 kUnitWorld = 0;
+    const double lineScale = plusLineScale(source);
+    const double em = emSize * (unit == kUnitWorld ? lineScale : plusUnitScale(source, unit));
+    const double emWorld = lineScale > 0 ? em / lineScale : 0;
+    // Where in the layout rectangle the line goes, by the string format's alignments.
+    const Placement place = placementOf(source, formatId);
+    const double lineHeight = emWorld * kLineSpacing;
+    const double x = rectX + rectW * place.along / 2;
+    const double y = place.across == kNear ? rectY
+                     : place.across == kCentre ? rectY + (rectH - lineHeight) / 2
+                                               : rectY + rectH - lineHeight;
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+        *drawn = false;
+        return 1;
+    }
     DrawState& s = source->state;
     Point at;
     const double scaleY = std::fabs(textScales(source).y);
@@ -77,8 +115,6 @@ u32 drawPlusString(EmfSource* source, u32 flags, PlusData& d, bool* drawn) {
     const Rgb keptColour = s.saved.textColor;
     const u32 keptBkMode = s.saved.bkMode;
 
-    constexpr u32 kUnitWorld = 0;
-    const double em = emSize * (unit == kUnitWorld ? plusLineScale(source) : plusUnitScale(source, unit));
     LogFontA& lf = s.saved.logFont;
     lf = LogFontA{};
     lf.lfHeight = -roundToWhole(em / scaleY);
@@ -96,7 +132,7 @@ u32 drawPlusString(EmfSource* source, u32 flags, PlusData& d, bool* drawn) {
         s.saved.wideFaceName[k] = unitOfName;
         lf.lfFaceName[k] = static_cast<char>(unitOfName);
     }
-    s.saved.textAlign = 0;  // top left, without updating the current position
+    s.saved.textAlign = kHorizontalAlign[place.along];  // at the top, without updating the current position
     s.textUpdateCP = 0;
     s.saved.textColor = colour;
     s.saved.bkMode = 1;  // TRANSPARENT: an EMF+ string paints no background

@@ -87,6 +87,30 @@ TEST(EmfPlus, AStringIsTextInItsFont) {
     EXPECT_EQ(lines[3], "GO_TEXT_DETAIL flags=2 count=2 extent=0 offsets=null");
 }
 
+TEST(EmfPlus, AStringIsPlacedInItsLayoutRectangleByItsFormat) {
+    struct Case {
+        std::uint32_t alignment, lineAlignment;
+        const char* align;  // the text alignment it goes out with (1 left or top, 2 right, 3 centre)
+        Point at;           // the reference point, in world units
+    };
+    // A 20-pixel em in a rectangle 100 wide and 50 high at (10, 20); a line is 23 high.
+    const Case cases[] = {
+        {0, 0, "horizontalAlign=1 verticalAlign=1", {10, 20}},
+        {1, 1, "horizontalAlign=3 verticalAlign=1", {60, 33}},  // 33.5 lands on the output unit above
+        {2, 2, "horizontalAlign=2 verticalAlign=1", {110, 47}},
+    };
+    for (const Case& c : cases) {
+        EmfWriter w;
+        plusComment(w, {plusHeader(), plusObject(4, 6, plusFont(20, 0, u"Sans")),
+                        plusObject(9, 7, plusStringFormat(c.alignment, c.lineAlignment)),
+                        plusDrawString(4, kBlue, 10, 20, u"Hi", 9, 100, 50), plusEndOfFile()});
+        const Lines lines = drawing(w.finish());
+        ASSERT_EQ(lines.size(), 2u) << c.align;
+        EXPECT_NE(lines[0].find(c.align), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[1], "GO_TEXT position=" + at(c.at.x, c.at.y) + " byteLength=4 charset=51 text=\"Hi\"") << c.align;
+    }
+}
+
 TEST(EmfPlus, ClipRecordsCombineWithTheClipInForce) {
     EmfWriter w;
     plusComment(w, {plusHeader(),

@@ -65,9 +65,17 @@ Body plusFont(float emSize, std::uint32_t style, const std::u16string& family, s
     return b;
 }
 
-PlusRecord plusDrawString(std::uint8_t font, std::uint32_t argb, float x, float y, const std::u16string& text) {
+Body plusStringFormat(std::uint32_t alignment, std::uint32_t lineAlignment) {
     Body b;
-    b.u32(argb).u32(0).u32(static_cast<std::uint32_t>(text.size())).f32(x).f32(y).f32(500).f32(100);
+    b.u32(0xDBC01002).u32(0).u32(0).u32(alignment).u32(lineAlignment).u32(0).u32(0).f32(0).u32(0).f32(0).f32(0)
+        .f32(1).u32(0).u32(0).u32(0);
+    return b;
+}
+
+PlusRecord plusDrawString(std::uint8_t font, std::uint32_t argb, float x, float y, const std::u16string& text,
+                          std::uint32_t format, float width, float height) {
+    Body b;
+    b.u32(argb).u32(format).u32(static_cast<std::uint32_t>(text.size())).f32(x).f32(y).f32(width).f32(height);
     for (char16_t c : text) b.u16(c);
     while (b.size() % 4) b.u8(0);
     return {0x401C, static_cast<std::uint16_t>(0x8000 | font), b};

@@ -35,8 +35,12 @@ Body plusPath(const std::vector<std::pair<float, float>>& points, const std::vec
 
 // A font object: em size in `unit` (2 pixels), style bits (1 bold, 2 italic), family name.
 Body plusFont(float emSize, std::uint32_t style, const std::u16string& family, std::uint32_t unit = 2);
-// DrawString in the font object `font`, in the colour, at the layout rectangle's top left.
-PlusRecord plusDrawString(std::uint8_t font, std::uint32_t argb, float x, float y, const std::u16string& text);
+// A string format object: StringAlignment and LineAlign (0 near, 1 centre, 2 far).
+Body plusStringFormat(std::uint32_t alignment, std::uint32_t lineAlignment);
+// DrawString in the font object `font`, in the colour, in the layout rectangle at (x, y) of the
+// size, with the string format object `format` (none stored there: near, near).
+PlusRecord plusDrawString(std::uint8_t font, std::uint32_t argb, float x, float y, const std::u16string& text,
+                          std::uint32_t format = 0, float width = 500, float height = 100);
 
 // Drawing and transform records. A rectangle is x, y, width, height in floats.
 PlusRecord plusFillRects(std::uint32_t argb, const std::vector<std::vector<float>>& rects);
