@@ -460,6 +460,11 @@ void printTurnedBitmap(FieldWriter& w, const GraphicObject* object) {
     bitmapRows(w, b);
 }
 
+void printOpacity(FieldWriter& w, const GraphicObject* object) {
+    const auto* o = payloadAs<GoOpacity>(object);
+    w.number("fillAlpha", o->fillAlpha).number("lineAlpha", o->lineAlpha);
+}
+
 void printOutlineShape(FieldWriter& w, const GraphicObject* object) {
     w.raw("penShape", hex32(payloadAs<GoOutlineShape>(object)->penShape));
 }
@@ -499,6 +504,7 @@ constexpr PrinterEntry kPrinters[] = {
     {GO_TEXT_DETAIL, printTextDetail},
     {GO_TURNED_BITMAP, printTurnedBitmap},
     {GO_OUTLINE_SHAPE, printOutlineShape},
+    {GO_OPACITY, printOpacity},
 };
 static_assert(coversObjectTypes(kPrinters), "one printer per object type, in the catalogue's order");
 

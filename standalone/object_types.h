@@ -117,6 +117,7 @@ inline constexpr ObjectTypeRow kObjectTypeRows[] = {
     {GO_TURNED_BITMAP, "GO_TURNED_BITMAP", sizeof(GoTurnedBitmap), OwnedBlocks::BitmapFields,
      offsetof(GoTurnedBitmap, bitmap), object_weights::turnedBitmap},
     {GO_OUTLINE_SHAPE, "GO_OUTLINE_SHAPE", sizeof(GoOutlineShape), OwnedBlocks::None, 0, nullptr},
+    {GO_OPACITY, "GO_OPACITY", sizeof(GoOpacity), OwnedBlocks::None, 0, nullptr},
 };
 
 constexpr bool objectTypeRowsInOrder() {

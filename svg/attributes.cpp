@@ -22,6 +22,11 @@ const char* genericFamily(u32 family, u32 pitch) {
 
 }  // namespace
 
+std::string opacityAttr(const char* name, u32 alpha) {
+    if (alpha >= 255) return "";
+    return std::string(" ") + name + "=\"" + number(alpha / 255.0) + "\"";
+}
+
 std::string strokeAttrs(const PenStyle& pen) {
     if (pen.style == kLineNone) return " stroke=\"none\"";
     double width = pen.width > 1 ? pen.width : 1;

@@ -106,6 +106,8 @@ struct PenStyle {
 // lines stay apart; a wider geometric pen has the caps and joins of its style, any other wide
 // pen round ones (flat caps for dashes).
 std::string strokeAttrs(const PenStyle& pen);
+// ` name="alpha / 255"`, or "" for an opaque 255.
+std::string opacityAttr(const char* name, u32 alpha);
 // font-family (face name, then the generic CSS family of the family code), weight, style and
 // decoration of a font, with a leading space; "" without a font.
 // `face`, when given, is the face name (UTF-8) in place of the description's.
@@ -196,6 +198,8 @@ public:
     void setFontDetail(const GoFontDetail* detail);
     // A clip for the runs of the item it precedes.
     void setClip(const GoTextClip* clip);
+    // How opaque the text that follows is (0 … 255).
+    void setOpacity(u32 alpha) { opacity_ = opacityAttr("fill-opacity", alpha); }
     // Any object but text ends the item that a clip belongs to.
     void endItem() { clipActive_ = false; }
     // A run is held until the next object shows whether a GO_TEXT_DETAIL places its characters:
@@ -218,6 +222,7 @@ private:
     std::string markup(const PendingRun& run, const GoTextDetail* detail);
 
     Rgb colour_ = kBlack;
+    std::string opacity_;  // its attribute, or "" when opaque
     double height_ = 12;
     double fontSize_ = 12;  // the height, less the internal leading of a cell height
     u32 horizontalAlign_ = 1;

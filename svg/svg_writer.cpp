@@ -97,6 +97,10 @@ struct SvgWriter::State {
     double fillAttrsUnit = 1;
     std::string fillAttrs;  // built at the first closed figure after a GO_FILL_ATTR
     bool fillAttrsReady = false;
+    // The opacity of fills and of lines, from the last GO_OPACITY (255: opaque).
+    u32 fillAlpha = 255, lineAlpha = 255;
+    void buildLineAttrs() { lineAttrs = " fill=\"none\"" + strokeAttrs(line) + opacityAttr("stroke-opacity", lineAlpha); }
+    void writeOpacity(const GoOpacity* opacity);
 
     std::map<std::string, std::string> paintIds;  // hatch and pattern definitions written
     u32 paintCount = 0;
@@ -181,7 +185,7 @@ void SvgWriter::State::writeHead(const SourceParams& params) {
     s += "\">\n<g transform=\"matrix(1 0 0 -1 0 " + number(minY + maxY) +
          ")\" fill-rule=\"evenodd\">\n";
     put(s);
-    lineAttrs = " fill=\"none\"" + strokeAttrs(line);
+    buildLineAttrs();
 }
 
 void SvgWriter::State::closeClip() {
@@ -208,14 +212,14 @@ void SvgWriter::State::writeLineAttr(const GoLineAttr* attr) {
     lineLogicalWidth = attr->width;
     line.width = lineLogicalWidth * unit;
     lineAttrsUnit = unit;
-    lineAttrs = " fill=\"none\"" + strokeAttrs(line);
+    buildLineAttrs();
 }
 
 const std::string& SvgWriter::State::strokedFigureAttrs() {
     if (lineAttrsUnit != unit) {
         line.width = lineLogicalWidth * unit;
         lineAttrsUnit = unit;
-        lineAttrs = " fill=\"none\"" + strokeAttrs(line);
+        buildLineAttrs();
     }
     return lineAttrs;
 }
@@ -235,6 +239,14 @@ void SvgWriter::State::writeFillAttr(const GoFillAttr* attr) {
     fillAttrsReady = false;
 }
 
+void SvgWriter::State::writeOpacity(const GoOpacity* opacity) {
+    fillAlpha = opacity->fillAlpha < 255 ? opacity->fillAlpha : 255;
+    lineAlpha = opacity->lineAlpha < 255 ? opacity->lineAlpha : 255;
+    fillAttrsReady = false;
+    buildLineAttrs();
+    text.setOpacity(fillAlpha);
+}
+
 const std::string& SvgWriter::State::closedFigureAttrs() {
     if (!fillAttrsReady || fillAttrsUnit != unit) {
         fill.outline.width = fillLogicalWidth * unit;
@@ -249,6 +261,8 @@ const std::string& SvgWriter::State::closedFigureAttrs() {
         PenStyle none;
         none.style = kLineNone;
         fillAttrs += strokeAttrs(fill.outlined ? fill.outline : none);
+        fillAttrs += opacityAttr("fill-opacity", fillAlpha);
+        if (fill.outlined) fillAttrs += opacityAttr("stroke-opacity", lineAlpha);
         fillAttrsReady = true;
     }
     return fillAttrs;
@@ -645,6 +659,7 @@ void SvgWriter::write(const GraphicObject* object, const LogicalUnits& given) {
              st.fill.outline.shape = payloadAs<GoOutlineShape>(o)->penShape;
              st.fillAttrsReady = false;
          }},
+        {GO_OPACITY, true, true, [](State& st, O o, U) { st.writeOpacity(payloadAs<GoOpacity>(o)); }},
     };
     static_assert(coversObjectTypes(kPainters), "one painter per object type, in the catalogue's order");
 

@@ -172,7 +172,7 @@ std::string TextPainter::markup(const PendingRun& run, const GoTextDetail* detai
         }
     }
     s += "<text x=\"" + x + "\" y=\"" + number(baseline) + "\" transform=\"" + transform + "\" font-size=\"" +
-         number(fontSize_) + "\"" + fontAttrs_ + " fill=\"" + colour(colour_) + "\"" + background;
+         number(fontSize_) + "\"" + fontAttrs_ + " fill=\"" + colour(colour_) + "\"" + opacity_ + background;
     if (!placed && horizontalAlign_ == 2) s += " text-anchor=\"end\"";
     if (!placed && horizontalAlign_ == 3) s += " text-anchor=\"middle\"";
     s += " xml:space=\"preserve\">";

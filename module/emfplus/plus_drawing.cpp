@@ -112,13 +112,14 @@ u32 draw(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* drawn) {
     const bool fills = type == kFillRects || type == kFillPolygon || type == kFillEllipse || type == kFillPath ||
                        type == kFillPie;
     Rgb colour{0, 0, 0};
+    u32 alpha = 255;
     PlusPen pen{};
     u32 brush = 0;
     if (fills) {
         brush = d.u32le();
         if (d.failed()) return 1;
         // A brush that shows nothing (transparent, or one not drawn yet) draws nothing.
-        if (!plusFillColour(source, flags & kColourFlag, brush, &colour)) {
+        if (!plusFillColour(source, flags & kColourFlag, brush, &colour, &alpha)) {
             *drawn = false;
             return 1;
         }
@@ -168,6 +169,7 @@ u32 draw(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* drawn) {
         return 1;
     }
     s.pointsMade += f.pointCount;
+    if (!setPlusOpacity(source, fills ? alpha : 255, fills ? 255 : pen.alpha)) return 0;
     return fills ? fillWithBrush(source, f, flags & kColourFlag, brush, colour) : strokeFigures(source, f, pen);
 }
 
@@ -178,11 +180,12 @@ u32 drawPlusRecord(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* dr
     case kClear: {
         const u32 argb = d.u32le();
         Rgb colour;
-        if (d.failed() || !plusFillColour(source, true, argb, &colour)) return 1;
+        u32 alpha = 255;
+        if (d.failed() || !plusFillColour(source, true, argb, &colour, &alpha)) return 1;
         const Rect& frame = source->head.params->pageFrame;
         const Point page[4] = {{frame.left, frame.top}, {frame.right, frame.top}, {frame.right, frame.bottom},
                                {frame.left, frame.bottom}};
-        return emitSolidFill(source, colour) && queuePolygon(source, page, 4);
+        return setPlusOpacity(source, alpha, 255) && emitSolidFill(source, colour) && queuePolygon(source, page, 4);
     }
     case kFillRects:
     case kDrawRects:

@@ -88,7 +88,7 @@ const PlusObject* plusObjectOf(const EmfSource* source, u32 id, u32 type) {
     return o.type == type && o.data && o.size == o.total ? &o : nullptr;
 }
 
-bool plusBrushColour(const EmfSource* source, const u8* brush, u32 size, Rgb* colour) {
+bool plusBrushColour(const EmfSource* source, const u8* brush, u32 size, Rgb* colour, u32* alpha) {
     PlusData d(source, brush, size);
     d.u32le();  // version
     const u32 type = d.u32le();
@@ -112,17 +112,19 @@ bool plusBrushColour(const EmfSource* source, const u8* brush, u32 size, Rgb* co
     }
     if (d.failed() || (argb >> 24) == 0) return false;  // nothing, or nothing to see
     *colour = colourOf(argb);
+    if (alpha) *alpha = argb >> 24;
     return true;
 }
 
-bool plusFillColour(const EmfSource* source, bool isColour, u32 value, Rgb* colour) {
+bool plusFillColour(const EmfSource* source, bool isColour, u32 value, Rgb* colour, u32* alpha) {
     if (isColour) {
         if ((value >> 24) == 0) return false;
         *colour = colourOf(value);
+        if (alpha) *alpha = value >> 24;
         return true;
     }
     const PlusObject* brush = plusObjectOf(source, value, plus::kBrush);
-    return brush && plusBrushColour(source, brush->data, brush->size, colour);
+    return brush && plusBrushColour(source, brush->data, brush->size, colour, alpha);
 }
 
 bool plusPenOf(const EmfSource* source, u32 id, PlusPen* pen) {
@@ -149,7 +151,7 @@ bool plusPenOf(const EmfSource* source, u32 id, PlusPen* pen) {
             d.skip(field.bytes == 0 ? 4 * n : n);
         }
     }
-    if (d.failed() || !plusBrushColour(source, d.here(), d.left(), &pen->colour)) return false;
+    if (d.failed() || !plusBrushColour(source, d.here(), d.left(), &pen->colour, &pen->alpha)) return false;
     // A pen in world units grows with the world transform; one in a fixed unit does not.
     constexpr u32 kUnitWorld = 0;
     const double scale = unit == kUnitWorld ? plusLineScale(source) : plusUnitScale(source, unit);

@@ -66,13 +66,14 @@ constexpr u32 kPlusBrush = 1, kPlusPen = 2, kPlusPath = 3, kPlusFont = 6;
 
 // The colour a brush fills with: a solid brush's colour, a hatch's foreground, a gradient's
 // start colour. False for an unusable brush.
-bool plusBrushColour(const EmfSource* source, const u8* brush, u32 size, Rgb* colour);
+bool plusBrushColour(const EmfSource* source, const u8* brush, u32 size, Rgb* colour, u32* alpha = nullptr);
 // A brush id or, with the S flag, an ARGB colour: the colour to fill with.
-bool plusFillColour(const EmfSource* source, bool isColour, u32 value, Rgb* colour);
+bool plusFillColour(const EmfSource* source, bool isColour, u32 value, Rgb* colour, u32* alpha = nullptr);
 // A pen's colour and width in output units.
 struct PlusPen {
     Rgb colour;
     double width;
+    u32 alpha = 255;
 };
 bool plusPenOf(const EmfSource* source, u32 id, PlusPen* pen);
 
@@ -139,6 +140,11 @@ u32 clipToRegion(EmfSource* source, const u8* region, u32 size, u32 mode, bool* 
 
 // DrawString (plus_text.cpp).
 u32 drawPlusString(EmfSource* source, u32 flags, PlusData& data, bool* drawn);
+
+// How opaque the fills and the lines that follow are drawn (0 … 255): a GO_OPACITY when it
+// differs from the last one, for a host granted translucency (plus_opacity.cpp). 1, or 0 when
+// the host fails.
+u32 setPlusOpacity(EmfSource* source, u32 fillAlpha, u32 lineAlpha);
 
 // The drawing records; each reads its record's data. 1, 0 when the host fails.
 u32 drawPlusRecord(EmfSource* source, u32 type, u32 flags, PlusData& data, bool* drawn);

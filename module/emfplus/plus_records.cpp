@@ -205,6 +205,8 @@ u32 handleGdiComment(EmfSource* source) {
         if (!result) break;
     }
     if (undrawn) countUndrawnRecord(source);
+    // The GDI records after the comment draw opaque.
+    if (result && !setPlusOpacity(source, 255, 255)) result = 0;
     return result;
 }
 
@@ -220,6 +222,7 @@ void releasePlusState(EmfSource* source) {
     s.world = kIdentity;
     s.pageUnit = 2;
     s.pageScale = 1;
+    s.fillAlpha = s.lineAlpha = 255;
 }
 
 }  // namespace emfsrc

@@ -43,6 +43,7 @@ struct PlusState {
     double pageScale;
     std::uint64_t pointsMade;  // by the drawing records since the start or the last rewind
     std::uint64_t pointsShortAt;  // 1 + the stream's bytes read when a record lacked points; 0 none
+    u32 fillAlpha, lineAlpha;  // the opacity the last GO_OPACITY gave; 255 before any
     PlusSavedState* saved;  // kMaxPlusStates entries, a host block; null until first used
     u32 savedCount;
     PlusObject objects[kPlusObjectSlots];

@@ -68,7 +68,8 @@ u32 drawPlusString(EmfSource* source, u32 flags, PlusData& d, bool* drawn) {
     d.skip(2 * length);
     Rgb colour;
     const PlusObject* font = plusObjectOf(source, flags & 0xFF, plus::kFont);
-    if (!font || !plusFillColour(source, flags & kColourFlag, brush, &colour)) {
+    u32 alpha = 255;
+    if (!font || !plusFillColour(source, flags & kColourFlag, brush, &colour, &alpha)) {
         *drawn = false;
         return 1;
     }
@@ -100,6 +101,7 @@ u32 drawPlusString(EmfSource* source, u32 flags, PlusData& d, bool* drawn) {
         *drawn = false;
         return 1;
     }
+    if (!setPlusOpacity(source, alpha, 255)) return 0;
     DrawState& s = source->state;
     Point at;
     const double scaleY = std::fabs(textScales(source).y);

@@ -40,9 +40,14 @@ EMFSRC_U32_ENUM(ExtensionBit) {
     // of a kind that is drawn; its GDI records then draw only in GetDC sections. Any other file
     // is drawn from its GDI records, as without the bit.
     EMFSRC_EXT_EMFPLUS = 1u << 6,
+    // Translucent drawing: a GO_OPACITY before figures and text drawn in a partly transparent
+    // colour (EMF+ colours carry alpha; GDI drawing is opaque), and one of full opacity after
+    // them.
+    EMFSRC_EXT_TRANSLUCENCY = 1u << 7,
     // Every bit this module can grant.
     EMFSRC_EXT_ALL = EMFSRC_EXT_CLIP_SHAPES | EMFSRC_EXT_ALPHA_IMAGES | EMFSRC_EXT_GRADIENTS | EMFSRC_EXT_TEXT_DETAIL |
-                     EMFSRC_EXT_TURNED_IMAGES | EMFSRC_EXT_OUTLINE_SHAPE | EMFSRC_EXT_EMFPLUS,
+                     EMFSRC_EXT_TURNED_IMAGES | EMFSRC_EXT_OUTLINE_SHAPE | EMFSRC_EXT_EMFPLUS |
+                     EMFSRC_EXT_TRANSLUCENCY,
 };
 
 // The pixel kind of a GO_BITMAP with alpha, for hosts granted EMFSRC_EXT_ALPHA_IMAGES: 32 bits a
@@ -63,6 +68,7 @@ EMFSRC_U32_ENUM(ExtendedObjectType) {
     GO_TEXT_DETAIL = 261,
     GO_TURNED_BITMAP = 262,
     GO_OUTLINE_SHAPE = 263,
+    GO_OPACITY = 264,
 };
 
 // How a clip shape combines its figures with its parent clip. The figures are the first operand
@@ -230,6 +236,17 @@ typedef struct GoOutlineShape {
     uint32_t penShape;
 } GoOutlineShape;
 
+// GO_OPACITY: how opaque what follows is drawn, until the next GO_OPACITY: fills (closed
+// figures' insides, text) at `fillAlpha`, lines and outlines at `lineAlpha`, each 0
+// (transparent) … 255 (opaque). Before the first one everything is opaque. Bitmaps, patterns
+// and gradient objects keep their own.
+//   16 fillAlpha, 20 lineAlpha
+typedef struct GoOpacity {
+    GraphicObject head;
+    uint32_t fillAlpha;
+    uint32_t lineAlpha;
+} GoOpacity;
+
 #ifdef __cplusplus
 // Size of an extended object's whole layout, for hosts that allocate objects by type; 0 for a
 // code that is not an extended type.
@@ -243,6 +260,7 @@ inline uint32_t extendedObjectSize(uint32_t type) {
     case GO_TEXT_DETAIL: return sizeof(GoTextDetail);
     case GO_TURNED_BITMAP: return sizeof(GoTurnedBitmap);
     case GO_OUTLINE_SHAPE: return sizeof(GoOutlineShape);
+    case GO_OPACITY: return sizeof(GoOpacity);
     default: return 0;
     }
 }

@@ -165,5 +165,7 @@ EXT_AT(GoTextDetail, offsets, 32);
 EXT_AT(GoTurnedBitmap, corners, 16);
 EXT_AT(GoTurnedBitmap, bitmap, 40);
 EXT_AT(GoOutlineShape, penShape, 16);
+EXT_AT(GoOpacity, fillAlpha, 16);
+EXT_AT(GoOpacity, lineAlpha, 20);
 
 }  // namespace emfsrc

@@ -310,6 +310,28 @@ TEST(EmfPlus, GradientBrushesFillSmoothlyWithinTheFigure) {
     }
 }
 
+TEST(EmfPlus, PartlyTransparentColoursDrawAtTheirOpacity) {
+    EmfWriter w;
+    plusComment(w, {plusHeader(), plusFillRects(0x80FF0000, {{0, 0, 5, 5}}), plusFillRects(0x80FF0000, {{5, 0, 5, 5}}),
+                    plusObject(1, 2, plusPen(1, 0x400000FF)), plusDrawLines(1, {{0, 0}, {9, 9}}),
+                    plusFillRects(kRed, {{0, 0, 1, 1}})});
+    plusComment(w, {plusFillRects(0x80FF0000, {{0, 0, 2, 2}}), plusEndOfFile()});
+    const std::vector<std::uint8_t> bytes = w.finish();
+    Lines opacities;
+    for (const std::string& line : drawing(bytes, EMFSRC_EXT_EMFPLUS | EMFSRC_EXT_TRANSLUCENCY)) {
+        if (line.rfind("GO_OPACITY", 0) == 0) opacities.push_back(line);
+        if (line.rfind("GO_POLY", 0) == 0) opacities.push_back(line.substr(0, line.find(' ')));
+    }
+    // Set when it changes; opaque again after each comment, for the GDI records that follow.
+    EXPECT_EQ(opacities, (Lines{"GO_OPACITY fillAlpha=128 lineAlpha=255", "GO_POLYGON", "GO_POLYGON",
+                                "GO_OPACITY fillAlpha=255 lineAlpha=64", "GO_POLYLINE",
+                                "GO_OPACITY fillAlpha=255 lineAlpha=255", "GO_POLYGON",
+                                "GO_OPACITY fillAlpha=128 lineAlpha=255", "GO_POLYGON",
+                                "GO_OPACITY fillAlpha=255 lineAlpha=255"}));
+    // A host that did not ask draws them opaque.
+    for (const std::string& line : drawing(bytes)) EXPECT_NE(line.rfind("GO_OPACITY", 0), 0u) << line;
+}
+
 TEST(EmfPlus, AnObjectInPiecesIsUsedOnceWhole) {
     const Body pen = plusPen(2, kRed);
     const auto half = static_cast<std::ptrdiff_t>(pen.size() / 2);
@@ -385,9 +407,11 @@ TEST(EmfPlus, FailedHostCallsLeaveNothingAllocated) {
                              plusObject(6, 1, Body().u32(0xDBC01002).u32(3).u32(0).u32(0).u32(kBlue).f32(5).f32(5).u32(1)
                                                   .u32(kRed).u32(3).f32(0).f32(0).f32(9).f32(0).f32(5).f32(9)),
                              PlusRecord{0x400A, 6, Body().u32(6).u32(1).f32(0).f32(0).f32(9).f32(9)},
+                             plusFillRects(0x80FF0000, {{0, 0, 5, 5}}),
                              plusEndOfFile()});
          },
-         EMFSRC_EXT_EMFPLUS | EMFSRC_EXT_TEXT_DETAIL | EMFSRC_EXT_CLIP_SHAPES | EMFSRC_EXT_GRADIENTS},
+         EMFSRC_EXT_EMFPLUS | EMFSRC_EXT_TEXT_DETAIL | EMFSRC_EXT_CLIP_SHAPES | EMFSRC_EXT_GRADIENTS |
+             EMFSRC_EXT_TRANSLUCENCY},
     };
     sweepHostFailures(scenarios, everyOpButTake());
 }

@@ -1,5 +1,6 @@
-// `emfsrc svg` of an EMF+-only file, shown in headless Chromium: a path of Béziers filled, a
-// rectangle turned by the world transform, and a stroked line.
+// `emfsrc svg` of EMF+ files, shown in headless Chromium: a path of Béziers filled, a rectangle
+// turned by the world transform, a stroked line; a half-transparent fill, gradients, a string
+// centred in its layout rectangle; and a dual file whose GDI fallback is not drawn.
 #include <gtest/gtest.h>
 
 #include "tests/support/emf_writer.h"
@@ -41,6 +42,65 @@ TEST_F(EmfPlusRender, TheEmfPlusRecordsAreThePicture) {
         {545, 145, 255, 255, 255, "where the unturned square's corner was"},
         {500, 500, 0, 128, 0, "the green line"},
         {500, 515, 255, 255, 255, "beside it"},
+    });
+}
+
+// A blue band under a half-transparent red square; a red-to-blue linear gradient over a
+// rectangle; a white-centred path gradient; the string "MMMM" centred in a layout rectangle.
+std::vector<std::uint8_t> richerFills() {
+    EmfWriter w(screenPage());
+    const Body linear = Body().u32(0xDBC01002).u32(4).u32(0).u32(0).f32(100).f32(0).f32(200).f32(10).u32(0xFFFF0000)
+                            .u32(0xFF0000FF).u32(0).u32(0);
+    const Body radial = Body().u32(0xDBC01002).u32(3).u32(0).u32(0).u32(0xFFFFFFFF).f32(700).f32(200).u32(1)
+                            .u32(0xFF000000).u32(4).f32(600).f32(100).f32(800).f32(100).f32(800).f32(300).f32(600).f32(300);
+    plusComment(w, {plusHeader(96),
+                    plusFillRects(0xFF0000FF, {{100, 50, 400, 40}}),
+                    plusFillRects(0x80FF0000, {{250, 20, 100, 100}}),
+                    plusObject(1, 1, linear),
+                    PlusRecord{0x400A, 0, Body().u32(1).u32(1).f32(100).f32(150).f32(200).f32(100)},
+                    plusObject(2, 1, radial),
+                    PlusRecord{0x400A, 0, Body().u32(2).u32(1).f32(600).f32(100).f32(200).f32(200)},
+                    plusObject(3, 6, plusFont(60, 1, u"DejaVu Sans")),
+                    plusObject(4, 7, plusStringFormat(1, 1)),
+                    plusDrawString(3, 0xFF000000, 100, 400, u"MMMM", 4, 800, 200),
+                    plusEndOfFile()});
+    return w.finish();
+}
+
+TEST_F(EmfPlusRender, TransparencyGradientsAndALaidOutString) {
+    Screenshot shot;
+    ASSERT_TRUE(shoot(richerFills(), "emfplus-fills", shot));
+    expectColours(shot, {
+        {150, 70, 0, 0, 255, "the blue band"},
+        {300, 70, 128, 0, 128, "half red over it"},
+        {300, 30, 255, 128, 128, "half red over white"},
+        {110, 200, 255, 0, 0, "the gradient's red end"},
+        {200, 200, 128, 0, 128, "half way"},
+        {290, 200, 0, 0, 255, "its blue end"},
+        {700, 200, 255, 255, 255, "the path gradient's white centre"},
+        {605, 200, 0, 0, 0, "its black edge"},
+        {650, 200, 128, 128, 128, "between"},
+    }, 50);
+    const auto x = [](double u) { return static_cast<int>(u * kPixelsPerUnit); };
+    // The string is about 200 units long: centred, it leaves both ends of its rectangle blank
+    // and inks the middle, on the line half way down.
+    EXPECT_GT(darkPixels(shot, x(420), x(470), x(580), x(530)), 500) << "ink in the middle";
+    EXPECT_EQ(darkPixels(shot, x(110), x(410), x(280), x(590)), 0) << "none at the left end";
+    EXPECT_EQ(darkPixels(shot, x(720), x(410), x(890), x(590)), 0) << "none at the right end";
+}
+
+TEST_F(EmfPlusRender, ADualFileShowsItsEmfPlusRecordsAndNotItsFallback) {
+    EmfWriter w(screenPage());
+    plusComment(w, {plusHeader(96), plusFillRects(0xFF00C000, {{100, 100, 200, 200}})});
+    // The fallback a writer puts beside it, here somewhere else to tell them apart.
+    w.boxRecord(EMR_RECTANGLE, 500, 100, 700, 300);
+    plusComment(w, {plusEndOfFile()});
+    Screenshot shot;
+    ASSERT_TRUE(shoot(w.finish(), "emfplus-dual", shot));
+    expectColours(shot, {
+        {200, 200, 0, 192, 0, "the EMF+ square"},
+        {500, 200, 255, 255, 255, "no fallback outline"},
+        {600, 200, 255, 255, 255, "no fallback fill"},
     });
 }
 
