@@ -460,6 +460,16 @@ void printTurnedBitmap(FieldWriter& w, const GraphicObject* object) {
     bitmapRows(w, b);
 }
 
+void printEncodedImage(FieldWriter& w, const GraphicObject* object) {
+    const auto* e = payloadAs<GoEncodedImage>(object);
+    w.pointArray("corners", e->corners, 3);
+    w.number("format", e->format).number("width", e->width).number("height", e->height);
+    w.raw("source", "[" + std::to_string(e->source[0]) + ", " + std::to_string(e->source[1]) + ", " +
+                        std::to_string(e->source[2]) + ", " + std::to_string(e->source[3]) + "]");
+    w.number("byteCount", e->byteCount);
+    w.raw("bytesChecksum", e->bytes ? hex32(fnv1a(2166136261u, e->bytes, e->byteCount)) : std::string("null"));
+}
+
 void printOpacity(FieldWriter& w, const GraphicObject* object) {
     const auto* o = payloadAs<GoOpacity>(object);
     w.number("fillAlpha", o->fillAlpha).number("lineAlpha", o->lineAlpha);
@@ -505,6 +515,7 @@ constexpr PrinterEntry kPrinters[] = {
     {GO_TURNED_BITMAP, printTurnedBitmap},
     {GO_OUTLINE_SHAPE, printOutlineShape},
     {GO_OPACITY, printOpacity},
+    {GO_ENCODED_IMAGE, printEncodedImage},
 };
 static_assert(coversObjectTypes(kPrinters), "one printer per object type, in the catalogue's order");
 

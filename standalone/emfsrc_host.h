@@ -65,6 +65,7 @@ EMFSRC_OBJECT_CODE(GoTextDetail, GO_TEXT_DETAIL);
 EMFSRC_OBJECT_CODE(GoTurnedBitmap, GO_TURNED_BITMAP);
 EMFSRC_OBJECT_CODE(GoOutlineShape, GO_OUTLINE_SHAPE);
 EMFSRC_OBJECT_CODE(GoOpacity, GO_OPACITY);
+EMFSRC_OBJECT_CODE(GoEncodedImage, GO_ENCODED_IMAGE);
 #undef EMFSRC_OBJECT_CODE
 
 // The object as layout T when it was created as T's type, otherwise null.

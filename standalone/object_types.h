@@ -57,6 +57,9 @@ inline std::size_t text(const GraphicObject* o) {
 inline std::size_t bitmap(const GraphicObject* o) {
     return payloadAs<GoBitmap>(o)->bitmap.hostPixelBytes;
 }
+inline std::size_t encodedImage(const GraphicObject* o) {
+    return payloadAs<GoEncodedImage>(o)->byteCount;
+}
 inline std::size_t turnedBitmap(const GraphicObject* o) {
     return payloadAs<GoTurnedBitmap>(o)->bitmap.hostPixelBytes;
 }
@@ -118,6 +121,8 @@ inline constexpr ObjectTypeRow kObjectTypeRows[] = {
      offsetof(GoTurnedBitmap, bitmap), object_weights::turnedBitmap},
     {GO_OUTLINE_SHAPE, "GO_OUTLINE_SHAPE", sizeof(GoOutlineShape), OwnedBlocks::None, 0, nullptr},
     {GO_OPACITY, "GO_OPACITY", sizeof(GoOpacity), OwnedBlocks::None, 0, nullptr},
+    {GO_ENCODED_IMAGE, "GO_ENCODED_IMAGE", sizeof(GoEncodedImage), OwnedBlocks::Block, offsetof(GoEncodedImage, bytes),
+     object_weights::encodedImage},
 };
 
 constexpr bool objectTypeRowsInOrder() {

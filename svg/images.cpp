@@ -153,4 +153,38 @@ void writeTurnedImage(std::ostream& out, const GoTurnedBitmap* object, std::size
     out << "</g>\n";
 }
 
+void writeEncodedImage(std::ostream& out, const GoEncodedImage* image) {
+    static constexpr const char* kMime[] = {nullptr, "image/png", "image/jpeg", "image/gif"};
+    if (image->format < 1 || image->format > 3 || !image->bytes || image->byteCount == 0) return;
+    const i32* part = image->source;
+    if (part[2] == 0 || part[3] == 0 || image->width <= 0 || image->height <= 0) return;
+    // The part shown fills a box as long as the corners' sides, in output units, which one
+    // matrix of unit columns takes onto them: its top-left onto corners[0], its top edge along
+    // corners[1], its left edge along corners[2]. Unit columns keep the matrix's few decimals
+    // exact enough for any size of picture.
+    const Point* c = image->corners;
+    const double ax = double(c[1].x) - c[0].x, ay = double(c[1].y) - c[0].y;
+    const double bx = double(c[2].x) - c[0].x, by = double(c[2].y) - c[0].y;
+    const double across = std::hypot(ax, ay), down = std::hypot(bx, by);
+    if (!(across > 0) || !(down > 0)) return;
+    std::string s = "<g transform=\"matrix(" + number(ax / across) + " " + number(ay / across) + " " + number(bx / down) +
+                    " " + number(by / down) + " " + number(i64(c[0].x)) + " " + number(i64(c[0].y)) + ")\">";
+    // A negative width or height of the part shows it mirrored.
+    const double px = part[2] < 0 ? double(part[0]) + part[2] : part[0];
+    const double py = part[3] < 0 ? double(part[1]) + part[3] : part[1];
+    const double pw = std::fabs(double(part[2])), ph = std::fabs(double(part[3]));
+    std::string flip;
+    if (part[2] < 0 || part[3] < 0) {
+        flip = " transform=\"matrix(" + std::string(part[2] < 0 ? "-1" : "1") + " 0 0 " + (part[3] < 0 ? "-1" : "1") + " " +
+               number(part[2] < 0 ? across : 0.0) + " " + number(part[3] < 0 ? down : 0.0) + ")\"";
+    }
+    s += "<svg width=\"" + number(across) + "\" height=\"" + number(down) + "\" viewBox=\"" + number(px) + " " + number(py) +
+         " " + number(pw) + " " + number(ph) + "\" preserveAspectRatio=\"none\" overflow=\"hidden\"" + flip + ">";
+    s += "<image width=\"" + number(i64(image->width)) + "\" height=\"" + number(i64(image->height)) +
+         "\" preserveAspectRatio=\"none\" xlink:href=\"data:" + kMime[image->format] + ";base64,";
+    out.write(s.data(), static_cast<std::streamsize>(s.size()));
+    writeBase64(out, image->bytes, image->byteCount);
+    out << "\"/></svg></g>\n";
+}
+
 }  // namespace emfsrc::svg

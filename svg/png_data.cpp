@@ -159,6 +159,12 @@ std::size_t pngRowBytes(const PngImage& image) {
     return (std::size_t(image.width) * std::size_t(image.bitDepth) + 7) / 8;
 }
 
+void writeBase64(std::ostream& out, const unsigned char* data, std::size_t size) {
+    Base64Sink sink(out);
+    sink.put(data, size);
+    sink.finish();
+}
+
 bool pngSizeAccepted(std::uint32_t width, std::uint32_t height) {
     if (width == 0 || height == 0) return false;
     if (width > kMaxPngSide || height > kMaxPngSide) return false;

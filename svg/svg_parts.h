@@ -75,6 +75,9 @@ using PngRowSource = std::function<void(unsigned char* row)>;
 // nextRow as it is encoded. Returns false when the encoder failed (the data is then cut short).
 bool writePngDataUri(std::ostream& out, const PngImage& image, const PngRowSource& nextRow);
 
+// Writes the bytes in base64, without line breaks.
+void writeBase64(std::ostream& out, const unsigned char* data, std::size_t size);
+
 // --- images.cpp ---------------------------------------------------------------------------
 
 // Writes a GO_BITMAP as an <image> in its rectangle, pulling its rows through the row function
@@ -85,6 +88,9 @@ bool writePngDataUri(std::ostream& out, const PngImage& image, const PngRowSourc
 void writeBitmapImage(std::ostream& out, const GoBitmap* bitmap, std::size_t* rowBytesSinceGap);
 // A GO_TURNED_BITMAP the same way, in a group whose transform takes the picture onto its corners.
 void writeTurnedImage(std::ostream& out, const GoTurnedBitmap* bitmap, std::size_t* rowBytesSinceGap);
+// A GO_ENCODED_IMAGE as an <image> of its bytes (a data URI of its format), the part shown
+// placed on its corners; one of no area, or whose part shown is empty, is left out.
+void writeEncodedImage(std::ostream& out, const GoEncodedImage* image);
 
 // --- attributes.cpp -------------------------------------------------------------------------
 

@@ -660,6 +660,7 @@ void SvgWriter::write(const GraphicObject* object, const LogicalUnits& given) {
              st.fillAttrsReady = false;
          }},
         {GO_OPACITY, true, true, [](State& st, O o, U) { st.writeOpacity(payloadAs<GoOpacity>(o)); }},
+        {GO_ENCODED_IMAGE, false, false, [](State& st, O o, U) { writeEncodedImage(st.out, payloadAs<GoEncodedImage>(o)); }},
     };
     static_assert(coversObjectTypes(kPainters), "one painter per object type, in the catalogue's order");
 

@@ -53,7 +53,7 @@ u32 storePlusObject(EmfSource* source, u32 flags, PlusData& d) {
     // Only what the drawing records use is kept; an object of another type still replaces
     // what the slot held.
     const bool kept = type == plus::kBrush || type == plus::kPen || type == plus::kPath || type == plus::kFont ||
-                      type == plus::kRegion || type == plus::kStringFormat;
+                      type == plus::kRegion || type == plus::kStringFormat || type == plus::kImage;
     if (flags & kContinued) {
         const u32 total = d.u32le();
         if (d.failed()) return 1;

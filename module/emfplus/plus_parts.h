@@ -138,6 +138,11 @@ ClipFigures* clipFiguresOf(EmfSource* source, const PlusFigures& figures);
 // false, and the clip unchanged, for a region the clip cannot take.
 u32 clipToRegion(EmfSource* source, const u8* region, u32 size, u32 mode, bool* drawn);
 
+// DrawImage and DrawImagePoints (plus_images.cpp); and whether an image object's data is one
+// they draw for a host granted `extensions`.
+u32 drawPlusImage(EmfSource* source, u32 type, u32 flags, PlusData& data, bool* drawn);
+bool plusImageDrawn(u32 extensions, const u8* image, u32 size);
+
 // DrawString (plus_text.cpp).
 u32 drawPlusString(EmfSource* source, u32 flags, PlusData& data, bool* drawn);
 

@@ -22,7 +22,8 @@ u32 modeOfNode(u32 node) {
     case kNodeAnd: return RGN_AND;
     case kNodeUnion: return RGN_OR;
     case kNodeXor: return RGN_XOR;
-    default: return RGN_DIFF;  // exclude; a complement is an exclusion with its sides swapped
+    case kNodeExclude: return RGN_DIFF;
+    default: return RGN_DIFF;  // a complement is an exclusion with its sides swapped
     }
 }
 

@@ -46,15 +46,21 @@ struct ScanFindings {
     bool fallbackDraws = false;  // a GDI record outside a GetDC section draws
     bool allDrawn = true;        // every EMF+ record is of a kind that is drawn
     bool inGetDC = false;        // the last EMF+ record was GetDC
+    std::uint64_t drawnImages = 0;  // the object slots that hold an image that is drawn
+    // For each slot, an object arriving in pieces: its total size, and the bytes come so far.
+    u32 pieceTotal[kPlusObjectSlots] = {};
+    u32 piecesGot[kPlusObjectSlots] = {};
 };
 
 // How much of an object record's data the scan reads: a continued object's total size, the
-// object's version, then a brush's type, or a pen's type and flags.
-constexpr u32 kObjectLead = 16;
+// object's version, then a brush's type, a pen's type and flags, or an image's type and, for a
+// bitmap, its size, pixel format and type.
+constexpr u32 kObjectLead = 32;
 
 // Whether an object is drawn as its fallback draws it: texture brushes are not, nor gradients
-// for a host without smooth gradients and clip shapes, nor pens with custom line caps, so a
-// file with one shows its fallback.
+// for a host without smooth gradients and clip shapes, nor pens with custom line caps, nor
+// images but compressed bitmaps for a host granted encoded images, so a file with one shows
+// its fallback.
 bool objectDrawn(const EmfSource* source, u32 flags, const u8* lead, u32 available) {
     const u32 at = flags & 0x8000 ? 4 : 0;
     const u32 objectType = (flags >> 8) & 0x7F;
@@ -62,14 +68,45 @@ bool objectDrawn(const EmfSource* source, u32 flags, const u8* lead, u32 availab
         return plusBrushKindDrawn(readU32(lead + at + 4), source->extensions);
     }
     if (objectType == plus::kPen && available >= at + 12) return plusPenKindDrawn(readU32(lead + at + 8));
+    if (objectType == plus::kImage) return available >= at && plusImageDrawn(source->extensions, lead + at, available - at);
     return true;
 }
 
-// One EMF+ record, with the first bytes of its data.
-void noteRecord(const EmfSource* source, u32 type, u32 flags, const u8* lead, u32 available, ScanFindings& found) {
+// An object record: its slot's first piece, or a whole object, is looked at; later pieces of
+// an object in pieces are not.
+void noteObject(const EmfSource* source, u32 flags, const u8* lead, u32 available, u32 dataSize, ScanFindings& found) {
+    const u32 id = flags & 0xFF;
+    if (id >= kPlusObjectSlots) return;  // the reader refuses it too
+    const std::uint64_t bit = std::uint64_t{1} << id;
+    if (flags & 0x8000) {
+        const u32 total = available >= 4 ? readU32(lead) : 0;
+        const u32 piece = dataSize >= 4 ? dataSize - 4 : 0;
+        if (found.pieceTotal[id] == total && found.piecesGot[id] < total) {
+            found.piecesGot[id] += piece < total - found.piecesGot[id] ? piece : total - found.piecesGot[id];
+            return;
+        }
+        found.pieceTotal[id] = total;
+        found.piecesGot[id] = piece;
+    } else {
+        found.pieceTotal[id] = found.piecesGot[id] = 0;
+    }
+    const bool drawn = objectDrawn(source, flags, lead, available);
+    if (!drawn) found.allDrawn = false;
+    found.drawnImages &= ~bit;
+    if (drawn && ((flags >> 8) & 0x7F) == plus::kImage) found.drawnImages |= bit;
+}
+
+// One EMF+ record, with the first bytes of its data. An image is drawn from a slot that holds
+// one that is drawn.
+void noteRecord(const EmfSource* source, u32 type, u32 flags, const u8* lead, u32 available, u32 dataSize,
+                ScanFindings& found) {
     found.inGetDC = type == plus::kGetDC;
     if (!plusRecordKindDrawn(type, source->extensions & EMFSRC_EXT_CLIP_SHAPES)) found.allDrawn = false;
-    if (type == plus::kObject && !objectDrawn(source, flags, lead, available)) found.allDrawn = false;
+    if (type == plus::kObject) noteObject(source, flags, lead, available, dataSize, found);
+    if (type == plus::kDrawImage || type == plus::kDrawImagePoints) {
+        const u32 id = flags & 0xFF;
+        if (id >= kPlusObjectSlots || !(found.drawnImages & (std::uint64_t{1} << id))) found.allDrawn = false;
+    }
 }
 
 // The EMF+ records of one comment, `size` bytes from the stream's position. False when the
@@ -94,7 +131,7 @@ bool scanComment(const EmfSource* source, SourceStream* stream, u32 size, ScanFi
             if (stream->read(stream, lead, available) != available) return false;
             data -= available;
         }
-        noteRecord(source, type, flags, lead, available, found);
+        noteRecord(source, type, flags, lead, available, recordSize - 12, found);
         if (!skipForward(stream, data)) return false;
         at += recordSize - 12;
     }
@@ -111,7 +148,7 @@ void scanBytes(const EmfSource* source, const u8* bytes, u32 size, ScanFindings&
             return;
         }
         const u32 data = recordSize - 12;
-        noteRecord(source, type, flags, bytes + at + 12, data < kObjectLead ? data : kObjectLead, found);
+        noteRecord(source, type, flags, bytes + at + 12, data < kObjectLead ? data : kObjectLead, data, found);
         at += recordSize;
     }
 }
@@ -126,7 +163,7 @@ bool plusRecordKindDrawn(u32 type, bool clipShapes) {
     case kDrawPie: case kDrawArc: case kFillPath: case kDrawPath: case kDrawBeziers: case kDrawString:
     case kSave: case kRestore: case kBeginContainer: case kBeginContainerNoParams: case kEndContainer:
     case kSetWorld: case kResetWorld: case kMultiplyWorld: case kTranslateWorld: case kScaleWorld:
-    case kRotateWorld: case kSetPage: return true;
+    case kRotateWorld: case kSetPage: case kDrawImage: case kDrawImagePoints: return true;
     case kResetClip: case kSetClipRect: case kSetClipPath: case kSetClipRegion: case kOffsetClip: return clipShapes;
     default: return type >= kFirstHint && type <= kLastHint;
     }

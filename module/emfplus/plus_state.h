@@ -42,7 +42,8 @@ struct PlusState {
     u32 pageUnit;
     double pageScale;
     std::uint64_t pointsMade;  // by the drawing records since the start or the last rewind
-    std::uint64_t pointsShortAt;  // 1 + the stream's bytes read when a record lacked points; 0 none
+    std::uint64_t pointsShortAt;
+    std::uint64_t imageBytesMade;  // by encoded images since the start or the last rewind  // 1 + the stream's bytes read when a record lacked points; 0 none
     u32 fillAlpha, lineAlpha;  // the opacity the last GO_OPACITY gave; 255 before any
     PlusSavedState* saved;  // kMaxPlusStates entries, a host block; null until first used
     u32 savedCount;

@@ -44,10 +44,13 @@ EMFSRC_U32_ENUM(ExtensionBit) {
     // colour (EMF+ colours carry alpha; GDI drawing is opaque), and one of full opacity after
     // them.
     EMFSRC_EXT_TRANSLUCENCY = 1u << 7,
+    // Encoded images: pictures stored in a file format (PNG, JPEG, GIF) as GO_ENCODED_IMAGE,
+    // handed on as stored, not decoded (EMF+ images).
+    EMFSRC_EXT_ENCODED_IMAGES = 1u << 8,
     // Every bit this module can grant.
     EMFSRC_EXT_ALL = EMFSRC_EXT_CLIP_SHAPES | EMFSRC_EXT_ALPHA_IMAGES | EMFSRC_EXT_GRADIENTS | EMFSRC_EXT_TEXT_DETAIL |
                      EMFSRC_EXT_TURNED_IMAGES | EMFSRC_EXT_OUTLINE_SHAPE | EMFSRC_EXT_EMFPLUS |
-                     EMFSRC_EXT_TRANSLUCENCY,
+                     EMFSRC_EXT_TRANSLUCENCY | EMFSRC_EXT_ENCODED_IMAGES,
 };
 
 // The pixel kind of a GO_BITMAP with alpha, for hosts granted EMFSRC_EXT_ALPHA_IMAGES: 32 bits a
@@ -69,6 +72,7 @@ EMFSRC_U32_ENUM(ExtendedObjectType) {
     GO_TURNED_BITMAP = 262,
     GO_OUTLINE_SHAPE = 263,
     GO_OPACITY = 264,
+    GO_ENCODED_IMAGE = 265,
 };
 
 // How a clip shape combines its figures with its parent clip. The figures are the first operand
@@ -247,6 +251,36 @@ typedef struct GoOpacity {
     uint32_t lineAlpha;
 } GoOpacity;
 
+// The file formats of a GO_ENCODED_IMAGE.
+EMFSRC_U32_ENUM(EncodedImageFormat) {
+    ENCODED_PNG = 1,
+    ENCODED_JPEG = 2,
+    ENCODED_GIF = 3,
+};
+
+// GO_ENCODED_IMAGE: a picture in a file format, as the metafile stored it. `corners` are where
+// the top-left, top-right and bottom-left corners of the part shown land (output coordinates;
+// the fourth is corners[1] + corners[2] - corners[0]), a mirror included. The part shown is
+// the rectangle `source` (left, top, width, height) in pixels of the picture, which is `width`
+// x `height` pixels as the metafile states it. `bytes` is a host block of `byteCount` bytes
+// holding the whole file, owned by the object and released with it.
+//   16 corners   three points
+//   40 format    an EncodedImageFormat
+//   44 width, 48 height
+//   52 source    four int32
+//   68 byteCount
+//   72 bytes
+typedef struct GoEncodedImage {
+    GraphicObject head;
+    Point corners[3];
+    uint32_t format;
+    int32_t width;
+    int32_t height;
+    int32_t source[4];
+    uint32_t byteCount;
+    uint8_t* bytes;
+} GoEncodedImage;
+
 #ifdef __cplusplus
 // Size of an extended object's whole layout, for hosts that allocate objects by type; 0 for a
 // code that is not an extended type.
@@ -261,6 +295,7 @@ inline uint32_t extendedObjectSize(uint32_t type) {
     case GO_TURNED_BITMAP: return sizeof(GoTurnedBitmap);
     case GO_OUTLINE_SHAPE: return sizeof(GoOutlineShape);
     case GO_OPACITY: return sizeof(GoOpacity);
+    case GO_ENCODED_IMAGE: return sizeof(GoEncodedImage);
     default: return 0;
     }
 }

@@ -167,5 +167,10 @@ EXT_AT(GoTurnedBitmap, bitmap, 40);
 EXT_AT(GoOutlineShape, penShape, 16);
 EXT_AT(GoOpacity, fillAlpha, 16);
 EXT_AT(GoOpacity, lineAlpha, 20);
+EXT_AT(GoEncodedImage, corners, 16);
+EXT_AT(GoEncodedImage, format, 40);
+EXT_AT(GoEncodedImage, source, 52);
+EXT_AT(GoEncodedImage, byteCount, 68);
+EXT_AT(GoEncodedImage, bytes, 72);
 
 }  // namespace emfsrc

@@ -181,6 +181,7 @@ TEST(EmfPlus, ADualFileIsDrawnFromItsEmfPlusRecordsWhenAllOfThemAreDrawn) {
     const std::string gdiRect = "GO_RECT left=0 top=950 right=10 bottom=940";
     const PlusRecord getDC{0x4004, 0, Body()};
     const PlusRecord drawImage{0x401A, 0x0001, Body().u32(0).u32(2).f32(0).f32(0).f32(1).f32(1).f32(0).f32(0).f32(1).f32(1)};
+    const PlusRecord pixelImage = plusObject(1, 5, Body().u32(0xDBC01002).u32(1).u32(1).u32(1).u32(4).u32(0x26200A).u32(0).u32(0));
     const Body gradientBrush = Body().u32(0xDBC01002).u32(4).u32(0).u32(0).f32(0).f32(0).f32(9).f32(9).u32(kRed).u32(kBlue).u32(0).u32(0);
     // A pen with a custom end cap (the cap's data is not read by the look ahead).
     const Body cappedPen = Body().u32(0xDBC01002).u32(0).u32(0x1000).u32(0).f32(1).u32(0).u32(0xDBC01002).u32(0).u32(kRed);
@@ -198,7 +199,9 @@ TEST(EmfPlus, ADualFileIsDrawnFromItsEmfPlusRecordsWhenAllOfThemAreDrawn) {
           "GO_FILL_ATTR outlineStyle=1 outlineWidth=1 outlineColour=[0, 0, 0] outlined=1 fillCode=1 fillColour=[255, 255, "
           "255] backgroundColour=[255, 255, 255] backgroundFlag=1 mixCode=0",
           gdiRect, solid("[255, 0, 0]"), emfPlusRect}},
-        {"a record that is not drawn", {plusFillRects(kRed, {{0, 0, 5, 5}}), drawImage}, false, {}},
+        {"a record that is not drawn", {plusFillRects(kRed, {{0, 0, 5, 5}}), PlusRecord{0x4018, 0, Body()}}, false, {}},
+        {"an image from an empty slot", {drawImage}, false, {}},
+        {"an image of pixels", {pixelImage, drawImage}, false, {}},
         {"a gradient brush", {plusObject(1, 1, gradientBrush), plusFillRects(kRed, {{0, 0, 5, 5}})}, false, {}},
         {"a pen with a custom cap", {plusObject(1, 2, cappedPen)}, false, {}},
     };
@@ -332,6 +335,60 @@ TEST(EmfPlus, PartlyTransparentColoursDrawAtTheirOpacity) {
     for (const std::string& line : drawing(bytes)) EXPECT_NE(line.rfind("GO_OPACITY", 0), 0u) << line;
 }
 
+TEST(EmfPlus, CompressedImagesAreHandedOnAsStored) {
+    constexpr u32 kImages = EMFSRC_EXT_EMFPLUS | EMFSRC_EXT_ENCODED_IMAGES;
+    const std::vector<std::uint8_t> png = pngHeaderOnly(40, 20);
+    // A JPEG's start of image, an APP0 segment, then its frame: 20 rows of 40.
+    const std::vector<std::uint8_t> jpeg{0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 0, 0, 0xFF, 0xC0, 0, 17, 8, 0, 20, 0, 40, 3, 0, 0};
+    const std::vector<std::uint8_t> gif{'G', 'I', 'F', '8', '9', 'a', 40, 0, 20, 0, 0, 0};
+    const std::vector<std::uint8_t> bmp{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        PlusRecord draw;
+        std::string expected;  // "" for not drawn
+    };
+    const std::string size = " width=40 height=20 source=[0, 0, 40, 20] byteCount=";
+    const Case cases[] = {
+        {"a PNG on a parallelogram", png, plusDrawImagePoints(3, {0, 0, 40, 20}, {{10, 10}, {50, 20}, {10, 30}}),
+         "GO_ENCODED_IMAGE corners=[" + at(10, 10) + ", " + at(50, 20) + ", " + at(10, 30) + "] format=1" + size + "64"},
+        {"a JPEG in a rectangle", jpeg, plusDrawImage(3, {0, 0, 40, 20}, {0, 0, 80, 40}),
+         "GO_ENCODED_IMAGE corners=[" + at(0, 0) + ", " + at(80, 0) + ", " + at(0, 40) + "] format=2" + size + "20"},
+        {"a GIF", gif, plusDrawImage(3, {0, 0, 40, 20}, {0, 0, 80, 40}),
+         "GO_ENCODED_IMAGE corners=[" + at(0, 0) + ", " + at(80, 0) + ", " + at(0, 40) + "] format=3" + size + "12"},
+        {"a format browsers do not show", bmp, plusDrawImage(3, {0, 0, 40, 20}, {0, 0, 80, 40}), ""},
+        {"three corners, counted as two", png, PlusRecord{0x401B, 3, Body().u32(0).u32(2).f32(0).f32(0).f32(1).f32(1).u32(2)}, ""},
+    };
+    for (const Case& c : cases) {
+        EmfWriter w;
+        plusComment(w, {plusHeader(), plusObject(3, 5, plusCompressedImage(c.file)), c.draw, plusEndOfFile()});
+        const std::vector<std::uint8_t> bytes = w.finish();
+        const Lines lines = drawing(bytes, kImages);
+        if (c.expected.empty()) {
+            EXPECT_TRUE(lines.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u) << c.name;
+        EXPECT_EQ(lines[0].substr(0, lines[0].find(" bytesChecksum")), c.expected) << c.name;
+        EXPECT_TRUE(drawing(bytes).empty()) << c.name << ": not for a host that did not ask";
+    }
+    // In a dual file, an image that comes in two pieces is drawn from EMF+, in place of the
+    // fallback's.
+    const Body image = plusCompressedImage(pngHeaderOnly(40, 20, 1000));
+    const auto half = static_cast<std::ptrdiff_t>(image.size() / 2);
+    const std::vector<std::uint8_t>& data = image.data();
+    const auto total = static_cast<std::uint32_t>(image.size());
+    EmfWriter w;
+    plusComment(w, {plusHeader(), plusObject(3, 5, Body().bytes({data.begin(), data.begin() + half}), true, total)});
+    plusComment(w, {plusObject(3, 5, Body().bytes({data.begin() + half, data.end()}), true, total),
+                    plusDrawImage(3, {0, 0, 40, 20}, {0, 0, 80, 40})});
+    w.boxRecord(EMR_RECTANGLE, 0, 0, 10, 10);
+    plusComment(w, {plusEndOfFile()});
+    const Lines lines = drawing(w.finish(), kImages);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("GO_ENCODED_IMAGE", 0), 0u) << lines[0];
+}
+
 TEST(EmfPlus, AnObjectInPiecesIsUsedOnceWhole) {
     const Body pen = plusPen(2, kRed);
     const auto half = static_cast<std::ptrdiff_t>(pen.size() / 2);
@@ -408,10 +465,12 @@ TEST(EmfPlus, FailedHostCallsLeaveNothingAllocated) {
                                                   .u32(kRed).u32(3).f32(0).f32(0).f32(9).f32(0).f32(5).f32(9)),
                              PlusRecord{0x400A, 6, Body().u32(6).u32(1).f32(0).f32(0).f32(9).f32(9)},
                              plusFillRects(0x80FF0000, {{0, 0, 5, 5}}),
+                             plusObject(7, 5, plusCompressedImage(pngHeaderOnly(4, 4))),
+                             plusDrawImagePoints(7, {0, 0, 4, 4}, {{0, 0}, {8, 0}, {0, 8}}),
                              plusEndOfFile()});
          },
          EMFSRC_EXT_EMFPLUS | EMFSRC_EXT_TEXT_DETAIL | EMFSRC_EXT_CLIP_SHAPES | EMFSRC_EXT_GRADIENTS |
-             EMFSRC_EXT_TRANSLUCENCY},
+             EMFSRC_EXT_TRANSLUCENCY | EMFSRC_EXT_ENCODED_IMAGES},
     };
     sweepHostFailures(scenarios, everyOpButTake());
 }

@@ -17,7 +17,8 @@ constexpr u32 kAllTypes[] = {GO_END,       GO_POLYLINE,  GO_CIRCLE_ARC,         
                              GO_CLIP,      GO_LINE_ATTR, GO_FILL_ATTR,          GO_TEXT_ATTR,
                              GO_TEXT_CLIP, GO_CLIP_SHAPE, GO_CLIP_SELECT, GO_LINEAR_GRADIENT,
                              GO_TRIANGLE_GRADIENT, GO_FONT_DETAIL, GO_TEXT_DETAIL,
-                             GO_TURNED_BITMAP, GO_OUTLINE_SHAPE, GO_OPACITY};
+                             GO_TURNED_BITMAP, GO_OUTLINE_SHAPE, GO_OPACITY,
+                             GO_ENCODED_IMAGE};
 
 u32 layoutSize(u32 type) {
     return type >= GO_CLIP_SHAPE ? extendedObjectSize(type) : graphicObjectSize(type);

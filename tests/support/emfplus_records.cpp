@@ -81,6 +81,36 @@ PlusRecord plusDrawString(std::uint8_t font, std::uint32_t argb, float x, float 
     return {0x401C, static_cast<std::uint16_t>(0x8000 | font), b};
 }
 
+Body plusCompressedImage(const std::vector<std::uint8_t>& file) {
+    Body b;
+    b.u32(0xDBC01002).u32(1).u32(0).u32(0).u32(0).u32(0).u32(1).bytes(file);
+    while (b.size() % 4) b.u8(0);
+    return b;
+}
+
+std::vector<std::uint8_t> pngHeaderOnly(std::uint32_t width, std::uint32_t height, std::size_t size) {
+    std::vector<std::uint8_t> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    for (std::uint32_t v : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8) file.push_back(static_cast<std::uint8_t>(v >> shift));
+    }
+    if (file.size() < size) file.resize(size, 0);
+    return file;
+}
+
+PlusRecord plusDrawImagePoints(std::uint8_t image, const std::vector<float>& source,
+                               const std::vector<std::pair<float, float>>& corners) {
+    Body b;
+    b.u32(0).u32(2).bytes(floats(source).data()).u32(static_cast<std::uint32_t>(corners.size()));
+    for (const auto& [x, y] : corners) b.f32(x).f32(y);
+    return {0x401B, image, b};
+}
+
+PlusRecord plusDrawImage(std::uint8_t image, const std::vector<float>& source, const std::vector<float>& rect) {
+    Body b;
+    b.u32(0).u32(2).bytes(floats(source).data()).bytes(floats(rect).data());
+    return {0x401A, image, b};
+}
+
 PlusRecord plusFillRects(std::uint32_t argb, const std::vector<std::vector<float>>& rects) {
     Body b;
     b.u32(argb).u32(static_cast<std::uint32_t>(rects.size()));

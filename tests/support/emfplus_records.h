@@ -42,6 +42,18 @@ Body plusStringFormat(std::uint32_t alignment, std::uint32_t lineAlignment);
 PlusRecord plusDrawString(std::uint8_t font, std::uint32_t argb, float x, float y, const std::u16string& text,
                           std::uint32_t format = 0, float width = 500, float height = 100);
 
+// An image object of a compressed bitmap holding `file` (a PNG, JPEG or GIF file; its stated
+// size left 0, as writers leave it), and the start of a PNG file: its signature and header
+// chunk for a picture of width x height, then zeros up to `size` bytes (what the reader reads
+// of one; it does not decode it).
+Body plusCompressedImage(const std::vector<std::uint8_t>& file);
+std::vector<std::uint8_t> pngHeaderOnly(std::uint32_t width, std::uint32_t height, std::size_t size = 64);
+// DrawImagePoints of the source rectangle (x, y, width, height in pixels) onto the corners
+// top-left, top-right, bottom-left; DrawImage onto a rectangle.
+PlusRecord plusDrawImagePoints(std::uint8_t image, const std::vector<float>& source,
+                               const std::vector<std::pair<float, float>>& corners);
+PlusRecord plusDrawImage(std::uint8_t image, const std::vector<float>& source, const std::vector<float>& rect);
+
 // Drawing and transform records. A rectangle is x, y, width, height in floats.
 PlusRecord plusFillRects(std::uint32_t argb, const std::vector<std::vector<float>>& rects);
 PlusRecord plusDrawLines(std::uint8_t pen, const std::vector<std::pair<float, float>>& points, bool closed = false);

@@ -204,6 +204,23 @@ Bytes emfPlusPathDrawnOften(std::uint32_t draws) {
     return w.finish();
 }
 
+// One compressed image of 64 KB drawn over and over: each draw hands on its bytes.
+Bytes emfPlusImageDrawnOften(std::uint32_t draws) {
+    EmfWriter w;
+    plusComment(w, {plusHeader(), plusObject(1, 5, plusCompressedImage(pngHeaderOnly(100, 100, 65536)))});
+    std::vector<PlusRecord> records;
+    for (std::uint32_t k = 0; k < draws; ++k) {
+        records.push_back(plusDrawImage(1, {0, 0, 100, 100}, {0, 0, 100, 100}));
+        if (records.size() == 1000) {
+            plusComment(w, records);
+            records.clear();
+        }
+    }
+    records.push_back(plusEndOfFile());
+    plusComment(w, records);
+    return w.finish();
+}
+
 std::vector<HostileFile> hostileFiles() {
     return {
         {"pattern-brushes", manyLargePatternBrushes(700)},
@@ -223,6 +240,7 @@ std::vector<HostileFile> hostileFiles() {
         {"clip-churn", clipChurn(200000)},
         {"many-small-gradients", manySmallGradients(20000)},
         {"emfplus-path-drawn-often", emfPlusPathDrawnOften(100000)},
+        {"emfplus-image-drawn-often", emfPlusImageDrawnOften(100000)},
     };
 }
 

@@ -7,6 +7,8 @@
 #include "tests/support/emfplus_records.h"
 #include "tests/svg/render_shot.h"
 
+#include <png.h>
+
 namespace emfsrc::test {
 namespace {
 
@@ -87,6 +89,40 @@ TEST_F(EmfPlusRender, TransparencyGradientsAndALaidOutString) {
     EXPECT_GT(darkPixels(shot, x(420), x(470), x(580), x(530)), 500) << "ink in the middle";
     EXPECT_EQ(darkPixels(shot, x(110), x(410), x(280), x(590)), 0) << "none at the left end";
     EXPECT_EQ(darkPixels(shot, x(720), x(410), x(890), x(590)), 0) << "none at the right end";
+}
+
+// A PNG of 2 x 2 pixels: red, green on top; blue, black below.
+std::vector<std::uint8_t> quadrantsPng() {
+    const std::uint8_t pixels[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0};
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = image.height = 2;
+    image.format = PNG_FORMAT_RGB;
+    png_alloc_size_t size = 0;
+    EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, pixels, 0, nullptr));
+    std::vector<std::uint8_t> file(size);
+    EXPECT_TRUE(png_image_write_to_memory(&image, file.data(), &size, 0, pixels, 0, nullptr));
+    file.resize(size);
+    return file;
+}
+
+TEST_F(EmfPlusRender, AnEmbeddedPngLandsOnItsCorners) {
+    EmfWriter w(screenPage());
+    plusComment(w, {plusHeader(96), plusObject(1, 5, plusCompressedImage(quadrantsPng())),
+                    plusDrawImagePoints(1, {0, 0, 2, 2}, {{100, 100}, {500, 100}, {100, 500}}),
+                    // Its right half only, mirrored left to right, in a smaller square.
+                    plusDrawImagePoints(1, {1, 0, 1, 2}, {{800, 100}, {600, 100}, {800, 300}}), plusEndOfFile()});
+    Screenshot shot;
+    ASSERT_TRUE(shoot(w.finish(), "emfplus-image", shot));
+    expectColours(shot, {
+        {200, 200, 255, 0, 0, "the top-left pixel"},
+        {400, 200, 0, 255, 0, "the top-right pixel"},
+        {200, 400, 0, 0, 255, "the bottom-left pixel"},
+        {400, 400, 0, 0, 0, "the bottom-right pixel"},
+        {700, 150, 0, 255, 0, "the right half: green on top"},
+        {700, 250, 0, 0, 0, "black below"},
+        {550, 200, 255, 255, 255, "nothing between"},
+    });
 }
 
 TEST_F(EmfPlusRender, ADualFileShowsItsEmfPlusRecordsAndNotItsFallback) {
