@@ -132,9 +132,79 @@ constexpr const char* kNames[] = {
 };
 static_assert(sizeof kNames / sizeof kNames[0] == 123, "one name for each type 1 ... 122, and 0");
 
+// EMF+ records, from 0x4000 (which no record has: other types are counted under it).
+constexpr const char* kPlusNames[] = {
+    "EMF+ records of other types",
+    "EmfPlusHeader",
+    "EmfPlusEndOfFile",
+    "EmfPlusComment",
+    "EmfPlusGetDC",
+    "EmfPlusMultiFormatStart",
+    "EmfPlusMultiFormatSection",
+    "EmfPlusMultiFormatEnd",
+    "EmfPlusObject",
+    "EmfPlusClear",
+    "EmfPlusFillRects",
+    "EmfPlusDrawRects",
+    "EmfPlusFillPolygon",
+    "EmfPlusDrawLines",
+    "EmfPlusFillEllipse",
+    "EmfPlusDrawEllipse",
+    "EmfPlusFillPie",
+    "EmfPlusDrawPie",
+    "EmfPlusDrawArc",
+    "EmfPlusFillRegion",
+    "EmfPlusFillPath",
+    "EmfPlusDrawPath",
+    "EmfPlusFillClosedCurve",
+    "EmfPlusDrawClosedCurve",
+    "EmfPlusDrawCurve",
+    "EmfPlusDrawBeziers",
+    "EmfPlusDrawImage",
+    "EmfPlusDrawImagePoints",
+    "EmfPlusDrawString",
+    "EmfPlusSetRenderingOrigin",
+    "EmfPlusSetAntiAliasMode",
+    "EmfPlusSetTextRenderingHint",
+    "EmfPlusSetTextContrast",
+    "EmfPlusSetInterpolationMode",
+    "EmfPlusSetPixelOffsetMode",
+    "EmfPlusSetCompositingMode",
+    "EmfPlusSetCompositingQuality",
+    "EmfPlusSave",
+    "EmfPlusRestore",
+    "EmfPlusBeginContainer",
+    "EmfPlusBeginContainerNoParams",
+    "EmfPlusEndContainer",
+    "EmfPlusSetWorldTransform",
+    "EmfPlusResetWorldTransform",
+    "EmfPlusMultiplyWorldTransform",
+    "EmfPlusTranslateWorldTransform",
+    "EmfPlusScaleWorldTransform",
+    "EmfPlusRotateWorldTransform",
+    "EmfPlusSetPageTransform",
+    "EmfPlusResetClip",
+    "EmfPlusSetClipRect",
+    "EmfPlusSetClipPath",
+    "EmfPlusSetClipRegion",
+    "EmfPlusOffsetClip",
+    "EmfPlusDrawDriverString",
+    "EmfPlusStrokeFillPath",
+    "EmfPlusSerializableObject",
+    "EmfPlusSetTSGraphics",
+    "EmfPlusSetTSClip",
+    "EMF+ records of other types",
+    "EMF+ records of other types",
+    "EMF+ records of other types",
+    "EMF+ records of other types",
+    "EMF+ records of other types",
+};
+static_assert(sizeof kPlusNames / sizeof kPlusNames[0] == 64, "one name for each EMF+ type 0x4000 ... 0x403F");
+
 }  // namespace
 
 const char* recordTypeName(u32 type) {
+    if (type - 0x4000 < sizeof kPlusNames / sizeof kPlusNames[0]) return kPlusNames[type - 0x4000];
     return type < sizeof kNames / sizeof kNames[0] ? kNames[type] : kNames[0];
 }
 

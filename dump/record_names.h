@@ -5,7 +5,9 @@
 
 namespace emfsrc {
 
-// "EMR_POLYLINE16" and so on for types 1 ... 122; "records of other types" for any other number.
+// "EMR_POLYLINE16" and so on for types 1 ... 122, "EmfPlusDrawImage" and so on for the EMF+
+// types 0x4001 ... 0x403A; "records of other types" for any other number, "EMF+ records of other
+// types" for one of 0x4000 ... 0x403F that names none.
 const char* recordTypeName(u32 type);
 
 }  // namespace emfsrc

@@ -91,6 +91,10 @@ std::vector<std::pair<u32, u32>> Reader::undrawnRecords() const {
         const u32 n = readerUndrawnRecords(source_, type);
         if (n > 0) counts.emplace_back(type, n);
     }
+    for (u32 type = kFirstPlusRecordType; type < kFirstPlusRecordType + kCountedPlusRecordTypes; ++type) {
+        const u32 n = readerUndrawnRecords(source_, type);
+        if (n > 0) counts.emplace_back(type, n);
+    }
     return counts;
 }
 

@@ -71,7 +71,8 @@ public:
     const SourceParams& params() const;
     // Records read since the start (or the last restart) that the reader did not draw, as
     // (record type, count) pairs in type order; type 0 stands for every type the format does
-    // not define. Empty when everything read was drawn or ignored as drawing nothing.
+    // not define. EMF+ records come after, by their EMF+ types (0x4001 ...), 0x4000 standing for
+    // those of other types. Empty when everything read was drawn or ignored as drawing nothing.
     std::vector<std::pair<u32, u32>> undrawnRecords() const;
     // Whether the data ended before the EMR_EOF record; *records, when given, receives the
     // records read since the last rewind.

@@ -180,13 +180,12 @@ u32 handleGdiComment(EmfSource* source) {
     if (!body) return 0;
     const u8* bytes = body.as<u8>();
     u32 result = 1;
-    bool undrawn = false;
     for (u32 at = 0; size - at >= kPlusRecordHeader;) {
         const u32 type = readU16(bytes + at), flags = readU16(bytes + at + 2);
         const u32 recordSize = readU32(bytes + at + 4), dataSize = readU32(bytes + at + 8);
         // A record that does not fit its comment ends the comment's records.
         if (recordSize < kPlusRecordHeader || recordSize > size - at || dataSize > recordSize - kPlusRecordHeader) {
-            undrawn = true;
+            countUndrawnPlusRecord(source, type);
             break;
         }
         // The first header decides, for the whole walk, whether EMF+ is drawn: its comment is
@@ -200,11 +199,10 @@ u32 handleGdiComment(EmfSource* source) {
         PlusData data(source, bytes + at + kPlusRecordHeader, dataSize);
         bool drawn = true;
         if (!plusRecord(source, type, flags, data, &drawn)) result = 0;
-        if (!drawn || data.failed()) undrawn = true;
+        if (!drawn || data.failed()) countUndrawnPlusRecord(source, type);
         at += recordSize;
         if (!result) break;
     }
-    if (undrawn) countUndrawnRecord(source);
     // The GDI records after the comment draw opaque.
     if (result && !setPlusOpacity(source, 255, 255)) result = 0;
     return result;

@@ -10,8 +10,10 @@ u32 skipUndrawnRecord(EmfSource* source) {
 }
 
 u32 readerUndrawnRecords(const EmfSource* source, u32 type) {
-    if (!source || type >= kCountedRecordTypes) return 0;
-    return source->undrawn.byType[type];
+    if (!source) return 0;
+    if (type < kCountedRecordTypes) return source->undrawn.byType[type];
+    const u32 index = type - kFirstPlusRecordType;
+    return index < kCountedPlusRecordTypes ? source->undrawn.plusByType[index] : 0;
 }
 
 }  // namespace emfsrc

@@ -128,6 +128,13 @@ inline void countUndrawnRecord(EmfSource* source) {
     if (count < UINT32_MAX) ++count;
 }
 
+// Counts an EMF+ record among those read but not drawn, by its EMF+ type.
+inline void countUndrawnPlusRecord(EmfSource* source, u32 plusType) {
+    const u32 index = plusType - kFirstPlusRecordType;
+    u32& count = source->undrawn.plusByType[index < kCountedPlusRecordTypes ? index : 0];
+    if (count < UINT32_MAX) ++count;
+}
+
 // Byte size of one record point: the point width the line builders and readers take.
 constexpr u32 kPointWidth16 = 4;  // POINTS, two i16
 constexpr u32 kPointWidth32 = 8;  // POINTL, two i32

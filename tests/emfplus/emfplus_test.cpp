@@ -408,6 +408,7 @@ TEST(EmfPlus, BadDataDrawsNothingAndIsCounted) {
     struct Case {
         const char* name;
         std::function<void(EmfWriter&)> write;
+        u32 countedAs;  // the EMF+ record type it is counted under
     };
     const Case cases[] = {
         {"a record longer than its comment",
@@ -415,15 +416,21 @@ TEST(EmfPlus, BadDataDrawsNothingAndIsCounted) {
              Body b;
              b.u32(28).u32(0x2B464D45).u16(0x400A).u16(0x8000).u32(1000).u32(988).u32(kRed).u32(1);
              w.record(EMR_GDICOMMENT, b);
-         }},
+         },
+         0x400A},
         {"more rectangles than the record holds",
-         [](EmfWriter& w) { plusComment(w, {PlusRecord{0x400A, 0x8000, Body().u32(kRed).u32(0x10000000).f32(1)}}); }},
+         [](EmfWriter& w) { plusComment(w, {PlusRecord{0x400A, 0x8000, Body().u32(kRed).u32(0x10000000).f32(1)}}); },
+         0x400A},
         {"a path claiming more points than its bytes",
          [](EmfWriter& w) {
              plusComment(w, {plusObject(1, 3, Body().u32(0xDBC01002).u32(0x7FFFFFFF).u32(0).u32(0)), plusFillPath(1, kRed)});
-         }},
-        {"an object slot past the table", [](EmfWriter& w) { plusComment(w, {plusObject(200, 1, plusSolidBrush(kRed))}); }},
-        {"a record the reader does not draw", [](EmfWriter& w) { plusComment(w, {PlusRecord{0x401C, 0, Body().u32(0)}}); }},
+         },
+         0x4014},
+        {"an object slot past the table", [](EmfWriter& w) { plusComment(w, {plusObject(200, 1, plusSolidBrush(kRed))}); },
+         0x4008},
+        {"a record the reader does not draw", [](EmfWriter& w) { plusComment(w, {PlusRecord{0x4018, 0, Body().u32(0)}}); },
+         0x4018},
+        {"a type no record has", [](EmfWriter& w) { plusComment(w, {PlusRecord{0x4999, 0, Body()}}); }, 0x4000},
     };
     for (const Case& c : cases) {
         EmfWriter w;
@@ -436,7 +443,7 @@ TEST(EmfPlus, BadDataDrawsNothingAndIsCounted) {
         std::size_t objects = 0;
         walkObjects(*reader, 10000, [&](ObjectPtr) { ++objects; });
         EXPECT_EQ(objects, 1u) << c.name << ": GO_END alone";
-        EXPECT_EQ(reader->undrawnRecords(), (std::vector<std::pair<u32, u32>>{{EMR_GDICOMMENT, 1}})) << c.name;
+        EXPECT_EQ(reader->undrawnRecords(), (std::vector<std::pair<u32, u32>>{{c.countedAs, 1}})) << c.name;
         reader.reset();
         EXPECT_TRUE(host.clean()) << host.accountingReport();
     }
