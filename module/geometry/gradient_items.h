@@ -19,6 +19,9 @@ struct Spot {
     double x, y;  // output coordinates
 };
 
+// The spot rounded to the nearest output unit.
+Point whole(Spot s);
+
 // The vertex's point in output coordinates, unrounded.
 Spot mappedSpot(EmfSource* source, Point logical);
 

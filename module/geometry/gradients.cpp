@@ -50,10 +50,6 @@ Spot mapped(EmfSource* source, i32 x, i32 y) {
     return Spot{double(p.x), double(p.y)};
 }
 
-Point whole(Spot s) {
-    return Point{roundToWhole(s.x), roundToWhole(s.y)};
-}
-
 u8 channel(double v) {
     i32 r = roundToWhole(v);
     return static_cast<u8>(r < 0 ? 0 : r > 255 ? 255 : r);

@@ -4,55 +4,16 @@
 
 #include "module/geometry/gradient_items.h"
 #include "module/host/extensions.h"
-#include "module/record/host_owned.h"
-#include "module/state/numeric.h"
 
 namespace emfsrc {
 
 namespace {
-
-Point whole(Spot s) {
-    return Point{roundToWhole(s.x), roundToWhole(s.y)};
-}
-
-u8 channel(double v) {
-    const i32 r = roundToWhole(v);
-    return static_cast<u8>(r < 0 ? 0 : r > 255 ? 255 : r);
-}
-
-ColourBytes packed(const GradientColour3& c) {
-    return ColourBytes{channel(c.c[0]), channel(c.c[1]), channel(c.c[2]), 0};
-}
 
 double dot(Spot a, Spot b) {
     return a.x * b.x + a.y * b.y;
 }
 
 }  // namespace
-
-u32 queueTriangle(EmfSource* source, const Point (&points)[3], const GradientColour3* const (&colours)[3]) {
-    OwnedObject object(source, GO_TRIANGLE_GRADIENT);
-    if (!object) return 0;
-    auto* triangle = object.as<GoTriangleGradient>();
-    for (int k = 0; k < 3; ++k) {
-        triangle->points[k] = points[k];
-        triangle->colours[k] = packed(*colours[k]);
-    }
-    return appendToQueue(source, object);
-}
-
-u32 queueLinearGradient(EmfSource* source, Spot from, Spot to, const GradientColour3& colour0,
-                        const GradientColour3& colour1, const Spot (&corners)[4]) {
-    OwnedObject object(source, GO_LINEAR_GRADIENT);
-    if (!object) return 0;
-    auto* gradient = object.as<GoLinearGradient>();
-    gradient->from = whole(from);
-    gradient->to = stepsBetween(colour0, colour1) == 0 ? gradient->from : whole(to);
-    gradient->colour0 = packed(colour0);
-    gradient->colour1 = packed(colour1);
-    for (int k = 0; k < 4; ++k) gradient->corners[k] = whole(corners[k]);
-    return appendToQueue(source, object);
-}
 
 u32 emitLinearGradient(EmfSource* source, const GradientVertex& a, const GradientVertex& b, bool horizontal) {
     const Spot p00 = mappedSpot(source, a.logical), p11 = mappedSpot(source, b.logical);
@@ -68,8 +29,8 @@ u32 emitLinearGradient(EmfSource* source, const GradientVertex& a, const Gradien
         const double share = dot(along, across) / acrossLength2;
         direction = Spot{along.x - across.x * share, along.y - across.y * share};
     }
-    return queueLinearGradient(source, p00, Spot{p00.x + direction.x, p00.y + direction.y}, a.colour, b.colour,
-                               {p00, p10, p11, p01});
+    const Spot corners[4] = {p00, p10, p11, p01};
+    return queueLinearGradient(source, p00, Spot{p00.x + direction.x, p00.y + direction.y}, a.colour, b.colour, corners);
 }
 
 u32 emitTriangleGradient(EmfSource* source, const GradientVertex& a, const GradientVertex& b, const GradientVertex& c) {
