@@ -1,12 +1,15 @@
 // The EMF+ drawing records drawn so far: Clear, FillRects, DrawRects, FillPolygon, DrawLines,
-// FillEllipse, DrawEllipse, FillPie, DrawPie, DrawArc, DrawBeziers, FillPath and DrawPath, as
-// filled polygons and polylines, and
+// FillEllipse, DrawEllipse, FillPie, DrawPie, DrawArc, DrawBeziers, FillPath, DrawPath,
+// DrawCurve, DrawClosedCurve and FillClosedCurve, as filled polygons and polylines, images
+// (plus_images.cpp) and
 // DrawString (plus_text.cpp). Every other drawing record is counted as not drawn.
+#include <cmath>
 #include <cstdint>
 
 #include "module/emfplus/plus_parts.h"
 #include "module/emfplus/plus_types.h"
 #include "module/geometry/solid_pieces.h"
+#include "module/record/host_owned.h"
 
 namespace emfsrc {
 
@@ -90,6 +93,46 @@ u32 bezierFigure(EmfSource* source, PlusData& d, u32 flags, PlusFigures& f) {
     return 1;
 }
 
+// DrawCurve, DrawClosedCurve and FillClosedCurve: the cardinal spline through the points, of
+// the record's tension, as Béziers: between points i and i + 1, the controls lie a third of the
+// tension along the lines through their neighbours. An open curve's ends are their own
+// neighbours; DrawCurve draws `segments` pieces from point `offset`.
+u32 curveFigure(EmfSource* source, PlusData& d, u32 flags, PlusFigures& f, u32 type) {
+    const double tension = d.f32();
+    const bool closed = type != kDrawCurve;
+    const u32 offset = closed ? 0 : d.u32le();
+    const u32 wanted = closed ? 0 : d.u32le();
+    const u32 count = d.u32le();
+    const bool fits = closed ? count >= 2 : offset < count && wanted >= 1 && wanted <= count - 1 - offset;
+    if (d.failed() || count > d.left() / 2 || !fits || !std::isfinite(tension)) {
+        d.fail();
+        return 1;
+    }
+    HostServices* host = hostOf(source);
+    OwnedBlock block(host, host->allocate(host, count * sizeof(PlusPoint)));
+    if (!block) return 0;
+    PlusPoint* p = block.as<PlusPoint>();
+    PlusPoint last{0, 0};
+    for (u32 k = 0; k < count; ++k) last = p[k] = readPlusPoint(d, flags, last);
+    if (d.failed()) return 1;
+    const auto at = [&](std::int64_t i) {
+        const std::int64_t n = count;
+        return p[closed ? ((i % n) + n) % n : (i < 0 ? 0 : i >= n ? n - 1 : i)];
+    };
+    const double a = tension / 3;
+    const u32 segments = closed ? count : wanted;
+    if (!startFigure(source, f) || !addPoint(source, f, plusToOutput(source, p[offset]))) return 0;
+    for (u32 s = 0; s < segments && !f.overflowed; ++s) {
+        const std::int64_t i = std::int64_t{offset} + s;
+        const PlusPoint p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
+        const PlusPoint c1{p1.x + (p2.x - p0.x) * a, p1.y + (p2.y - p0.y) * a};
+        const PlusPoint c2{p2.x - (p3.x - p1.x) * a, p2.y - (p3.y - p1.y) * a};
+        if (!addBezier(source, f, p1, c1, c2, p2)) return 0;
+    }
+    if (closed) closeFigure(f);
+    return 1;
+}
+
 u32 ellipseFigure(EmfSource* source, PlusData& d, u32 flags, PlusFigures& f) {
     double r[4];
     readRect(d, flags & kCompressedFlag, r);
@@ -110,7 +153,7 @@ u32 draw(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* drawn) {
         return 1;
     }
     const bool fills = type == kFillRects || type == kFillPolygon || type == kFillEllipse || type == kFillPath ||
-                       type == kFillPie;
+                       type == kFillPie || type == kFillClosedCurve;
     Rgb colour{0, 0, 0};
     u32 alpha = 255;
     PlusPen pen{};
@@ -146,6 +189,9 @@ u32 draw(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* drawn) {
     case kDrawPie: ok = arcFigure(source, d, flags, f, true); break;
     case kDrawArc: ok = arcFigure(source, d, flags, f, false); break;
     case kDrawBeziers: ok = bezierFigure(source, d, flags, f); break;
+    case kFillClosedCurve:
+    case kDrawClosedCurve:
+    case kDrawCurve: ok = curveFigure(source, d, flags, f, type); break;
     case kFillPath:
     case kDrawPath: {
         const PlusObject* path = plusObjectOf(source, flags & 0xFF, plus::kPath);
@@ -198,7 +244,10 @@ u32 drawPlusRecord(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* dr
     case kFillPie:
     case kDrawPie:
     case kDrawArc:
-    case kDrawBeziers: return draw(source, type, flags, d, drawn);
+    case kDrawBeziers:
+    case kFillClosedCurve:
+    case kDrawClosedCurve:
+    case kDrawCurve: return draw(source, type, flags, d, drawn);
     case kDrawString: return drawPlusString(source, flags, d, drawn);
     case kDrawImage:
     case kDrawImagePoints: return drawPlusImage(source, type, flags, d, drawn);

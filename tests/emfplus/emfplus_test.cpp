@@ -146,13 +146,15 @@ TEST(EmfPlus, APathWithBeziersIsFlattenedAndClosed) {
     EXPECT_EQ(highest, 965);
 }
 
-TEST(EmfPlus, PiesArcsAndBeziersAreFiguresOfTheirPoints) {
+TEST(EmfPlus, PiesArcsBeziersAndCurvesAreFiguresOfTheirPoints) {
     struct Case {
         const char* name;
         PlusRecord record;
         std::pair<int, int> first, last;
         bool closed;  // the polyline comes back to its first point
+        std::pair<int, int> through{-1, -1};  // a point it passes, when given
     };
+    const Body threePoints = Body().u32(3).f32(0).f32(0).f32(20).f32(40).f32(40).f32(0);
     const Body quarter = Body().f32(0).f32(90).f32(0).f32(0).f32(100).f32(100);
     const Case cases[] = {
         {"a pie from the centre, a quarter clockwise on the page", PlusRecord{0x4011, 1, quarter}, {50, 900}, {50, 900}, true},
@@ -160,6 +162,12 @@ TEST(EmfPlus, PiesArcsAndBeziersAreFiguresOfTheirPoints) {
         {"Béziers from their start to their end",
          PlusRecord{0x4019, 1, Body().u32(4).f32(0).f32(0).f32(10).f32(40).f32(30).f32(40).f32(40).f32(0)}, {0, 950}, {40, 950},
          false},
+        {"a cardinal curve through its points", PlusRecord{0x4018, 1, Body().f32(0.5f).u32(0).u32(2).bytes(threePoints.data())},
+         {0, 950}, {40, 950}, false, {20, 910}},
+        {"a closed curve, back to its start", PlusRecord{0x4017, 1, Body().f32(0.5f).bytes(threePoints.data())}, {0, 950},
+         {0, 950}, true, {20, 910}},
+        {"the part of a curve from its offset", PlusRecord{0x4018, 1, Body().f32(0.5f).u32(1).u32(1).bytes(threePoints.data())},
+         {20, 910}, {40, 950}, false},
     };
     for (const Case& c : cases) {
         EmfWriter w;
@@ -172,6 +180,9 @@ TEST(EmfPlus, PiesArcsAndBeziersAreFiguresOfTheirPoints) {
         EXPECT_EQ(points.back(), c.last) << c.name;
         if (!c.closed) {
             EXPECT_NE(points.front(), points.back()) << c.name;
+        }
+        if (c.through.first >= 0) {
+            EXPECT_NE(std::find(points.begin(), points.end(), c.through), points.end()) << c.name;
         }
     }
 }
@@ -199,7 +210,7 @@ TEST(EmfPlus, ADualFileIsDrawnFromItsEmfPlusRecordsWhenAllOfThemAreDrawn) {
           "GO_FILL_ATTR outlineStyle=1 outlineWidth=1 outlineColour=[0, 0, 0] outlined=1 fillCode=1 fillColour=[255, 255, "
           "255] backgroundColour=[255, 255, 255] backgroundFlag=1 mixCode=0",
           gdiRect, solid("[255, 0, 0]"), emfPlusRect}},
-        {"a record that is not drawn", {plusFillRects(kRed, {{0, 0, 5, 5}}), PlusRecord{0x4018, 0, Body()}}, false, {}},
+        {"a record that is not drawn", {plusFillRects(kRed, {{0, 0, 5, 5}}), PlusRecord{0x4036, 0, Body()}}, false, {}},
         {"an image from an empty slot", {drawImage}, false, {}},
         {"an image of pixels", {pixelImage, drawImage}, false, {}},
         {"a gradient brush", {plusObject(1, 1, gradientBrush), plusFillRects(kRed, {{0, 0, 5, 5}})}, false, {}},
@@ -428,8 +439,8 @@ TEST(EmfPlus, BadDataDrawsNothingAndIsCounted) {
          0x4014},
         {"an object slot past the table", [](EmfWriter& w) { plusComment(w, {plusObject(200, 1, plusSolidBrush(kRed))}); },
          0x4008},
-        {"a record the reader does not draw", [](EmfWriter& w) { plusComment(w, {PlusRecord{0x4018, 0, Body().u32(0)}}); },
-         0x4018},
+        {"a record the reader does not draw", [](EmfWriter& w) { plusComment(w, {PlusRecord{0x4036, 0, Body().u32(0)}}); },
+         0x4036},
         {"a type no record has", [](EmfWriter& w) { plusComment(w, {PlusRecord{0x4999, 0, Body()}}); }, 0x4000},
     };
     for (const Case& c : cases) {
@@ -474,6 +485,7 @@ TEST(EmfPlus, FailedHostCallsLeaveNothingAllocated) {
                              plusFillRects(0x80FF0000, {{0, 0, 5, 5}}),
                              plusObject(7, 5, plusCompressedImage(pngHeaderOnly(4, 4))),
                              plusDrawImagePoints(7, {0, 0, 4, 4}, {{0, 0}, {8, 0}, {0, 8}}),
+                             PlusRecord{0x4017, 1, Body().f32(0.5f).u32(3).f32(0).f32(0).f32(20).f32(40).f32(40).f32(0)},
                              plusEndOfFile()});
          },
          EMFSRC_EXT_EMFPLUS | EMFSRC_EXT_TEXT_DETAIL | EMFSRC_EXT_CLIP_SHAPES | EMFSRC_EXT_GRADIENTS |
