@@ -356,7 +356,8 @@ u32 strokeFigures(EmfSource* source, const PlusFigures& f, const PlusPen& pen) {
     OwnedObject attr(source, GO_LINE_ATTR);
     if (!attr) return 0;
     GoLineAttr* line = attr.as<GoLineAttr>();
-    line->style = kLineSolid;
+    line->style = pen.style;
+    line->penShape = pen.shape;
     // Widths go out in logical units of the GDI mapping in force.
     const double* m = s.saved.mappingMatrix.element;
     const double unit = std::sqrt(std::fabs(m[0] * m[4] - m[1] * m[3]));

@@ -136,14 +136,23 @@ bool plusPenOf(const EmfSource* source, u32 id, PlusPen* pen) {
     const u32 flags = d.u32le(), unit = d.u32le();
     const double width = d.f32();
     // The optional fields, in their order, up to the brush.
+    constexpr u32 kStartCap = 0x0002, kEndCap = 0x0004, kJoin = 0x0008, kLineStyle = 0x0020;
     static constexpr struct {
         u32 flag;
         u32 bytes;  // 0: a count and that many 4-byte values; 1: a size and that many bytes
-    } kOptional[] = {{0x0001, 24}, {0x0002, 4}, {0x0004, 4}, {0x0008, 4}, {0x0010, 4}, {0x0020, 4}, {0x0040, 4},
-                     {0x0080, 4},  {0x0100, 0}, {0x0200, 4}, {0x0400, 0}, {0x0800, 1}, {0x1000, 1}};
+    } kOptional[] = {{0x0001, 24}, {kStartCap, 4}, {kEndCap, 4}, {kJoin, 4}, {0x0010, 4}, {kLineStyle, 4}, {0x0040, 4},
+                     {0x0080, 4},  {0x0100, 0},    {0x0200, 4},  {0x0400, 0}, {0x0800, 1}, {0x1000, 1}};
+    // EMF+ pens end flat and join mitred unless they say otherwise.
+    u32 cap = 0, join = 0, style = 0;
     for (const auto& field : kOptional) {
         if (!(flags & field.flag)) continue;
-        if (field.bytes > 1) {
+        if (field.flag == kStartCap || field.flag == kEndCap) {
+            cap = d.u32le();  // the end cap, when both are given: one cap for the whole line
+        } else if (field.flag == kJoin) {
+            join = d.u32le();
+        } else if (field.flag == kLineStyle) {
+            style = d.u32le();
+        } else if (field.bytes > 1) {
             d.skip(field.bytes);
         } else {
             const u32 n = d.u32le();
@@ -156,6 +165,14 @@ bool plusPenOf(const EmfSource* source, u32 id, PlusPen* pen) {
     constexpr u32 kUnitWorld = 0;
     const double scale = unit == kUnitWorld ? plusLineScale(source) : plusUnitScale(source, unit);
     pen->width = std::isfinite(width) && width > 0 ? width * scale : 0;
+    // LineStyle 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot, 5 custom (drawn dashed).
+    static constexpr u32 kStyles[] = {kLineSolid, kLineDash, kLineDot, kLineDashDot, kLineDashDotDot, kLineDash};
+    pen->style = style < 6 ? kStyles[style] : kLineSolid;
+    // LineCap 0 flat, 1 square, 2 round, 3 triangle; anchors and custom caps end as flat.
+    // LineJoin 0 miter, 1 bevel, 2 round, 3 clipped miter.
+    const u32 capBits = cap == 1 ? kPenEndCapSquare : cap == 2 ? 0u : kPenEndCapFlat;
+    const u32 joinBits = join == 1 ? kPenJoinBevel : join == 2 ? 0u : kPenJoinMiter;
+    pen->shape = kPenGeometric | capBits | joinBits;
     return true;
 }
 

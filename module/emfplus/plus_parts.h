@@ -74,6 +74,8 @@ struct PlusPen {
     Rgb colour;
     double width;
     u32 alpha = 255;
+    u32 style = kLineSolid;  // a GO_LINE_ATTR style
+    u32 shape = 0;           // a GO_LINE_ATTR penShape: geometric, with its cap and join
 };
 bool plusPenOf(const EmfSource* source, u32 id, PlusPen* pen);
 
