@@ -50,7 +50,13 @@ u32 plusClipRecord(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* dr
         const double dx = d.f32(), dy = d.f32();
         if (d.failed()) return 1;
         const Point from = plusToOutput(source, {0, 0}), to = plusToOutput(source, {dx, dy});
-        return offsetClipShape(source, to.x - from.x, to.y - from.y);
+        // Output points are whole numbers within 32 bits; a move from one end to the other is
+        // held to what the clip's points can take.
+        const auto distance = [](i32 a, i32 b) {
+            const double v = double(b) - double(a), limit = 1 << 30;
+            return static_cast<i32>(v < -limit ? -limit : v > limit ? limit : v);
+        };
+        return offsetClipShape(source, distance(from.x, to.x), distance(from.y, to.y));
     }
     const u32 mode = regionMode(flags);
     if (mode == 0) {

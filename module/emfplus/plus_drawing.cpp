@@ -216,7 +216,8 @@ u32 draw(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* drawn) {
     }
     s.pointsMade += f.pointCount;
     if (!setPlusOpacity(source, fills ? alpha : 255, fills ? 255 : pen.alpha)) return 0;
-    return fills ? fillWithBrush(source, f, flags & kColourFlag, brush, colour) : strokeFigures(source, f, pen);
+    if (fills) return fillWithBrush(source, f, flags & kColourFlag, brush, colour);
+    return strokeFigures(source, f, pen) && drawPlusLineCaps(source, f, pen);
 }
 
 }  // namespace

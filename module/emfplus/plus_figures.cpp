@@ -123,6 +123,17 @@ PlusPoint plusToOutputExact(const EmfSource* source, PlusPoint p) {
     return PlusPoint{devX, double(frame.top) + double(frame.bottom) - devY};
 }
 
+PlusMatrix plusWorldForOutput(const EmfSource* source, const double (&a)[6]) {
+    // plusToOutputExact is x -> kx x, y -> (top + bottom) - ky y after the world transform; the
+    // world transform that lands p on a(p) undoes that after a.
+    const PlusState& s = source->plus;
+    const double kx = unitFactor(s.pageUnit, s.dpiX) * s.pageScale, ky = unitFactor(s.pageUnit, s.dpiY) * s.pageScale;
+    const Rect& frame = source->head.params->pageFrame;
+    const double turn = double(frame.top) + double(frame.bottom);
+    if (!(kx != 0) || !(ky != 0)) return s.world;
+    return PlusMatrix{{a[0] / kx, -a[1] / ky, a[2] / kx, -a[3] / ky, a[4] / kx, (turn - a[5]) / ky}};
+}
+
 Point plusToOutput(const EmfSource* source, PlusPoint p) {
     const PlusPoint q = plusToOutputExact(source, p);
     return Point{roundToWhole(q.x), roundToWhole(q.y)};

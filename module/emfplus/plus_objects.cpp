@@ -128,6 +128,7 @@ bool plusFillColour(const EmfSource* source, bool isColour, u32 value, Rgb* colo
 }
 
 bool plusPenOf(const EmfSource* source, u32 id, PlusPen* pen) {
+    *pen = PlusPen{};
     const PlusObject* o = plusObjectOf(source, id, plus::kPen);
     if (!o) return false;
     PlusData d(source, o->data, o->size);
@@ -136,12 +137,13 @@ bool plusPenOf(const EmfSource* source, u32 id, PlusPen* pen) {
     const u32 flags = d.u32le(), unit = d.u32le();
     const double width = d.f32();
     // The optional fields, in their order, up to the brush.
-    constexpr u32 kStartCap = 0x0002, kEndCap = 0x0004, kJoin = 0x0008, kLineStyle = 0x0020;
+    constexpr u32 kStartCap = 0x0002, kEndCap = 0x0004, kJoin = 0x0008, kLineStyle = 0x0020, kCustomStart = 0x0800,
+                  kCustomEnd = 0x1000;
     static constexpr struct {
         u32 flag;
         u32 bytes;  // 0: a count and that many 4-byte values; 1: a size and that many bytes
     } kOptional[] = {{0x0001, 24}, {kStartCap, 4}, {kEndCap, 4}, {kJoin, 4}, {0x0010, 4}, {kLineStyle, 4}, {0x0040, 4},
-                     {0x0080, 4},  {0x0100, 0},    {0x0200, 4},  {0x0400, 0}, {0x0800, 1}, {0x1000, 1}};
+                     {0x0080, 4},  {0x0100, 0},    {0x0200, 4},  {0x0400, 0}, {kCustomStart, 1}, {kCustomEnd, 1}};
     // EMF+ pens end flat and join mitred unless they say otherwise.
     u32 cap = 0, join = 0, style = 0;
     for (const auto& field : kOptional) {
@@ -157,6 +159,8 @@ bool plusPenOf(const EmfSource* source, u32 id, PlusPen* pen) {
         } else {
             const u32 n = d.u32le();
             if (field.bytes == 0 ? n > d.left() / 4 : n > d.left()) return false;
+            if (field.flag == kCustomStart) pen->startCap = d.here(), pen->startCapSize = n;
+            if (field.flag == kCustomEnd) pen->endCap = d.here(), pen->endCapSize = n;
             d.skip(field.bytes == 0 ? 4 * n : n);
         }
     }

@@ -51,6 +51,9 @@ PlusPoint readPlusPoint(PlusData& data, u32 flags, PlusPoint last);
 Point plusToOutput(const EmfSource* source, PlusPoint p);
 // The same, unrounded.
 PlusPoint plusToOutputExact(const EmfSource* source, PlusPoint p);
+// The world transform under which world point p lands on output point (a0 x + a2 y + a4,
+// a1 x + a3 y + a5), with the page unit and scale in force.
+PlusMatrix plusWorldForOutput(const EmfSource* source, const double (&a)[6]);
 // a then b, as transforms of points.
 PlusMatrix plusCompose(const PlusMatrix& a, const PlusMatrix& b);
 // Output units one world unit comes to, along a line (the square root of the area scale).
@@ -76,6 +79,11 @@ struct PlusPen {
     u32 alpha = 255;
     u32 style = kLineSolid;  // a GO_LINE_ATTR style
     u32 shape = 0;           // a GO_LINE_ATTR penShape: geometric, with its cap and join
+    // Custom line caps: their EmfPlusCustomLineCap data in the pen object; null for none.
+    const u8* startCap = nullptr;
+    u32 startCapSize = 0;
+    const u8* endCap = nullptr;
+    u32 endCapSize = 0;
 };
 bool plusPenOf(const EmfSource* source, u32 id, PlusPen* pen);
 
@@ -119,6 +127,9 @@ u32 fillFigures(EmfSource* source, const PlusFigures& figures, Rgb colour);
 // colour half way, is `colour` (plus_brushes.cpp).
 u32 fillWithBrush(EmfSource* source, const PlusFigures& figures, bool isColour, u32 value, Rgb colour);
 u32 strokeFigures(EmfSource* source, const PlusFigures& figures, const PlusPen& pen);
+// The pen's custom caps at the ends of the open figures (plus_caps.cpp): caps of a fill or a
+// line path, and adjustable arrows.
+u32 drawPlusLineCaps(EmfSource* source, const PlusFigures& figures, const PlusPen& pen);
 
 // Whether the EMF+ records draw the picture (plus_scan.cpp): the GDI records after the current
 // comment draw nothing outside GetDC sections, or every EMF+ record of the file, from `rest`
@@ -126,11 +137,10 @@ u32 strokeFigures(EmfSource* source, const PlusFigures& figures, const PlusPen& 
 // where it stood.
 bool plusRecordsDraw(EmfSource* source, const u8* rest, u32 restSize);
 // Whether records of the type are drawn (clip records only for a host with clip shapes),
-// brushes of the type (for a host granted `extensions`), and pens with the flags, as well as
-// a GDI fallback would draw them.
+// and brushes of the type (for a host granted `extensions`), as well as a GDI fallback would
+// draw them.
 bool plusRecordKindDrawn(u32 type, bool clipShapes);
 bool plusBrushKindDrawn(u32 brushType, u32 extensions);
-bool plusPenKindDrawn(u32 penFlags);
 
 // The clip records, 0x4031 ... 0x4035 (plus_clip.cpp).
 u32 plusClipRecord(EmfSource* source, u32 type, u32 flags, PlusData& data, bool* drawn);

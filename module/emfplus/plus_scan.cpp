@@ -53,21 +53,19 @@ struct ScanFindings {
 };
 
 // How much of an object record's data the scan reads: a continued object's total size, the
-// object's version, then a brush's type, a pen's type and flags, or an image's type and, for a
-// bitmap, its size, pixel format and type.
+// object's version, then a brush's type, or an image's type and, for a bitmap, its size, pixel
+// format and type.
 constexpr u32 kObjectLead = 32;
 
 // Whether an object is drawn as its fallback draws it: texture brushes are not, nor gradients
-// for a host without smooth gradients and clip shapes, nor pens with custom line caps, nor
-// images but compressed bitmaps for a host granted encoded images, so a file with one shows
-// its fallback.
+// for a host without smooth gradients and clip shapes, nor images but compressed bitmaps for a
+// host granted encoded images, so a file with one shows its fallback.
 bool objectDrawn(const EmfSource* source, u32 flags, const u8* lead, u32 available) {
     const u32 at = flags & 0x8000 ? 4 : 0;
     const u32 objectType = (flags >> 8) & 0x7F;
     if (objectType == plus::kBrush && available >= at + 8) {
         return plusBrushKindDrawn(readU32(lead + at + 4), source->extensions);
     }
-    if (objectType == plus::kPen && available >= at + 12) return plusPenKindDrawn(readU32(lead + at + 8));
     if (objectType == plus::kImage) return available >= at && plusImageDrawn(source->extensions, lead + at, available - at);
     return true;
 }
@@ -178,10 +176,7 @@ bool plusBrushKindDrawn(u32 brushType, u32 extensions) {
            (smooth && (brushType == kPathGradient || brushType == kLinearGradient));
 }
 
-bool plusPenKindDrawn(u32 penFlags) {
-    constexpr u32 kCustomStartCap = 0x0800, kCustomEndCap = 0x1000;
-    return (penFlags & (kCustomStartCap | kCustomEndCap)) == 0;
-}
+
 
 bool plusRecordsDraw(EmfSource* source, const u8* rest, u32 restSize) {
     SourceStream* stream = source->head.stream;

@@ -53,6 +53,14 @@ TEST(EmfPlus, AnEmfPlusOnlyFileIsDrawnFromItsRecords) {
           plusDrawLines(1, {{0, 0}, {50, 0}})},
          {"GO_LINE_ATTR style=2 width=3 colour=[0, 0, 255] mixCode=0 penShape=\"00011000\"",
           "GO_POLYLINE points=[" + at(0, 0) + ", " + at(50, 0) + "]"}},
+        {"an arrow at the line's end: a pen with an adjustable arrow cap, 2 widths wide and long",
+         {plusObject(1, 2, Body().u32(0xDBC01002).u32(0).u32(0x1000).u32(0).f32(3).u32(60).u32(0xDBC01002).u32(1).f32(2)
+                               .f32(2).f32(0).u32(1).u32(0).u32(0).u32(0).f32(10).f32(1).f32(0).f32(0).f32(0).f32(0)
+                               .bytes(plusSolidBrush(kBlue).data())),
+          plusDrawLines(1, {{0, 0}, {50, 0}})},
+         {"GO_LINE_ATTR style=1 width=3 colour=[0, 0, 255] mixCode=0 penShape=\"00012200\"",
+          "GO_POLYLINE points=[" + at(0, 0) + ", " + at(50, 0) + "]", solid("[0, 0, 255]"),
+          "GO_POLYGON points=[" + at(50, 0) + ", " + at(44, 3) + ", " + at(44, 0) + ", " + at(44, -3) + "]"}},
         {"a polygon of relative points",
          {PlusRecord{0x400C, 0x8800, Body().u32(kRed).u32(3).u8(10).u8(20).u8(30).u8(0).u8(0).u8(40).u16(0)}},
          {solid("[255, 0, 0]"), "GO_POLYGON points=[" + at(10, 20) + ", " + at(40, 20) + ", " + at(40, 60) + "]"}},
@@ -200,8 +208,8 @@ TEST(EmfPlus, ADualFileIsDrawnFromItsEmfPlusRecordsWhenAllOfThemAreDrawn) {
     const PlusRecord drawImage{0x401A, 0x0001, Body().u32(0).u32(2).f32(0).f32(0).f32(1).f32(1).f32(0).f32(0).f32(1).f32(1)};
     const PlusRecord pixelImage = plusObject(1, 5, Body().u32(0xDBC01002).u32(1).u32(1).u32(1).u32(4).u32(0x26200A).u32(0).u32(0));
     const Body gradientBrush = Body().u32(0xDBC01002).u32(4).u32(0).u32(0).f32(0).f32(0).f32(9).f32(9).u32(kRed).u32(kBlue).u32(0).u32(0);
-    // A pen with a custom end cap (the cap's data is not read by the look ahead).
-    const Body cappedPen = Body().u32(0xDBC01002).u32(0).u32(0x1000).u32(0).f32(1).u32(0).u32(0xDBC01002).u32(0).u32(kRed);
+    // A texture brush: an image's pixels, which the reader does not draw.
+    const Body textureBrush = Body().u32(0xDBC01002).u32(2).u32(0).u32(0);
     struct Case {
         const char* name;
         std::vector<PlusRecord> before;  // EMF+ records before the GDI rectangle
@@ -220,7 +228,7 @@ TEST(EmfPlus, ADualFileIsDrawnFromItsEmfPlusRecordsWhenAllOfThemAreDrawn) {
         {"an image from an empty slot", {drawImage}, false, {}},
         {"an image of pixels", {pixelImage, drawImage}, false, {}},
         {"a gradient brush", {plusObject(1, 1, gradientBrush), plusFillRects(kRed, {{0, 0, 5, 5}})}, false, {}},
-        {"a pen with a custom cap", {plusObject(1, 2, cappedPen)}, false, {}},
+        {"a texture brush", {plusObject(1, 1, textureBrush)}, false, {}},
     };
     for (const Case& c : cases) {
         EmfWriter w;
@@ -492,6 +500,11 @@ TEST(EmfPlus, FailedHostCallsLeaveNothingAllocated) {
                              plusObject(7, 5, plusCompressedImage(pngHeaderOnly(4, 4))),
                              plusDrawImagePoints(7, {0, 0, 4, 4}, {{0, 0}, {8, 0}, {0, 8}}),
                              PlusRecord{0x4017, 1, Body().f32(0.5f).u32(3).f32(0).f32(0).f32(20).f32(40).f32(40).f32(0)},
+                             // A line whose pen ends in an arrow.
+                             plusObject(8, 2, Body().u32(0xDBC01002).u32(0).u32(0x1000).u32(0).f32(3).u32(60).u32(0xDBC01002)
+                                                  .u32(1).f32(2).f32(2).f32(0).u32(1).u32(0).u32(0).u32(0).f32(10).f32(1)
+                                                  .f32(0).f32(0).f32(0).f32(0).bytes(plusSolidBrush(kBlue).data())),
+                             plusDrawLines(8, {{0, 0}, {50, 0}}),
                              plusEndOfFile()});
          },
          EMFSRC_EXT_EMFPLUS | EMFSRC_EXT_TEXT_DETAIL | EMFSRC_EXT_CLIP_SHAPES | EMFSRC_EXT_GRADIENTS |
