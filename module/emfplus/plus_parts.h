@@ -155,8 +155,9 @@ u32 clipToRegion(EmfSource* source, const u8* region, u32 size, u32 mode, bool* 
 u32 drawPlusImage(EmfSource* source, u32 type, u32 flags, PlusData& data, bool* drawn);
 bool plusImageDrawn(u32 extensions, const u8* image, u32 size);
 
-// DrawString (plus_text.cpp).
+// DrawString and DrawDriverString (plus_text.cpp).
 u32 drawPlusString(EmfSource* source, u32 flags, PlusData& data, bool* drawn);
+u32 drawPlusDriverString(EmfSource* source, u32 flags, PlusData& data, bool* drawn);
 
 // How opaque the fills and the lines that follow are drawn (0 … 255): a GO_OPACITY when it
 // differs from the last one, for a host granted translucency (plus_opacity.cpp). 1, or 0 when

@@ -162,7 +162,7 @@ bool plusRecordKindDrawn(u32 type, bool clipShapes) {
     case kSave: case kRestore: case kBeginContainer: case kBeginContainerNoParams: case kEndContainer:
     case kSetWorld: case kResetWorld: case kMultiplyWorld: case kTranslateWorld: case kScaleWorld:
     case kRotateWorld: case kSetPage: case kDrawImage: case kDrawImagePoints: case kFillClosedCurve:
-    case kDrawClosedCurve: case kDrawCurve: return true;
+    case kDrawClosedCurve: case kDrawCurve: case kDrawDriverString: return true;
     case kResetClip: case kSetClipRect: case kSetClipPath: case kSetClipRegion: case kOffsetClip: return clipShapes;
     default: return type >= kFirstHint && type <= kLastHint;
     }

@@ -1,10 +1,13 @@
-// EMF+ DrawString: the string in its layout rectangle, placed by its string format's alignments
-// (near, centre or far, along the line and across it), in the font object's face, size and
-// style, through the GDI text output (GO_TEXT_ATTR, GO_TEXT and their detail). The string is one
-// line: wrapping, line breaks, vertical and right-to-left layout are not applied.
+// EMF+ DrawString and DrawDriverString, through the GDI text output (GO_TEXT_ATTR, GO_TEXT and
+// their detail) in the font object's face, size and style. DrawString: the string in its layout
+// rectangle, placed by its string format's alignments (near, centre or far, along the line and
+// across it); the string is one line: wrapping, line breaks, vertical and right-to-left layout
+// are not applied. DrawDriverString: characters (not glyph indices, which only the font can
+// read) from the first one's place on the baseline, each advanced to the next one's place.
 #include <cmath>
 
 #include "module/emfplus/plus_parts.h"
+#include "module/record/host_owned.h"
 #include "module/state/numeric.h"
 #include "module/text/text.h"
 
@@ -53,6 +56,91 @@ Placement placementOf(const EmfSource* source, u32 id) {
     return Placement{along <= kFar ? along : kNear, across <= kFar ? across : kNear};
 }
 
+
+// A font object's em size, unit, style and family name.
+struct PlusFont {
+    double em;  // output units
+    u32 style;
+    const u8* name;  // UTF-16LE
+    u32 nameLength;
+};
+
+bool fontOf(const EmfSource* source, const PlusObject* object, PlusFont* font) {
+    PlusData f(source, object->data, object->size);
+    f.u32le();  // version
+    const double emSize = f.f32();
+    const u32 unit = f.u32le();
+    font->style = f.u32le();
+    f.u32le();  // reserved
+    font->nameLength = f.u32le();
+    font->name = f.here();
+    if (f.failed() || font->nameLength > f.left() / 2 || !std::isfinite(emSize) || emSize <= 0) return false;
+    constexpr u32 kUnitWorld = 0;
+    font->em = emSize * (unit == kUnitWorld ? plusLineScale(source) : plusUnitScale(source, unit));
+    return std::isfinite(font->em);
+}
+
+// Draws the characters through the GDI text output in the font, at output point `at` with the
+// text alignment `align` (TA_ bits), each advance `dx` (logical u32s, or null) on: the GDI
+// state's font, alignment and colour are the text's while it is drawn, and come back after.
+u32 drawInFont(EmfSource* source, const PlusFont& font, Rgb colour, Point at, u32 align, const u8* characters,
+               u32 length, const u8* dx, bool* drawn) {
+    DrawState& s = source->state;
+    Point logical;
+    const double scaleY = std::fabs(textScales(source).y);
+    if (!logicalOf(source, at, &logical) || !(scaleY > 0)) {
+        *drawn = false;
+        return 1;
+    }
+    const LogFontA keptFont = s.saved.logFont;
+    u16 keptFace[32];
+    for (u32 k = 0; k < 32; ++k) keptFace[k] = s.saved.wideFaceName[k];
+    const u32 keptAlign = s.saved.textAlign, keptUpdate = s.textUpdateCP;
+    const Rgb keptColour = s.saved.textColor;
+    const u32 keptBkMode = s.saved.bkMode;
+
+    LogFontA& lf = s.saved.logFont;
+    lf = LogFontA{};
+    lf.lfHeight = -roundToWhole(font.em / scaleY);
+    lf.lfWeight = font.style & kBold ? kWeightBold : kWeightNormal;
+    lf.lfItalic = font.style & kItalic ? 1 : 0;
+    lf.lfUnderline = font.style & kUnderline ? 1 : 0;
+    lf.lfStrikeOut = font.style & kStrikeout ? 1 : 0;
+    lf.lfCharSet = 1;  // DEFAULT_CHARSET
+    // The baseline's direction: the world transform's x axis, counter-clockwise on the page.
+    const double* m = source->plus.world.m;
+    lf.lfEscapement = roundToWhole(-std::atan2(m[1], m[0]) * 1800 / kPi);
+    const u32 n = font.nameLength < 31 ? font.nameLength : 31;
+    for (u32 k = 0; k < 32; ++k) {
+        const u16 unitOfName = k < n ? static_cast<u16>(readU16(font.name + 2 * k)) : 0;
+        s.saved.wideFaceName[k] = unitOfName;
+        lf.lfFaceName[k] = static_cast<char>(unitOfName);
+    }
+    s.saved.textAlign = align;  // without updating the current position
+    s.textUpdateCP = 0;
+    s.saved.textColor = colour;
+    s.saved.bkMode = 1;  // TRANSPARENT: an EMF+ string paints no background
+    s.textAttrDirty = 1;
+
+    TextItem item{};
+    item.reference = logical;
+    item.nChars = length;
+    item.chars = characters;
+    item.wide = 1;
+    item.dx = dx;
+    item.charsetSource = kWideTextCharset;
+    const u32 ok = drawTextItem(source, item);
+
+    s.saved.logFont = keptFont;
+    for (u32 k = 0; k < 32; ++k) s.saved.wideFaceName[k] = keptFace[k];
+    s.saved.textAlign = keptAlign;
+    s.textUpdateCP = keptUpdate;
+    s.saved.textColor = keptColour;
+    s.saved.bkMode = keptBkMode;
+    s.textAttrDirty = 1;
+    return ok;
+}
+
 }  // namespace
 
 u32 drawPlusString(EmfSource* source, u32 flags, PlusData& d, bool* drawn) {
@@ -67,30 +155,18 @@ u32 drawPlusString(EmfSource* source, u32 flags, PlusData& d, bool* drawn) {
     const u8* characters = d.here();
     d.skip(2 * length);
     Rgb colour;
-    const PlusObject* font = plusObjectOf(source, flags & 0xFF, plus::kFont);
+    const PlusObject* object = plusObjectOf(source, flags & 0xFF, plus::kFont);
     u32 alpha = 255;
-    if (!font || !plusFillColour(source, flags & kColourFlag, brush, &colour, &alpha)) {
+    PlusFont font;
+    if (!object || !plusFillColour(source, flags & kColourFlag, brush, &colour, &alpha) || !fontOf(source, object, &font)) {
         *drawn = false;
         return 1;
     }
     if (length == 0) return 1;
-    PlusData f(source, font->data, font->size);
-    f.u32le();  // version
-    const double emSize = f.f32();
-    const u32 unit = f.u32le(), style = f.u32le();
-    f.u32le();  // reserved
-    const u32 nameLength = f.u32le();
-    if (f.failed() || nameLength > f.left() / 2 || !std::isfinite(emSize) || emSize <= 0) {
-        *drawn = false;
-        return 1;
-    }
-
-    // The em in world units, as the layout rectangle is.
-    constexpr u32 kUnitWorld = 0;
+    // Where in the layout rectangle the line goes, by the string format's alignments; the
+    // rectangle is in world units, as the em is not.
     const double lineScale = plusLineScale(source);
-    const double em = emSize * (unit == kUnitWorld ? lineScale : plusUnitScale(source, unit));
-    const double emWorld = lineScale > 0 ? em / lineScale : 0;
-    // Where in the layout rectangle the line goes, by the string format's alignments.
+    const double emWorld = lineScale > 0 ? font.em / lineScale : 0;
     const Placement place = placementOf(source, formatId);
     const double lineHeight = emWorld * kLineSpacing;
     const double x = rectX + rectW * place.along / 2;
@@ -102,60 +178,72 @@ u32 drawPlusString(EmfSource* source, u32 flags, PlusData& d, bool* drawn) {
         return 1;
     }
     if (!setPlusOpacity(source, alpha, 255)) return 0;
-    DrawState& s = source->state;
-    Point at;
-    const double scaleY = std::fabs(textScales(source).y);
-    if (!logicalOf(source, plusToOutput(source, PlusPoint{x, y}), &at) || !(scaleY > 0)) {
+    // At the top, along the line as the format aligns it.
+    return drawInFont(source, font, colour, plusToOutput(source, PlusPoint{x, y}), kHorizontalAlign[place.along],
+                      characters, length, nullptr, drawn);
+}
+
+u32 drawPlusDriverString(EmfSource* source, u32 flags, PlusData& d, bool* drawn) {
+    constexpr u32 kCmapLookup = 0x1, kVertical = 0x2, kRealizedAdvance = 0x4;
+    constexpr u32 kAlignBaseline = 24;  // TA_BASELINE | TA_LEFT
+    const u32 brush = d.u32le(), options = d.u32le();
+    d.u32le();  // whether a transform of the glyphs follows them
+    const u32 count = d.u32le();
+    if (d.failed() || count > d.left() / 10) {
+        d.fail();
+        return 1;
+    }
+    const u8* characters = d.here();
+    d.skip(2 * count);
+    PlusData positions(source, d.here(), 8 * count);
+    d.skip(8 * count);
+    Rgb colour;
+    u32 alpha = 255;
+    PlusFont font;
+    const PlusObject* object = plusObjectOf(source, flags & 0xFF, plus::kFont);
+    // Glyph indices name glyphs of the font itself, which only the font can turn into text.
+    if (!(options & kCmapLookup) || (options & kVertical) || !object ||
+        !plusFillColour(source, flags & kColourFlag, brush, &colour, &alpha) || !fontOf(source, object, &font)) {
         *drawn = false;
         return 1;
     }
-    // The font in the GDI state while the string is drawn; the GDI records' own comes back.
-    const LogFontA keptFont = s.saved.logFont;
-    u16 keptFace[32];
-    for (u32 k = 0; k < 32; ++k) keptFace[k] = s.saved.wideFaceName[k];
-    const u32 keptAlign = s.saved.textAlign, keptUpdate = s.textUpdateCP;
-    const Rgb keptColour = s.saved.textColor;
-    const u32 keptBkMode = s.saved.bkMode;
-
-    LogFontA& lf = s.saved.logFont;
-    lf = LogFontA{};
-    lf.lfHeight = -roundToWhole(em / scaleY);
-    lf.lfWeight = style & kBold ? kWeightBold : kWeightNormal;
-    lf.lfItalic = style & kItalic ? 1 : 0;
-    lf.lfUnderline = style & kUnderline ? 1 : 0;
-    lf.lfStrikeOut = style & kStrikeout ? 1 : 0;
-    lf.lfCharSet = 1;  // DEFAULT_CHARSET
-    // The baseline's direction: the world transform's x axis, counter-clockwise on the page.
-    const double* m = source->plus.world.m;
-    lf.lfEscapement = roundToWhole(-std::atan2(m[1], m[0]) * 1800 / kPi);
-    const u32 n = nameLength < 31 ? nameLength : 31;
-    for (u32 k = 0; k < 32; ++k) {
-        const u16 unitOfName = k < n ? static_cast<u16>(readU16(f.here() + 2 * k)) : 0;
-        s.saved.wideFaceName[k] = unitOfName;
-        lf.lfFaceName[k] = static_cast<char>(unitOfName);
+    if (count == 0) return 1;
+    // Each character's origin on the baseline; with realized advances only the first is
+    // given, the font's advances place the rest.
+    HostServices* host = hostOf(source);
+    const bool placed = !(options & kRealizedAdvance) && count > 1;
+    OwnedBlock advances(host, placed ? host->allocate(host, 4 * count) : nullptr);
+    const double firstX = positions.f32(), firstY = positions.f32();
+    const PlusPoint first{firstX, firstY};
+    if (placed) {
+        if (!advances) return 0;
+        u8* out = advances.as<u8>();
+        Point before;
+        if (!logicalOf(source, plusToOutput(source, first), &before)) {
+            *drawn = false;
+            return 1;
+        }
+        for (u32 k = 0; k < count; ++k) {
+            Point next = before;
+            if (k + 1 < count) {
+                const double x = positions.f32(), y = positions.f32();
+                const PlusPoint p{x, y};
+                if (!logicalOf(source, plusToOutput(source, p), &next)) next = before;
+            }
+            const i32 step = k + 1 < count ? next.x - before.x : 0;
+            // Stored as a record stores its advances: 32 bits, little-endian.
+            const u32 bits = static_cast<u32>(step);
+            for (u32 b = 0; b < 4; ++b) out[4 * k + b] = static_cast<u8>(bits >> (8 * b));
+            before = next;
+        }
     }
-    s.saved.textAlign = kHorizontalAlign[place.along];  // at the top, without updating the current position
-    s.textUpdateCP = 0;
-    s.saved.textColor = colour;
-    s.saved.bkMode = 1;  // TRANSPARENT: an EMF+ string paints no background
-    s.textAttrDirty = 1;
-
-    TextItem item{};
-    item.reference = at;
-    item.nChars = length;
-    item.chars = characters;
-    item.wide = 1;
-    item.charsetSource = kWideTextCharset;
-    const u32 ok = drawTextItem(source, item);
-
-    s.saved.logFont = keptFont;
-    for (u32 k = 0; k < 32; ++k) s.saved.wideFaceName[k] = keptFace[k];
-    s.saved.textAlign = keptAlign;
-    s.textUpdateCP = keptUpdate;
-    s.saved.textColor = keptColour;
-    s.saved.bkMode = keptBkMode;
-    s.textAttrDirty = 1;
-    return ok;
+    if (!std::isfinite(first.x) || !std::isfinite(first.y)) {
+        *drawn = false;
+        return 1;
+    }
+    if (!setPlusOpacity(source, alpha, 255)) return 0;
+    return drawInFont(source, font, colour, plusToOutput(source, first), kAlignBaseline, characters, count,
+                      advances.get() ? advances.as<u8>() : nullptr, drawn);
 }
 
 }  // namespace emfsrc

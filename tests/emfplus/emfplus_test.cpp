@@ -101,6 +101,35 @@ TEST(EmfPlus, AStringIsTextInItsFont) {
     EXPECT_EQ(lines[3], "GO_TEXT_DETAIL flags=2 count=2 extent=0 offsets=null");
 }
 
+TEST(EmfPlus, DriverStringsStandEachCharacterInItsPlace) {
+    const auto driverString = [](u32 options) {
+        Body b;
+        b.u32(kBlue).u32(options).u32(0).u32(3).u16(u'a').u16(u'b').u16(u'c').u16(0);
+        b.f32(10).f32(20).f32(20).f32(20).f32(35).f32(20);
+        // The padding after an odd count of characters is not there: positions follow them.
+        std::vector<std::uint8_t> bytes = b.data();
+        bytes.erase(bytes.begin() + 22, bytes.begin() + 24);
+        return PlusRecord{0x4036, 0x8004, Body().bytes(bytes)};
+    };
+    for (const u32 options : {1u, 5u, 0u}) {
+        EmfWriter w;
+        plusComment(w, {plusHeader(), plusObject(4, 6, plusFont(20, 0, u"Sans")), driverString(options), plusEndOfFile()});
+        const Lines lines = traceOf(w.finish(), EMFSRC_EXT_EMFPLUS | EMFSRC_EXT_TEXT_DETAIL);
+        if (options == 0) {
+            // Glyph indices: not drawn.
+            EXPECT_EQ(lines, (Lines{"GO_END"}));
+            continue;
+        }
+        ASSERT_GE(lines.size(), 4u) << options;
+        EXPECT_NE(lines[0].find("verticalAlign=4"), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[2], "GO_TEXT position=" + at(10, 20) + " byteLength=6 charset=51 text=\"abc\"");
+        // Realized advances (4) leave the font's own.
+        EXPECT_EQ(lines[3], options == 1 ? "GO_TEXT_DETAIL flags=3 count=3 extent=25 offsets=[0, 10, 25]"
+                                         : "GO_TEXT_DETAIL flags=2 count=3 extent=0 offsets=null")
+            << options;
+    }
+}
+
 TEST(EmfPlus, AStringIsPlacedInItsLayoutRectangleByItsFormat) {
     struct Case {
         std::uint32_t alignment, lineAlignment;
@@ -224,7 +253,7 @@ TEST(EmfPlus, ADualFileIsDrawnFromItsEmfPlusRecordsWhenAllOfThemAreDrawn) {
           "GO_FILL_ATTR outlineStyle=1 outlineWidth=1 outlineColour=[0, 0, 0] outlined=1 fillCode=1 fillColour=[255, 255, "
           "255] backgroundColour=[255, 255, 255] backgroundFlag=1 mixCode=0",
           gdiRect, solid("[255, 0, 0]"), emfPlusRect}},
-        {"a record that is not drawn", {plusFillRects(kRed, {{0, 0, 5, 5}}), PlusRecord{0x4036, 0, Body()}}, false, {}},
+        {"a record that is not drawn", {plusFillRects(kRed, {{0, 0, 5, 5}}), PlusRecord{0x4037, 0, Body()}}, false, {}},
         {"an image from an empty slot", {drawImage}, false, {}},
         {"an image of pixels", {pixelImage, drawImage}, false, {}},
         {"a gradient brush", {plusObject(1, 1, gradientBrush), plusFillRects(kRed, {{0, 0, 5, 5}})}, false, {}},
@@ -453,8 +482,8 @@ TEST(EmfPlus, BadDataDrawsNothingAndIsCounted) {
          0x4014},
         {"an object slot past the table", [](EmfWriter& w) { plusComment(w, {plusObject(200, 1, plusSolidBrush(kRed))}); },
          0x4008},
-        {"a record the reader does not draw", [](EmfWriter& w) { plusComment(w, {PlusRecord{0x4036, 0, Body().u32(0)}}); },
-         0x4036},
+        {"a record the reader does not draw", [](EmfWriter& w) { plusComment(w, {PlusRecord{0x4037, 0, Body().u32(0)}}); },
+         0x4037},
         {"a type no record has", [](EmfWriter& w) { plusComment(w, {PlusRecord{0x4999, 0, Body()}}); }, 0x4000},
     };
     for (const Case& c : cases) {
@@ -505,6 +534,8 @@ TEST(EmfPlus, FailedHostCallsLeaveNothingAllocated) {
                                                   .u32(1).f32(2).f32(2).f32(0).u32(1).u32(0).u32(0).u32(0).f32(10).f32(1)
                                                   .f32(0).f32(0).f32(0).f32(0).bytes(plusSolidBrush(kBlue).data())),
                              plusDrawLines(8, {{0, 0}, {50, 0}}),
+                             PlusRecord{0x4036, 0x8003, Body().u32(kBlue).u32(1).u32(0).u32(2).u16(u'a').u16(u'b')
+                                                            .f32(1).f32(1).f32(9).f32(1)},
                              plusEndOfFile()});
          },
          EMFSRC_EXT_EMFPLUS | EMFSRC_EXT_TEXT_DETAIL | EMFSRC_EXT_CLIP_SHAPES | EMFSRC_EXT_GRADIENTS |
