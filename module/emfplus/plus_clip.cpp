@@ -1,7 +1,8 @@
 // The EMF+ clip records, for hosts granted clip shapes as well: ResetClip, SetClipRect,
 // SetClipPath, SetClipRegion and OffsetClip combine with the clip in force as the GDI clip
-// records do. The complement mode, a region the clip cannot take (plus_regions.cpp), and every
-// clip record for a host without clip shapes are counted as not drawn.
+// records do, and a rectangle or a path by the complement too. A region by the complement, a
+// region the clip cannot take (plus_regions.cpp), and every clip record for a host without clip
+// shapes are counted as not drawn.
 #include "module/emfplus/plus_parts.h"
 #include "module/emfplus/plus_types.h"
 #include "module/record/host_owned.h"
@@ -15,8 +16,10 @@ using namespace plus;
 constexpr u32 kFillAlternate = 1;
 constexpr u32 RGN_AND = 1, RGN_OR = 2, RGN_XOR = 3, RGN_DIFF = 4, RGN_COPY = 5;
 
-// An EMF+ CombineMode (flags bits 8 to 11) as an RGN_ mode; 0 for the complement, which the
-// clip shapes cannot say.
+// The complement, CombineMode 5: what the figures let through outside the clip in force.
+constexpr u32 kComplement = 6;
+
+// An EMF+ CombineMode (flags bits 8 to 11) as an RGN_ mode, or kComplement; 0 for none.
 u32 regionMode(u32 flags) {
     switch ((flags >> 8) & 0xF) {
     case 0: return RGN_COPY;
@@ -24,6 +27,7 @@ u32 regionMode(u32 flags) {
     case 2: return RGN_OR;
     case 3: return RGN_XOR;
     case 4: return RGN_DIFF;
+    case 5: return kComplement;
     default: return 0;
     }
 }
@@ -82,7 +86,7 @@ u32 plusClipRecord(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* dr
         }
     } else {
         const PlusObject* region = plusObjectOf(source, flags & 0xFF, plus::kRegion);
-        if (!region) {
+        if (!region || mode == kComplement) {
             *drawn = false;
             return 1;
         }
@@ -90,7 +94,11 @@ u32 plusClipRecord(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* dr
     }
     ClipFigures* block = clipFiguresOf(source, f);
     if (!block) return 0;
-    return combineClipShape(source, mode, block, kFillAlternate, nullptr);
+    if (mode != kComplement) return combineClipShape(source, mode, block, kFillAlternate, nullptr);
+    // The figures outside the clip: (clip xor figures) and figures.
+    if (!combineClipShape(source, RGN_XOR, block, kFillAlternate, nullptr)) return 0;
+    ClipFigures* again = clipFiguresOf(source, f);
+    return again && combineClipShape(source, RGN_AND, again, kFillAlternate, nullptr);
 }
 
 }  // namespace emfsrc

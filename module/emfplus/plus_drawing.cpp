@@ -251,6 +251,7 @@ u32 drawPlusRecord(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* dr
     case kDrawCurve: return draw(source, type, flags, d, drawn);
     case kDrawString: return drawPlusString(source, flags, d, drawn);
     case kDrawDriverString: return drawPlusDriverString(source, flags, d, drawn);
+    case kFillRegion: return fillPlusRegion(source, flags, d, drawn);
     case kDrawImage:
     case kDrawImagePoints: return drawPlusImage(source, type, flags, d, drawn);
     default: *drawn = false; return 1;

@@ -149,6 +149,8 @@ ClipFigures* clipFiguresOf(EmfSource* source, const PlusFigures& figures);
 // Combines the clip in force with a region object by an RGN_ mode (plus_regions.cpp); *drawn
 // false, and the clip unchanged, for a region the clip cannot take.
 u32 clipToRegion(EmfSource* source, const u8* region, u32 size, u32 mode, bool* drawn);
+// FillRegion: the region filled with the brush, for a host granted clip shapes.
+u32 fillPlusRegion(EmfSource* source, u32 flags, PlusData& data, bool* drawn);
 
 // DrawImage and DrawImagePoints (plus_images.cpp); and whether an image object's data is one
 // they draw for a host granted `extensions`.

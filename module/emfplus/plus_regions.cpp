@@ -2,7 +2,8 @@
 // infinite region, joined by combine operations. It goes into the clip as a sequence of clip
 // combinations, so a tree is taken when each join's right side is a leaf (or, for a
 // complement, its left side): the left side replaces the clip, then the leaf combines with it.
-// Any other tree is counted as not drawn, and the clip is left as it was.
+// Any other tree is counted as not drawn, and the clip is left as it was. FillRegion fills the
+// page within that clip.
 #include "module/emfplus/plus_parts.h"
 #include "module/record/record.h"
 #include "module/state/clip_shapes.h"
@@ -132,6 +133,39 @@ private:
 };
 
 }  // namespace
+
+u32 fillPlusRegion(EmfSource* source, u32 flags, PlusData& d, bool* drawn) {
+    constexpr u32 kColourFlag = 0x8000;
+    const u32 brush = d.u32le();
+    if (d.failed()) return 1;
+    const PlusObject* region = plusObjectOf(source, flags & 0xFF, plus::kRegion);
+    Rgb colour;
+    u32 alpha = 255;
+    if (!region || !clipShapesOn(source) || !plusFillColour(source, flags & kColourFlag, brush, &colour, &alpha)) {
+        *drawn = false;
+        return 1;
+    }
+    // The page filled within the clip the region makes of the clip in force, which comes back
+    // after.
+    const ClipShapeState kept = source->state.clipShape;
+    bool taken = true;
+    if (!clipToRegion(source, region->data, region->size, RGN_AND, &taken)) return 0;
+    if (!taken) {
+        *drawn = false;
+        return 1;
+    }
+    const Rect& frame = source->head.params->pageFrame;
+    PlusFigures page(source);
+    const Point corners[4] = {{frame.left, frame.top}, {frame.right, frame.top}, {frame.right, frame.bottom},
+                              {frame.left, frame.bottom}};
+    if (!startFigure(source, page)) return 0;
+    for (const Point& c : corners) {
+        if (!addPoint(source, page, c)) return 0;
+    }
+    closeFigure(page);
+    const u32 filled = setPlusOpacity(source, alpha, 255) && fillWithBrush(source, page, flags & kColourFlag, brush, colour);
+    return restoreClipShape(source, kept) && filled;
+}
 
 u32 clipToRegion(EmfSource* source, const u8* region, u32 size, u32 mode, bool* drawn) {
     // A region's data: its version and node count, then its nodes from the root.

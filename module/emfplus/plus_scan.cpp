@@ -163,7 +163,8 @@ bool plusRecordKindDrawn(u32 type, bool clipShapes) {
     case kSetWorld: case kResetWorld: case kMultiplyWorld: case kTranslateWorld: case kScaleWorld:
     case kRotateWorld: case kSetPage: case kDrawImage: case kDrawImagePoints: case kFillClosedCurve:
     case kDrawClosedCurve: case kDrawCurve: case kDrawDriverString: return true;
-    case kResetClip: case kSetClipRect: case kSetClipPath: case kSetClipRegion: case kOffsetClip: return clipShapes;
+    case kResetClip: case kSetClipRect: case kSetClipPath: case kSetClipRegion: case kOffsetClip:
+    case kFillRegion: return clipShapes;
     default: return type >= kFirstHint && type <= kLastHint;
     }
 }

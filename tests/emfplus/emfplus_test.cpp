@@ -161,13 +161,23 @@ TEST(EmfPlus, ClipRecordsCombineWithTheClipInForce) {
                     PlusRecord{0x4032, 0x0100, Body().f32(0).f32(0).f32(10).f32(20)},  // SetClipRect, intersect
                     PlusRecord{0x4035, 0, Body().f32(5).f32(0)},                      // OffsetClip
                     PlusRecord{0x4026, 0, Body().u32(7)},                            // Restore 7
-                    PlusRecord{0x4032, 0x0500, Body().f32(0).f32(0).f32(1).f32(1)},  // complement: not drawn
+                    PlusRecord{0x4032, 0x0100, Body().f32(0).f32(0).f32(10).f32(20)},  // intersect
+                    PlusRecord{0x4032, 0x0500, Body().f32(0).f32(0).f32(20).f32(20)},  // complement
                     plusEndOfFile()});
     const std::vector<std::uint8_t> bytes = w.finish();
     EXPECT_EQ(drawing(bytes, EMFSRC_EXT_EMFPLUS | EMFSRC_EXT_CLIP_SHAPES),
               (Lines{"GO_CLIP_SHAPE clip=1 parent=0 combine=\"and\" fillMode=1 figures=[[" + at(0, 0) + ", " + at(10, 0) +
                          ", " + at(10, 20) + ", " + at(0, 20) + "]]",
-                     "GO_CLIP_SHAPE clip=2 parent=1 combine=\"offset\" dx=5 dy=0", "GO_CLIP_SELECT clip=0"}));
+                     "GO_CLIP_SHAPE clip=2 parent=1 combine=\"offset\" dx=5 dy=0", "GO_CLIP_SELECT clip=0",
+                     // The clip again, then the part of a larger square outside it: what either of
+                     // the two lets through and not both, within the square.
+                     "GO_CLIP_SHAPE clip=3 parent=0 combine=\"and\" fillMode=1 figures=[[" + at(0, 0) + ", " + at(10, 0) +
+                         ", " + at(10, 20) + ", " + at(0, 20) + "]]",
+                     "GO_CLIP_SHAPE clip=4 parent=3 combine=\"xor\" fillMode=1 figures=[[" + at(0, 0) + ", " + at(20, 0) +
+                         ", " + at(20, 20) + ", " + at(0, 20) + "]]",
+                     "GO_CLIP_SHAPE clip=5 parent=4 combine=\"and\" fillMode=1 figures=[[" + at(0, 0) + ", " + at(20, 0) +
+                         ", " + at(20, 20) + ", " + at(0, 20) + "]]",
+                     "GO_CLIP_SELECT clip=0"}));
     // Without clip shapes the clip records are not drawn.
     EXPECT_TRUE(drawing(bytes).empty());
 }
@@ -321,6 +331,14 @@ TEST(EmfPlus, ARegionClipsAsItsTreeSays) {
         got.erase(std::remove(got.begin(), got.end(), "GO_CLIP_SELECT clip=0"), got.end());
         EXPECT_EQ(got, c.expected) << c.name;
     }
+    // FillRegion: the page filled within the region, and the clip as it was after.
+    EmfWriter w;
+    plusComment(w, {plusHeader(), plusObject(5, 4, leaf), PlusRecord{0x4013, 0x8005, Body().u32(kRed)}, plusEndOfFile()});
+    const Lines filled = drawing(w.finish(), EMFSRC_EXT_EMFPLUS | EMFSRC_EXT_CLIP_SHAPES);
+    ASSERT_EQ(filled.size(), 4u);
+    EXPECT_EQ(filled[0], "GO_CLIP_SHAPE clip=1 parent=0 combine=\"and\" fillMode=1 figures=[" + square + "]");
+    EXPECT_EQ(filled[2].rfind("GO_POLYGON", 0), 0u) << filled[2];
+    EXPECT_EQ(filled[3], "GO_CLIP_SELECT clip=0");
 }
 
 TEST(EmfPlus, GradientBrushesFillSmoothlyWithinTheFigure) {
@@ -520,6 +538,7 @@ TEST(EmfPlus, FailedHostCallsLeaveNothingAllocated) {
                              plusObject(4, 4, Body().u32(0xDBC01002).u32(2).u32(2).u32(0x10000000).f32(0).f32(0).f32(9)
                                                   .f32(9).u32(0x10000001).u32(static_cast<std::uint32_t>(triangle.size()))
                                                   .bytes(triangle.data())),
+                             PlusRecord{0x4013, 0x8004, Body().u32(kRed)},
                              PlusRecord{0x4025, 0, Body().u32(2)}, PlusRecord{0x4034, 0x0104, Body()},
                              PlusRecord{0x4026, 0, Body().u32(2)},
                              plusObject(6, 1, Body().u32(0xDBC01002).u32(3).u32(0).u32(0).u32(kBlue).f32(5).f32(5).u32(1)
