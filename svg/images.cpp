@@ -155,7 +155,12 @@ void writeTurnedImage(std::ostream& out, const GoTurnedBitmap* object, std::size
 
 void writeEncodedImage(std::ostream& out, const GoEncodedImage* image) {
     static constexpr const char* kMime[] = {nullptr, "image/png", "image/jpeg", "image/gif"};
-    if (image->format < 1 || image->format > 3 || !image->bytes || image->byteCount == 0) return;
+    if (image->format < 1 || image->format > ENCODED_RGBA_ROWS || !image->bytes || image->byteCount == 0) return;
+    const bool rows = image->format == ENCODED_RGBA_ROWS;
+    if (rows && (!pngSizeAccepted(u32(image->width), u32(image->height)) ||
+                 std::uint64_t(image->width) * u32(image->height) * 4 != image->byteCount)) {
+        return;
+    }
     const i32* part = image->source;
     if (part[2] == 0 || part[3] == 0 || image->width <= 0 || image->height <= 0) return;
     // The part shown fills a box as long as the corners' sides, in output units, which one
@@ -181,9 +186,24 @@ void writeEncodedImage(std::ostream& out, const GoEncodedImage* image) {
     s += "<svg width=\"" + number(across) + "\" height=\"" + number(down) + "\" viewBox=\"" + number(px) + " " + number(py) +
          " " + number(pw) + " " + number(ph) + "\" preserveAspectRatio=\"none\" overflow=\"hidden\"" + flip + ">";
     s += "<image width=\"" + number(i64(image->width)) + "\" height=\"" + number(i64(image->height)) +
-         "\" preserveAspectRatio=\"none\" xlink:href=\"data:" + kMime[image->format] + ";base64,";
+         "\" preserveAspectRatio=\"none\" xlink:href=\"";
+    if (!rows) s += std::string("data:") + kMime[image->format] + ";base64,";
     out.write(s.data(), static_cast<std::streamsize>(s.size()));
-    writeBase64(out, image->bytes, image->byteCount);
+    if (rows) {
+        // Pixels: a PNG of the rows, encoded as they are pulled.
+        PngImage png;
+        png.width = u32(image->width);
+        png.height = u32(image->height);
+        png.alpha = true;
+        const std::size_t rowBytes = std::size_t(png.width) * 4;
+        std::size_t next = 0;
+        writePngDataUri(out, png, [&](unsigned char* row) {
+            std::memcpy(row, image->bytes + next * rowBytes, rowBytes);
+            ++next;
+        });
+    } else {
+        writeBase64(out, image->bytes, image->byteCount);
+    }
     out << "\"/></svg></g>\n";
 }
 

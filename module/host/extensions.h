@@ -45,7 +45,8 @@ EMFSRC_U32_ENUM(ExtensionBit) {
     // them.
     EMFSRC_EXT_TRANSLUCENCY = 1u << 7,
     // Encoded images: pictures stored in a file format (PNG, JPEG, GIF) as GO_ENCODED_IMAGE,
-    // handed on as stored, not decoded (EMF+ images).
+    // handed on as stored, not decoded; and pictures stored as pixels, as RGBA rows in one
+    // (EMF+ images).
     EMFSRC_EXT_ENCODED_IMAGES = 1u << 8,
     // Every bit this module can grant.
     EMFSRC_EXT_ALL = EMFSRC_EXT_CLIP_SHAPES | EMFSRC_EXT_ALPHA_IMAGES | EMFSRC_EXT_GRADIENTS | EMFSRC_EXT_TEXT_DETAIL |
@@ -256,6 +257,9 @@ EMFSRC_U32_ENUM(EncodedImageFormat) {
     ENCODED_PNG = 1,
     ENCODED_JPEG = 2,
     ENCODED_GIF = 3,
+    // Not a file: rows of pixels, the top row first, four bytes a pixel (red, green, blue and
+    // alpha, 0 transparent … 255 opaque, not premultiplied), width · height · 4 bytes in all.
+    ENCODED_RGBA_ROWS = 4,
 };
 
 // GO_ENCODED_IMAGE: a picture in a file format, as the metafile stored it. `corners` are where

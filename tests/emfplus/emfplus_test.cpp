@@ -265,7 +265,7 @@ TEST(EmfPlus, ADualFileIsDrawnFromItsEmfPlusRecordsWhenAllOfThemAreDrawn) {
           gdiRect, solid("[255, 0, 0]"), emfPlusRect}},
         {"a record that is not drawn", {plusFillRects(kRed, {{0, 0, 5, 5}}), PlusRecord{0x4037, 0, Body()}}, false, {}},
         {"an image from an empty slot", {drawImage}, false, {}},
-        {"an image of pixels", {pixelImage, drawImage}, false, {}},
+        {"an image, for a host not granted encoded images", {pixelImage, drawImage}, false, {}},
         {"a gradient brush", {plusObject(1, 1, gradientBrush), plusFillRects(kRed, {{0, 0, 5, 5}})}, false, {}},
         {"a texture brush", {plusObject(1, 1, textureBrush)}, false, {}},
     };
@@ -459,6 +459,48 @@ TEST(EmfPlus, CompressedImagesAreHandedOnAsStored) {
     const Lines lines = drawing(w.finish(), kImages);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("GO_ENCODED_IMAGE", 0), 0u) << lines[0];
+}
+
+TEST(EmfPlus, BitmapsOfPixelsAreHandedOnAsRgbaRows) {
+    // Two pixels, a red one and a half-transparent blue one where the format has alpha, each
+    // format's rows padded to four bytes.
+    struct Case {
+        const char* name;
+        std::uint32_t format;
+        Body data;  // palette and rows
+        std::vector<std::uint8_t> rgba;
+    };
+    const std::vector<std::uint8_t> opaque{255, 0, 0, 255, 0, 0, 255, 255};
+    const Case cases[] = {
+        {"24-bit RGB", 0x00021808, Body().u8(0).u8(0).u8(255).u8(255).u8(0).u8(0).u16(0), opaque},
+        {"32-bit RGB, its fourth byte ignored", 0x00022009, Body().u32(0x00FF0000).u32(0x000000FF), opaque},
+        {"32-bit ARGB", 0x0026200A, Body().u32(0xFFFF0000).u32(0x800000FF), {255, 0, 0, 255, 0, 0, 255, 128}},
+        {"32-bit premultiplied ARGB", 0x000E200B, Body().u32(0xFFFF0000).u32(0x80000080), {255, 0, 0, 255, 0, 0, 255, 128}},
+        {"16-bit 565", 0x00021006, Body().u16(0xF800).u16(0x001F), opaque},
+        {"8-bit indexed, its palette first", 0x00030803, Body().u32(0).u32(2).u32(0xFFFF0000).u32(0xFF0000FF).u8(0).u8(1).u16(0),
+         opaque},
+        {"1-bit indexed", 0x00030101, Body().u32(0).u32(2).u32(0xFFFF0000).u32(0xFF0000FF).u8(0x40).u8(0).u16(0), opaque},
+    };
+    for (const Case& c : cases) {
+        const std::uint32_t stride = static_cast<std::uint32_t>(c.data.size() - (c.format & 0x10000 ? 16 : 0));
+        Body image = Body().u32(0xDBC01002).u32(1).u32(2).u32(1).u32(stride).u32(c.format).u32(0).bytes(c.data.data());
+        EmfWriter w;
+        plusComment(w, {plusHeader(), plusObject(3, 5, image), plusDrawImage(3, {0, 0, 2, 1}, {0, 0, 20, 10}), plusEndOfFile()});
+        StandaloneHost host;
+        auto reader = Reader::openBuffer(host, w.finish(), nullptr);
+        ASSERT_TRUE(reader) << c.name;
+        reader->extend(EMFSRC_EXT_EMFPLUS | EMFSRC_EXT_ENCODED_IMAGES);
+        std::vector<std::uint8_t> rgba;
+        walkObjects(*reader, 1000, [&](ObjectPtr object) {
+            if (objectType(object.get()) != GO_ENCODED_IMAGE) return;
+            const auto* e = payloadAs<GoEncodedImage>(object.get());
+            EXPECT_EQ(e->format, u32{ENCODED_RGBA_ROWS}) << c.name;
+            rgba.assign(e->bytes, e->bytes + e->byteCount);
+        });
+        EXPECT_EQ(rgba, c.rgba) << c.name;
+        reader.reset();
+        EXPECT_TRUE(host.clean()) << host.accountingReport();
+    }
 }
 
 TEST(EmfPlus, AnObjectInPiecesIsUsedOnceWhole) {
