@@ -221,6 +221,42 @@ Bytes emfPlusImageDrawnOften(std::uint32_t draws) {
     return w.finish();
 }
 
+// Bitmaps of pixels, which grow as RGBA rows: one of 1 bit a pixel that would grow 32 times,
+// and one of 8 bits drawn over and over.
+Bytes emfPlusPixelsDrawnOften(std::uint32_t draws) {
+    const auto image = [](std::uint32_t width, std::uint32_t height, std::uint32_t format, std::uint32_t stride) {
+        Body b = Body().u32(0xDBC01002).u32(1).u32(width).u32(height).u32(stride).u32(format).u32(0);
+        b.u32(0).u32(2).u32(0xFF000000).u32(0xFFFFFFFF);
+        b.zeros(std::size_t{stride} * height);
+        return b;
+    };
+    EmfWriter w;
+    plusComment(w, {plusHeader()});
+    // Large objects come in pieces of at most 32 KB, as writers split them.
+    for (const auto& [id, body] : {std::pair<std::uint8_t, Body>{1, image(8192, 2048, 0x00030101, 1024)},
+                                   std::pair<std::uint8_t, Body>{2, image(1024, 1024, 0x00030803, 1024)}}) {
+        const std::vector<std::uint8_t>& data = body.data();
+        const auto total = static_cast<std::uint32_t>(data.size());
+        for (std::size_t at = 0; at < data.size(); at += 32768) {
+            const std::size_t end = std::min(data.size(), at + 32768);
+            plusComment(w, {plusObject(id, 5, Body().bytes({data.begin() + static_cast<std::ptrdiff_t>(at),
+                                                            data.begin() + static_cast<std::ptrdiff_t>(end)}),
+                                       true, total)});
+        }
+    }
+    std::vector<PlusRecord> records;
+    for (std::uint32_t k = 0; k < draws; ++k) {
+        records.push_back(plusDrawImage(k % 2 ? 2 : 1, {0, 0, 100, 100}, {0, 0, 100, 100}));
+        if (records.size() == 1000) {
+            plusComment(w, records);
+            records.clear();
+        }
+    }
+    records.push_back(plusEndOfFile());
+    plusComment(w, records);
+    return w.finish();
+}
+
 std::vector<HostileFile> hostileFiles() {
     return {
         {"pattern-brushes", manyLargePatternBrushes(700)},
@@ -241,6 +277,7 @@ std::vector<HostileFile> hostileFiles() {
         {"many-small-gradients", manySmallGradients(20000)},
         {"emfplus-path-drawn-often", emfPlusPathDrawnOften(100000)},
         {"emfplus-image-drawn-often", emfPlusImageDrawnOften(100000)},
+        {"emfplus-pixels-drawn-often", emfPlusPixelsDrawnOften(20000)},
     };
 }
 
