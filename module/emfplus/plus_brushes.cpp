@@ -1,5 +1,7 @@
-// Filling with an EMF+ brush. For a host granted both smooth gradients and clip shapes, a linear
-// gradient brush fills as one GO_LINEAR_GRADIENT and a path gradient brush as a fan of
+// Filling with an EMF+ brush. A hatch brush fills as the GDI hatch it draws like, in its
+// foreground over its background (or, for a pattern GDI has none of, in its colours mixed by
+// their shares). For a host granted both smooth gradients and clip shapes, a linear gradient
+// brush fills as one GO_LINEAR_GRADIENT and a path gradient brush as a fan of
 // GO_TRIANGLE_GRADIENTs from its centre to its boundary, either clipped to the figures. Every
 // other brush, and a gradient for any other host, fills in its one colour (plusBrushColour).
 //
@@ -16,7 +18,7 @@ namespace emfsrc {
 
 namespace {
 
-constexpr u32 kPathGradient = 3, kLinearGradient = 4;
+constexpr u32 kHatch = 1, kPathGradient = 3, kLinearGradient = 4;
 constexpr u32 kDataPath = 0x01, kDataTransform = 0x02, kDataPresetColours = 0x04;
 constexpr u32 RGN_AND = 1;
 constexpr u32 kFillAlternate = 1;
@@ -190,17 +192,61 @@ u32 pathGradient(EmfSource* source, PlusData& d, bool* usable) {
     return 1;
 }
 
+// An EMF+ HatchStyle as the GDI hatch it draws like (HS_ 0 … 5), or, for a pattern GDI has
+// none of, the share of the pattern that is foreground (0 … 100).
+struct HatchLook {
+    bool gdi;
+    u32 value;
+};
+HatchLook hatchLookOf(u32 style) {
+    constexpr u32 HS_HORIZONTAL = 0, HS_VERTICAL = 1, HS_FDIAGONAL = 2, HS_BDIAGONAL = 3, HS_CROSS = 4, HS_DIAGCROSS = 5;
+    // HatchStyle05Percent ... HatchStyle90Percent.
+    static constexpr u32 kPercent[12] = {5, 10, 20, 25, 30, 40, 50, 60, 70, 75, 80, 90};
+    if (style <= HS_DIAGCROSS) return {true, style};
+    if (style >= 6 && style <= 17) return {false, kPercent[style - 6]};
+    switch (style) {
+    case 18: case 20: case 22: case 30: return {true, HS_FDIAGONAL};  // the downward diagonals
+    case 19: case 21: case 23: case 31: return {true, HS_BDIAGONAL};  // the upward ones
+    case 24: case 26: case 28: case 33: return {true, HS_VERTICAL};
+    case 25: case 27: case 29: case 32: return {true, HS_HORIZONTAL};
+    case 43: case 48: return {true, HS_CROSS};                        // dotted and small grids
+    case 44: case 46: case 51: return {true, HS_DIAGCROSS};           // diamonds and trellis
+    default: return {false, 50};  // confetti, waves, bricks, checkers, ...: about half and half
+    }
+}
+
+// HatchBrush data after the type: the style, the foreground and the background colour.
+u32 hatchFill(EmfSource* source, const PlusFigures& f, PlusData& d, Rgb colour) {
+    const u32 style = d.u32le(), fore = d.u32le(), back = d.u32le();
+    if (d.failed()) return fillFigures(source, f, colour);
+    const Rgb foreground{static_cast<u8>(fore >> 16), static_cast<u8>(fore >> 8), static_cast<u8>(fore)};
+    const Rgb background{static_cast<u8>(back >> 16), static_cast<u8>(back >> 8), static_cast<u8>(back)};
+    const bool backShows = (back >> 24) != 0;
+    const HatchLook look = hatchLookOf(style);
+    if (look.gdi) {
+        const PlusHatch hatch{look.value, background, backShows};
+        return fillFigures(source, f, foreground, &hatch);
+    }
+    // A pattern GDI lacks: its two colours mixed by their shares; over a transparent background
+    // the foreground alone, as opaque as its share.
+    if (!backShows) return setPlusOpacity(source, (fore >> 24) * look.value / 100, 255) && fillFigures(source, f, foreground);
+    const auto mix = [&](u32 a, u32 b) { return static_cast<u8>((a * look.value + b * (100 - look.value) + 50) / 100); };
+    const Rgb mixed{mix(foreground.red, background.red), mix(foreground.green, background.green),
+                    mix(foreground.blue, background.blue)};
+    return fillFigures(source, f, mixed);
+}
+
 }  // namespace
 
 u32 fillWithBrush(EmfSource* source, const PlusFigures& f, bool isColour, u32 value, Rgb colour) {
     constexpr u32 kSmooth = EMFSRC_EXT_GRADIENTS | EMFSRC_EXT_CLIP_SHAPES;
     const PlusObject* brush = isColour ? nullptr : plusObjectOf(source, value, plus::kBrush);
-    if (!brush || (source->extensions & kSmooth) != kSmooth || f.pointCount == 0) {
-        return fillFigures(source, f, colour);
-    }
+    if (!brush || f.pointCount == 0) return fillFigures(source, f, colour);
     PlusData d(source, brush->data, brush->size);
     d.u32le();  // version
     const u32 type = d.u32le();
+    if (type == kHatch) return hatchFill(source, f, d, colour);
+    if ((source->extensions & kSmooth) != kSmooth) return fillFigures(source, f, colour);
     if (d.failed() || (type != kLinearGradient && type != kPathGradient)) return fillFigures(source, f, colour);
 
     const ClipShapeState kept = source->state.clipShape;

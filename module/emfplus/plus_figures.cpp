@@ -6,6 +6,7 @@
 
 #include "module/emfplus/plus_parts.h"
 #include "module/geometry/solid_pieces.h"
+#include "module/objects/objects.h"
 #include "module/record/host_owned.h"
 #include "module/record/record.h"
 #include "module/state/numeric.h"
@@ -315,8 +316,31 @@ u32 addPath(EmfSource* source, PlusFigures& f, const u8* path, u32 size, bool* u
     return 1;
 }
 
+namespace {
+
+// The fill attributes of a hatch in the colour over its background, for the next figure.
+u32 emitHatchFill(EmfSource* source, Rgb colour, const PlusHatch& hatch) {
+    constexpr u32 kTransparent = 1, kOpaque = 2;
+    DrawState& s = source->state;
+    const Rgb keptBackground = s.saved.bkColor;
+    const u32 keptMode = s.saved.bkMode;
+    s.saved.bkColor = hatch.background;
+    s.saved.bkMode = hatch.opaque ? kOpaque : kTransparent;
+    lendPen(source, PS_NULL, 0, colour);
+    lendBrush(source, BS_HATCHED, colour, hatch.style);
+    const u32 ok = emitFillAttr(source);
+    s.saved.bkColor = keptBackground;
+    s.saved.bkMode = keptMode;
+    // The GDI records' own fill goes out again before they draw.
+    s.fillAttrDirty = 1;
+    s.solidFillInForce = 0;
+    return ok;
+}
+
+}  // namespace
+
 // Figures of fewer than three points fill nothing.
-u32 fillFigures(EmfSource* source, const PlusFigures& f, Rgb colour) {
+u32 fillFigures(EmfSource* source, const PlusFigures& f, Rgb colour, const PlusHatch* hatch) {
     const auto bounds = [&f](u32 i, u32* begin, u32* end) {
         *begin = f.starts[i];
         *end = i + 1 < f.figureCount ? f.starts[i + 1] : f.pointCount;
@@ -333,7 +357,7 @@ u32 fillFigures(EmfSource* source, const PlusFigures& f, Rgb colour) {
         total += end - begin + 2;
     }
     if (filled == 0) return 1;
-    if (!emitSolidFill(source, colour)) return 0;
+    if (!(hatch ? emitHatchFill(source, colour, *hatch) : emitSolidFill(source, colour))) return 0;
     if (filled == 1) {
         u32 begin = 0, end = 0;
         for (u32 i = 0; i < f.figureCount; ++i) {

@@ -122,7 +122,14 @@ u32 addPath(EmfSource* source, PlusFigures& figures, const u8* path, u32 size, b
 
 // Fills the figures in the colour (each a polygon without outline), or strokes them with the
 // pen; 1, or 0 when the host fails.
-u32 fillFigures(EmfSource* source, const PlusFigures& figures, Rgb colour);
+// A hatch: a GDI hatch style (HS_ 0 … 5) drawn in the fill's colour over its background,
+// which shows when `opaque`.
+struct PlusHatch {
+    u32 style;
+    Rgb background;
+    bool opaque;
+};
+u32 fillFigures(EmfSource* source, const PlusFigures& figures, Rgb colour, const PlusHatch* hatch = nullptr);
 // Fills the figures with a colour (isColour) or the brush object `value`, whose colour, or
 // colour half way, is `colour` (plus_brushes.cpp).
 u32 fillWithBrush(EmfSource* source, const PlusFigures& figures, bool isColour, u32 value, Rgb colour);

@@ -87,6 +87,42 @@ TEST(EmfPlus, AnEmfPlusOnlyFileIsDrawnFromItsRecords) {
     }
 }
 
+TEST(EmfPlus, HatchBrushesFillAsTheGdiHatchTheyLookLike) {
+    struct Case {
+        const char* name;
+        std::uint32_t style, back;
+        std::string fill;  // the GO_FILL_ATTR, from its fill code on
+        const char* opacity;  // a GO_OPACITY before it, or null
+    };
+    const Case cases[] = {
+        {"horizontal lines over an opaque background", 0, 0xFFFF0000,
+         "fillCode=7 fillColour=[0, 0, 255] backgroundColour=[255, 0, 0] backgroundFlag=1", nullptr},
+        {"a light downward diagonal, as the forward diagonal, over nothing", 18, 0x00000000,
+         "fillCode=10 fillColour=[0, 0, 255] backgroundColour=[0, 0, 0] backgroundFlag=0", nullptr},
+        {"25 percent over an opaque background: the colours mixed", 9, 0xFFFF0000,
+         "fillCode=1 fillColour=[191, 0, 64] backgroundColour=[255, 255, 255] backgroundFlag=1", nullptr},
+        {"50 percent over nothing: the foreground at half its opacity", 12, 0x00000000,
+         "fillCode=1 fillColour=[0, 0, 255] backgroundColour=[255, 255, 255] backgroundFlag=1",
+         "GO_OPACITY fillAlpha=127 lineAlpha=255"},
+    };
+    for (const Case& c : cases) {
+        EmfWriter w;
+        plusComment(w, {plusHeader(), plusObject(1, 1, Body().u32(0xDBC01002).u32(1).u32(c.style).u32(kBlue).u32(c.back)),
+                        PlusRecord{0x400A, 0, Body().u32(1).u32(1).f32(0).f32(0).f32(8).f32(8)}});
+        const Lines lines = drawing(w.finish(), EMFSRC_EXT_EMFPLUS | EMFSRC_EXT_TRANSLUCENCY);
+        Lines kept;
+        for (const std::string& line : lines) {
+            if (line.rfind("GO_OPACITY fillAlpha=255", 0) == 0) continue;  // opaque again after the comment
+            if (line.rfind("GO_FILL_ATTR", 0) == 0) kept.push_back(line.substr(line.find("fillCode")));
+            if (line.rfind("GO_OPACITY", 0) == 0) kept.push_back(line);
+        }
+        Lines expected;
+        if (c.opacity) expected.push_back(c.opacity);
+        expected.push_back(c.fill + " mixCode=0");
+        EXPECT_EQ(kept, expected) << c.name;
+    }
+}
+
 TEST(EmfPlus, AStringIsTextInItsFont) {
     EmfWriter w;
     plusComment(w, {plusHeader(), plusObject(4, 6, plusFont(20, 1, u"Caf\u00e9 Sans")),
