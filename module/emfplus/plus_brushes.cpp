@@ -42,21 +42,6 @@ bool finiteMatrix(const PlusMatrix& t) {
     return true;
 }
 
-// The world transform with the brush's own before it, while the brush's points are mapped.
-class BrushSpace {
-public:
-    BrushSpace(EmfSource* source, const PlusMatrix& brush) : source_(source), kept_(source->plus.world) {
-        source->plus.world = plusCompose(brush, kept_);
-    }
-    ~BrushSpace() { source_->plus.world = kept_; }
-    BrushSpace(const BrushSpace&) = delete;
-    BrushSpace& operator=(const BrushSpace&) = delete;
-
-private:
-    EmfSource* source_;
-    PlusMatrix kept_;
-};
-
 // The figures' bounding box as four corners.
 void boundsOf(const PlusFigures& f, Spot (&corners)[4]) {
     double left = f.points[0].x, right = left, top = f.points[0].y, bottom = top;
@@ -102,7 +87,8 @@ u32 linearGradient(EmfSource* source, const PlusFigures& f, PlusData& d, bool* u
     }
     Spot q00, q10, q01;
     {
-        BrushSpace space(source, brush);
+        // The brush's own transform before the world transform, while its points are mapped.
+        WorldOverride space(source, plusCompose(brush, source->plus.world));
         q00 = spotOf(plusToOutputExact(source, {x, y}));
         q10 = spotOf(plusToOutputExact(source, {x + w, y}));
         q01 = spotOf(plusToOutputExact(source, {x, y + h}));
@@ -153,7 +139,7 @@ u32 pathGradient(EmfSource* source, PlusData& d, bool* usable) {
     PlusFigures edge(source);
     Point centre;
     {
-        BrushSpace space(source, brush);
+        WorldOverride space(source, plusCompose(brush, source->plus.world));
         centre = plusToOutput(source, {cx, cy});
         if (flags & kDataPath) {
             bool held = true;

@@ -17,23 +17,12 @@ constexpr u32 kCapFillPath = 1, kCapLinePath = 2;
 // Where a default cap's paths start, and an adjustable arrow's width scale.
 constexpr u32 kDefaultPathsAt = 56, kArrowScaleAt = 40;
 
-// While a cap is drawn: the world transform under which cap point (x, y) lands at
-// tip + (x across + y along) output units.
-class CapSpace {
-public:
-    CapSpace(EmfSource* source, Point tip, double ux, double uy, double scale) : source_(source), kept_(source->plus.world) {
-        // `across` is `along` turned a quarter to the right on the page.
-        const double a[6] = {-uy * scale, ux * scale, ux * scale, uy * scale, double(tip.x), double(tip.y)};
-        source->plus.world = plusWorldForOutput(source, a);
-    }
-    ~CapSpace() { source_->plus.world = kept_; }
-    CapSpace(const CapSpace&) = delete;
-    CapSpace& operator=(const CapSpace&) = delete;
-
-private:
-    EmfSource* source_;
-    PlusMatrix kept_;
-};
+// The world transform under which cap point (x, y) lands at tip + (x across + y along) output
+// units, `across` being `along` turned a quarter to the right on the page.
+PlusMatrix capSpace(const EmfSource* source, Point tip, double ux, double uy, double scale) {
+    const double a[6] = {-uy * scale, ux * scale, ux * scale, uy * scale, double(tip.x), double(tip.y)};
+    return plusWorldForOutput(source, a);
+}
 
 // The cap at `tip`, for a line that arrives there from `from`.
 u32 drawCap(EmfSource* source, const PlusPen& pen, const u8* cap, u32 size, Point tip, Point from) {
@@ -51,7 +40,7 @@ u32 drawCap(EmfSource* source, const PlusPen& pen, const u8* cap, u32 size, Poin
         PlusData scale(source, cap + kArrowScaleAt, size > kArrowScaleAt ? size - kArrowScaleAt : 0);
         widthScale = scale.f32();
         if (d.failed() || scale.failed()) return 1;
-        CapSpace space(source, tip, dx / length, dy / length, pen.width * widthScale);
+        WorldOverride space(source, capSpace(source, tip, dx / length, dy / length, pen.width * widthScale));
         const PlusPoint arrow[4] = {{0, 0}, {-w / 2, -h}, {0, -h + inset}, {w / 2, -h}};
         if (!startFigure(source, figures)) return 0;
         for (const PlusPoint& p : arrow) {
@@ -68,7 +57,7 @@ u32 drawCap(EmfSource* source, const PlusPen& pen, const u8* cap, u32 size, Poin
         fill = flags & kCapFillPath;
         const u32 pathSize = d.u32le();
         if (d.failed() || pathSize > d.left()) return 1;
-        CapSpace space(source, tip, dx / length, dy / length, pen.width * widthScale);
+        WorldOverride space(source, capSpace(source, tip, dx / length, dy / length, pen.width * widthScale));
         bool usable = true;
         if (!addPath(source, figures, d.here(), pathSize, &usable)) return 0;
         if (!usable || figures.overflowed) return 1;

@@ -56,6 +56,20 @@ PlusPoint plusToOutputExact(const EmfSource* source, PlusPoint p);
 PlusMatrix plusWorldForOutput(const EmfSource* source, const double (&a)[6]);
 // a then b, as transforms of points.
 PlusMatrix plusCompose(const PlusMatrix& a, const PlusMatrix& b);
+// While it lives, `world` is the world transform; the one it replaced comes back after.
+class WorldOverride {
+public:
+    WorldOverride(EmfSource* source, const PlusMatrix& world) : source_(source), kept_(source->plus.world) {
+        source->plus.world = world;
+    }
+    ~WorldOverride() { source_->plus.world = kept_; }
+    WorldOverride(const WorldOverride&) = delete;
+    WorldOverride& operator=(const WorldOverride&) = delete;
+
+private:
+    EmfSource* source_;
+    PlusMatrix kept_;
+};
 // Output units one world unit comes to, along a line (the square root of the area scale).
 double plusLineScale(const EmfSource* source);
 // Output units one unit of `unit` (an EMF+ UnitType) comes to.

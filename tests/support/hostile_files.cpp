@@ -179,6 +179,21 @@ Bytes manySmallGradients(std::uint32_t count) {
     return w.finish();
 }
 
+// `draws` EMF+ records, record(k) for the k-th, in comments of a thousand, then EndOfFile.
+template <typename Record>
+void drawnOften(EmfWriter& w, std::uint32_t draws, Record record) {
+    std::vector<PlusRecord> records;
+    for (std::uint32_t k = 0; k < draws; ++k) {
+        records.push_back(record(k));
+        if (records.size() == 1000) {
+            plusComment(w, records);
+            records.clear();
+        }
+    }
+    records.push_back(plusEndOfFile());
+    plusComment(w, records);
+}
+
 // An EMF+ path of many Béziers, filled and stroked by many short records: each would cost the
 // whole path's points.
 Bytes emfPlusPathDrawnOften(std::uint32_t draws) {
@@ -191,16 +206,7 @@ Bytes emfPlusPathDrawnOften(std::uint32_t draws) {
         types.insert(types.end(), {3, 3, 3});
     }
     plusComment(w, {plusHeader(), plusObject(1, 3, plusPath(points, types)), plusObject(2, 2, plusPen(1, 0xFF000000))});
-    std::vector<PlusRecord> records;
-    for (std::uint32_t k = 0; k < draws; ++k) {
-        records.push_back(k % 2 ? plusDrawPath(1, 2) : plusFillPath(1, 0xFFFF0000));
-        if (records.size() == 1000) {
-            plusComment(w, records);
-            records.clear();
-        }
-    }
-    records.push_back(plusEndOfFile());
-    plusComment(w, records);
+    drawnOften(w, draws, [](std::uint32_t k) { return k % 2 ? plusDrawPath(1, 2) : plusFillPath(1, 0xFFFF0000); });
     return w.finish();
 }
 
@@ -208,16 +214,7 @@ Bytes emfPlusPathDrawnOften(std::uint32_t draws) {
 Bytes emfPlusImageDrawnOften(std::uint32_t draws) {
     EmfWriter w;
     plusComment(w, {plusHeader(), plusObject(1, 5, plusCompressedImage(pngHeaderOnly(100, 100, 65536)))});
-    std::vector<PlusRecord> records;
-    for (std::uint32_t k = 0; k < draws; ++k) {
-        records.push_back(plusDrawImage(1, {0, 0, 100, 100}, {0, 0, 100, 100}));
-        if (records.size() == 1000) {
-            plusComment(w, records);
-            records.clear();
-        }
-    }
-    records.push_back(plusEndOfFile());
-    plusComment(w, records);
+    drawnOften(w, draws, [](std::uint32_t) { return plusDrawImage(1, {0, 0, 100, 100}, {0, 0, 100, 100}); });
     return w.finish();
 }
 
@@ -244,16 +241,9 @@ Bytes emfPlusPixelsDrawnOften(std::uint32_t draws) {
                                        true, total)});
         }
     }
-    std::vector<PlusRecord> records;
-    for (std::uint32_t k = 0; k < draws; ++k) {
-        records.push_back(plusDrawImage(k % 2 ? 2 : 1, {0, 0, 100, 100}, {0, 0, 100, 100}));
-        if (records.size() == 1000) {
-            plusComment(w, records);
-            records.clear();
-        }
-    }
-    records.push_back(plusEndOfFile());
-    plusComment(w, records);
+    drawnOften(w, draws, [](std::uint32_t k) {
+        return plusDrawImage(static_cast<std::uint8_t>(k % 2 ? 2 : 1), {0, 0, 100, 100}, {0, 0, 100, 100});
+    });
     return w.finish();
 }
 
