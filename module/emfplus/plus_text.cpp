@@ -1,8 +1,8 @@
 // EMF+ DrawString and DrawDriverString, through the GDI text output (GO_TEXT_ATTR, GO_TEXT and
 // their detail) in the font object's face, size and style. DrawString: the string in its layout
 // rectangle, placed by its string format's alignments (near, centre or far, along the line and
-// across it); the string is one line: wrapping, line breaks, vertical and right-to-left layout
-// are not applied. DrawDriverString: characters (not glyph indices, which only the font can
+// across it), a line for each line feed; wrapping, vertical and right-to-left layout are not
+// applied. DrawDriverString: characters (not glyph indices, which only the font can
 // read) from the first one's place on the baseline, each advanced to the next one's place.
 #include <cmath>
 
@@ -168,19 +168,37 @@ u32 drawPlusString(EmfSource* source, u32 flags, PlusData& d, bool* drawn) {
     const double lineScale = plusLineScale(source);
     const double emWorld = lineScale > 0 ? font.em / lineScale : 0;
     const Placement place = placementOf(source, formatId);
-    const double lineHeight = emWorld * kLineSpacing;
+    // The string's lines end at its line feeds; a carriage return before one goes with it.
+    constexpr u32 kLineFeed = 0x0A, kReturn = 0x0D;
+    u32 lines = 1;
+    for (u32 k = 0; k < length; ++k) {
+        if (readU16(characters + 2 * k) == kLineFeed) ++lines;
+    }
+    const double lineHeight = emWorld * kLineSpacing, height = lineHeight * lines;
     const double x = rectX + rectW * place.along / 2;
-    const double y = place.across == kNear ? rectY
-                     : place.across == kCentre ? rectY + (rectH - lineHeight) / 2
-                                               : rectY + rectH - lineHeight;
-    if (!std::isfinite(x) || !std::isfinite(y)) {
+    const double top = place.across == kNear ? rectY
+                       : place.across == kCentre ? rectY + (rectH - height) / 2
+                                                 : rectY + rectH - height;
+    if (!std::isfinite(x) || !std::isfinite(top)) {
         *drawn = false;
         return 1;
     }
     if (!setPlusOpacity(source, alpha, 255)) return 0;
-    // At the top, along the line as the format aligns it.
-    return drawInFont(source, font, colour, plusToOutput(source, PlusPoint{x, y}), kHorizontalAlign[place.along],
-                      characters, length, nullptr, drawn);
+    // Each line at its top, along the line as the format aligns it.
+    u32 line = 0;
+    for (u32 start = 0; start <= length; ++line) {
+        u32 end = start;
+        while (end < length && readU16(characters + 2 * end) != kLineFeed) ++end;
+        u32 shown = end - start;
+        if (shown > 0 && readU16(characters + 2 * (end - 1)) == kReturn && end < length) --shown;
+        const PlusPoint at{x, top + lineHeight * line};
+        if (shown > 0 && !drawInFont(source, font, colour, plusToOutput(source, at), kHorizontalAlign[place.along],
+                                     characters + 2 * start, shown, nullptr, drawn)) {
+            return 0;
+        }
+        start = end + 1;
+    }
+    return 1;
 }
 
 u32 drawPlusDriverString(EmfSource* source, u32 flags, PlusData& d, bool* drawn) {

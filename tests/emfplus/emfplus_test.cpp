@@ -188,6 +188,16 @@ TEST(EmfPlus, AStringIsPlacedInItsLayoutRectangleByItsFormat) {
         EXPECT_NE(lines[0].find(c.align), std::string::npos) << lines[0];
         EXPECT_EQ(lines[1], "GO_TEXT position=" + at(c.at.x, c.at.y) + " byteLength=4 charset=51 text=\"Hi\"") << c.align;
     }
+    // Two lines, centred together: the first at 20 + (50 - 2 · 23) / 2, the next a line lower.
+    EmfWriter w;
+    plusComment(w, {plusHeader(), plusObject(4, 6, plusFont(20, 0, u"Sans")), plusObject(9, 7, plusStringFormat(1, 1)),
+                    plusDrawString(4, kBlue, 10, 20, u"Hi\r\nYo", 9, 100, 50), plusEndOfFile()});
+    Lines texts;
+    for (const std::string& line : drawing(w.finish())) {
+        if (line.rfind("GO_TEXT ", 0) == 0) texts.push_back(line);
+    }
+    EXPECT_EQ(texts, (Lines{"GO_TEXT position=" + at(60, 22) + " byteLength=4 charset=51 text=\"Hi\"",
+                            "GO_TEXT position=" + at(60, 45) + " byteLength=4 charset=51 text=\"Yo\""}));
 }
 
 TEST(EmfPlus, ClipRecordsCombineWithTheClipInForce) {
