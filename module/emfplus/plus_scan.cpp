@@ -58,8 +58,8 @@ struct ScanFindings {
 constexpr u32 kObjectLead = 32;
 
 // Whether an object is drawn as its fallback draws it: texture brushes are not, nor gradients
-// for a host without smooth gradients and clip shapes, nor images but compressed bitmaps for a
-// host granted encoded images, so a file with one shows its fallback.
+// for a host without smooth gradients and clip shapes, nor images but the bitmaps drawn for a
+// host granted encoded images (plusImageDrawn), so a file with one shows its fallback.
 bool objectDrawn(const EmfSource* source, u32 flags, const u8* lead, u32 available) {
     const u32 at = flags & 0x8000 ? 4 : 0;
     const u32 objectType = (flags >> 8) & 0x7F;
