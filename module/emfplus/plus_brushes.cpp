@@ -18,7 +18,9 @@ namespace emfsrc {
 
 namespace {
 
-constexpr u32 kHatch = 1, kPathGradient = 3, kLinearGradient = 4;
+constexpr u32 kHatch = 1, kTexture = 2, kPathGradient = 3, kLinearGradient = 4;
+// The tiles of one texture fill, at most.
+constexpr u32 kMaxTiles = 4096;
 constexpr u32 kDataPath = 0x01, kDataTransform = 0x02, kDataPresetColours = 0x04;
 constexpr u32 RGN_AND = 1;
 constexpr u32 kFillAlternate = 1;
@@ -222,9 +224,76 @@ u32 hatchFill(EmfSource* source, const PlusFigures& f, PlusData& d, Rgb colour) 
     return fillFigures(source, f, mixed);
 }
 
+// TextureBrush data after the type: flags, wrap mode, the transform when the flags say, then
+// the image. Its tiles, each the whole picture, cover the figures' bounding box from the brush's
+// origin on, mirrored every other one by the flipping wrap modes; clamped, the one at the
+// origin alone. The fill is clipped to the figures by the caller.
+u32 textureFill(EmfSource* source, const PlusFigures& f, PlusData& d, bool* usable) {
+    constexpr u32 kTileFlipX = 1, kTileFlipY = 2, kTileFlipXY = 3, kClamp = 4;
+    const u32 flags = d.u32le(), wrap = d.u32le();
+    PlusMatrix brush{{1, 0, 0, 1, 0, 0}};
+    if (flags & kDataTransform) brush = readTransform(d);
+    i32 width = 0, height = 0;
+    const u8* image = d.here();
+    const u32 size = d.left();
+    if (d.failed() || !finiteMatrix(brush) || !plusImageSize(image, size, &width, &height)) {
+        *usable = false;
+        return 1;
+    }
+    // A tile is the picture at its own size: its pixels at 96 an inch, in world units.
+    const PlusState& s = source->plus;
+    const double perPixel = (s.dpiX / 96) / (plusUnitScale(source, s.pageUnit) * s.pageScale);
+    const double tileWidth = width * perPixel, tileHeight = height * perPixel;
+    if (!std::isfinite(tileWidth) || !std::isfinite(tileHeight) || !(tileWidth > 0) || !(tileHeight > 0)) {
+        *usable = false;
+        return 1;
+    }
+    WorldOverride space(source, plusCompose(brush, source->plus.world));
+    // The bounding box in brush space, through the inverse of brush space to output.
+    const PlusPoint o = plusToOutputExact(source, {0, 0}), ex = plusToOutputExact(source, {1, 0}),
+                    ey = plusToOutputExact(source, {0, 1});
+    const double ax = ex.x - o.x, ay = ex.y - o.y, bx = ey.x - o.x, by = ey.y - o.y, det = ax * by - ay * bx;
+    if (!(std::fabs(det) > 1e-12)) {
+        *usable = false;
+        return 1;
+    }
+    Spot box[4];
+    boundsOf(f, box);
+    double uMin = INFINITY, uMax = -INFINITY, vMin = INFINITY, vMax = -INFINITY;
+    for (const Spot& c : box) {
+        const double px = c.x - o.x, py = c.y - o.y;
+        const double u = (px * by - py * bx) / det, v = (py * ax - px * ay) / det;
+        uMin = std::fmin(uMin, u), uMax = std::fmax(uMax, u), vMin = std::fmin(vMin, v), vMax = std::fmax(vMax, v);
+    }
+    double i0 = std::floor(uMin / tileWidth), i1 = std::ceil(uMax / tileWidth);
+    double j0 = std::floor(vMin / tileHeight), j1 = std::ceil(vMax / tileHeight);
+    if (wrap == kClamp) i0 = j0 = 0, i1 = j1 = 1;
+    if (!std::isfinite(i0 + i1 + j0 + j1) || (i1 - i0) * (j1 - j0) > kMaxTiles) {
+        *usable = false;
+        return 1;
+    }
+    const double part[4] = {0, 0, double(width), double(height)};
+    for (double j = j0; j < j1; ++j) {
+        for (double i = i0; i < i1; ++i) {
+            const bool flipX = (wrap == kTileFlipX || wrap == kTileFlipXY) && std::fmod(std::fabs(i), 2) == 1;
+            const bool flipY = (wrap == kTileFlipY || wrap == kTileFlipXY) && std::fmod(std::fabs(j), 2) == 1;
+            const double left = (flipX ? i + 1 : i) * tileWidth, right = (flipX ? i : i + 1) * tileWidth;
+            const double top = (flipY ? j + 1 : j) * tileHeight, bottom = (flipY ? j : j + 1) * tileHeight;
+            const PlusPoint corners[3] = {{left, top}, {right, top}, {left, bottom}};
+            bool shown = true;
+            if (!queuePlusImage(source, image, size, part, corners, &shown)) return 0;
+            if (!shown) {
+                *usable = false;
+                return 1;
+            }
+        }
+    }
+    return 1;
+}
+
 }  // namespace
 
-u32 fillWithBrush(EmfSource* source, const PlusFigures& f, bool isColour, u32 value, Rgb colour) {
+u32 fillWithBrush(EmfSource* source, const PlusFigures& f, bool isColour, u32 value, Rgb colour, bool* drawn) {
     constexpr u32 kSmooth = EMFSRC_EXT_GRADIENTS | EMFSRC_EXT_CLIP_SHAPES;
     const PlusObject* brush = isColour ? nullptr : plusObjectOf(source, value, plus::kBrush);
     if (!brush || f.pointCount == 0) return fillFigures(source, f, colour);
@@ -232,6 +301,17 @@ u32 fillWithBrush(EmfSource* source, const PlusFigures& f, bool isColour, u32 va
     d.u32le();  // version
     const u32 type = d.u32le();
     if (type == kHatch) return hatchFill(source, f, d, colour);
+    if (type == kTexture) {
+        // A picture is not a colour: without clip shapes and images it is not drawn (the brush
+        // then has no colour, and the record is counted before it comes here).
+        const ClipShapeState kept = source->state.clipShape;
+        ClipFigures* block = clipFiguresOf(source, f);
+        if (!block || !combineClipShape(source, RGN_AND, block, kFillAlternate, nullptr)) return 0;
+        bool usable = true;
+        const u32 ok = textureFill(source, f, d, &usable);
+        if (!usable) *drawn = false;
+        return restoreClipShape(source, kept) && ok;
+    }
     if ((source->extensions & kSmooth) != kSmooth) return fillFigures(source, f, colour);
     if (d.failed() || (type != kLinearGradient && type != kPathGradient)) return fillFigures(source, f, colour);
 

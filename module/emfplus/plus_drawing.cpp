@@ -216,7 +216,7 @@ u32 draw(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* drawn) {
     }
     s.pointsMade += f.pointCount;
     if (!setPlusOpacity(source, fills ? alpha : 255, fills ? 255 : pen.alpha)) return 0;
-    if (fills) return fillWithBrush(source, f, flags & kColourFlag, brush, colour);
+    if (fills) return fillWithBrush(source, f, flags & kColourFlag, brush, colour, drawn);
     return strokeFigures(source, f, pen) && drawPlusLineCaps(source, f, pen);
 }
 

@@ -173,46 +173,25 @@ bool plusImageDrawn(u32 extensions, const u8* image, u32 size) {
     return kind == kBitmapCompressed || (kind == kBitmapPixels && bitsOf(readU32(image + 20)) != 0);
 }
 
-u32 drawPlusImage(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* drawn) {
-    d.u32le();  // image attributes
-    const u32 sourceUnit = d.u32le();
-    const double sx = d.f32(), sy = d.f32(), sw = d.f32(), sh = d.f32();
-    PlusPoint corners[3];
-    if (type == plus::kDrawImage) {
-        const bool compressed = flags & kCompressedFlag;
-        double r[4];
-        for (double& v : r) v = compressed ? double(d.i16le()) : d.f32();
-        corners[0] = {r[0], r[1]};
-        corners[1] = {r[0] + r[2], r[1]};
-        corners[2] = {r[0], r[1] + r[3]};
-    } else {
-        const u32 count = d.u32le();
-        if (count != 3) d.fail();
-        PlusPoint last{0, 0};
-        for (PlusPoint& c : corners) last = c = readPlusPoint(d, flags, last);
-    }
-    if (d.failed()) return 1;
-    const PlusObject* image = plusObjectOf(source, flags & 0xFF, plus::kImage);
-    // The source rectangle is in pixels; some writers say so by the world unit.
-    constexpr u32 kUnitWorld = 0, kUnitPixel = 2;
-    const bool pixelUnits = sourceUnit == kUnitPixel || sourceUnit == kUnitWorld;
-    if (!image || !plusImageDrawn(source->extensions, image->data, image->size) || !pixelUnits) {
+u32 queuePlusImage(EmfSource* source, const u8* image, u32 size, const double (&part)[4], const PlusPoint (&corners)[3],
+                   bool* drawn) {
+    if (!plusImageDrawn(source->extensions, image, size)) {
         *drawn = false;
         return 1;
     }
-    const bool pixels = readU32(image->data + 24) == kBitmapPixels;
+    const bool pixels = readU32(image + 24) == kBitmapPixels;
     PixelBitmap bitmap{};
-    if (pixels && !pixelBitmapOf(image->data, image->size, &bitmap)) {
+    if (pixels && !pixelBitmapOf(image, size, &bitmap)) {
         *drawn = false;
         return 1;
     }
-    const u8* bytes = image->data + kBitmapDataAt;
+    const u8* bytes = image + kBitmapDataAt;
     const std::uint64_t rgbaBytes = std::uint64_t{bitmap.width} * bitmap.height * 4;
-    const std::uint64_t byteCount = pixels ? rgbaBytes : image->size - kBitmapDataAt;
-    const u32 format = pixels ? ENCODED_RGBA_ROWS : formatOf(bytes, image->size - kBitmapDataAt);
+    const std::uint64_t byteCount = pixels ? rgbaBytes : size - kBitmapDataAt;
+    const u32 format = pixels ? ENCODED_RGBA_ROWS : formatOf(bytes, size - kBitmapDataAt);
     PlusState& s = source->plus;
     const std::uint64_t allowed = kStartImageBytes + kImageBytesPerByte * source->streamBytesRead;
-    const double values[] = {sx, sy, sw, sh, corners[0].x, corners[0].y, corners[1].x, corners[1].y,
+    const double values[] = {part[0], part[1], part[2], part[3], corners[0].x, corners[0].y, corners[1].x, corners[1].y,
                              corners[2].x, corners[2].y};
     bool finite = true;
     for (double v : values) finite = finite && std::isfinite(v);
@@ -232,8 +211,7 @@ u32 drawPlusImage(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* dra
     if (!out->bytes) return 0;
     out->byteCount = static_cast<u32>(byteCount);
     out->format = format;
-    out->width = static_cast<i32>(readU32(image->data + 8));
-    out->height = static_cast<i32>(readU32(image->data + 12));
+    if (!plusImageSize(image, size, &out->width, &out->height)) out->width = out->height = 0;
     if (pixels) {
         u8* to = out->bytes;
         for (u32 y = 0; y < bitmap.height; ++y) {
@@ -242,16 +220,53 @@ u32 drawPlusImage(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* dra
         }
     } else {
         std::memcpy(out->bytes, bytes, out->byteCount);
-        if (out->width <= 0 || out->height <= 0) pixelSizeOf(format, bytes, out->byteCount, &out->width, &out->height);
     }
-    out->source[0] = clamped(sx);
-    out->source[1] = clamped(sy);
-    out->source[2] = clamped(sw);
-    out->source[3] = clamped(sh);
+    for (int k = 0; k < 4; ++k) out->source[k] = clamped(part[k]);
     for (int k = 0; k < 3; ++k) out->corners[k] = plusToOutput(source, corners[k]);
     if (!appendToQueue(source, object)) return 0;
     s.imageBytesMade += byteCount;
     return 1;
+}
+
+bool plusImageSize(const u8* image, u32 size, i32* width, i32* height) {
+    if (size < kBitmapDataAt) return false;
+    *width = static_cast<i32>(readU32(image + 8));
+    *height = static_cast<i32>(readU32(image + 12));
+    if (*width > 0 && *height > 0) return true;
+    const u8* bytes = image + kBitmapDataAt;
+    const u32 format = formatOf(bytes, size - kBitmapDataAt);
+    return format && pixelSizeOf(format, bytes, size - kBitmapDataAt, width, height) && *width > 0 && *height > 0;
+}
+
+u32 drawPlusImage(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* drawn) {
+    d.u32le();  // image attributes
+    const u32 sourceUnit = d.u32le();
+    double part[4];
+    for (double& v : part) v = d.f32();
+    PlusPoint corners[3];
+    if (type == plus::kDrawImage) {
+        const bool compressed = flags & kCompressedFlag;
+        double r[4];
+        for (double& v : r) v = compressed ? double(d.i16le()) : d.f32();
+        corners[0] = {r[0], r[1]};
+        corners[1] = {r[0] + r[2], r[1]};
+        corners[2] = {r[0], r[1] + r[3]};
+    } else {
+        const u32 count = d.u32le();
+        if (count != 3) d.fail();
+        PlusPoint last{0, 0};
+        for (PlusPoint& c : corners) last = c = readPlusPoint(d, flags, last);
+    }
+    if (d.failed()) return 1;
+    const PlusObject* image = plusObjectOf(source, flags & 0xFF, plus::kImage);
+    // The source rectangle is in pixels; some writers say so by the world unit.
+    constexpr u32 kUnitWorld = 0, kUnitPixel = 2;
+    const bool pixelUnits = sourceUnit == kUnitPixel || sourceUnit == kUnitWorld;
+    if (!image || !pixelUnits) {
+        *drawn = false;
+        return 1;
+    }
+    return queuePlusImage(source, image->data, image->size, part, corners, drawn);
 }
 
 }  // namespace emfsrc

@@ -16,7 +16,7 @@ constexpr u32 kContinued = 0x8000;
 // costs nothing until its bytes come.
 constexpr u32 kMaxObjectBytes = 16u << 20;
 
-constexpr u32 kSolid = 0, kHatch = 1, kPathGradient = 3, kLinearGradient = 4;
+constexpr u32 kSolid = 0, kHatch = 1, kTexture = 2, kPathGradient = 3, kLinearGradient = 4;
 
 // An EmfPlusARGB: blue, green, red, alpha.
 Rgb colourOf(u32 argb) {
@@ -96,6 +96,14 @@ bool plusBrushColour(const EmfSource* source, const u8* brush, u32 size, Rgb* co
     switch (type) {
     case kSolid: argb = d.u32le(); break;
     case kHatch: d.u32le(), argb = d.u32le(); break;
+    case kTexture:
+        // No colour of its own: a texture is drawn as its picture, for a host with clip shapes
+        // and images.
+        if (!((source->extensions & EMFSRC_EXT_CLIP_SHAPES) && (source->extensions & EMFSRC_EXT_ENCODED_IMAGES))) {
+            return false;
+        }
+        argb = 0xFF808080;
+        break;
     case kPathGradient: d.u32le(), d.u32le(), argb = d.u32le(); break;
     case kLinearGradient: {
         d.u32le(), d.u32le(), d.skip(16);

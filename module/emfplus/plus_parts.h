@@ -145,8 +145,8 @@ struct PlusHatch {
 };
 u32 fillFigures(EmfSource* source, const PlusFigures& figures, Rgb colour, const PlusHatch* hatch = nullptr);
 // Fills the figures with a colour (isColour) or the brush object `value`, whose colour, or
-// colour half way, is `colour` (plus_brushes.cpp).
-u32 fillWithBrush(EmfSource* source, const PlusFigures& figures, bool isColour, u32 value, Rgb colour);
+// colour half way, is `colour` (plus_brushes.cpp); *drawn false for a texture not drawn.
+u32 fillWithBrush(EmfSource* source, const PlusFigures& figures, bool isColour, u32 value, Rgb colour, bool* drawn);
 u32 strokeFigures(EmfSource* source, const PlusFigures& figures, const PlusPen& pen);
 // The pen's custom caps at the ends of the open figures (plus_caps.cpp): caps of a fill or a
 // line path, and adjustable arrows.
@@ -177,6 +177,12 @@ u32 fillPlusRegion(EmfSource* source, u32 flags, PlusData& data, bool* drawn);
 // they draw for a host granted `extensions`.
 u32 drawPlusImage(EmfSource* source, u32 type, u32 flags, PlusData& data, bool* drawn);
 bool plusImageDrawn(u32 extensions, const u8* image, u32 size);
+// Queues the picture of an image object's data: its part `part` (left, top, width, height in
+// pixels) onto the world corners top-left, top-right, bottom-left; *drawn false for one that
+// is not drawn. And the picture's size in pixels; false when its data does not say.
+u32 queuePlusImage(EmfSource* source, const u8* image, u32 size, const double (&part)[4], const PlusPoint (&corners)[3],
+                   bool* drawn);
+bool plusImageSize(const u8* image, u32 size, i32* width, i32* height);
 
 // DrawString and DrawDriverString (plus_text.cpp).
 u32 drawPlusString(EmfSource* source, u32 flags, PlusData& data, bool* drawn);

@@ -163,7 +163,7 @@ u32 fillPlusRegion(EmfSource* source, u32 flags, PlusData& d, bool* drawn) {
         if (!addPoint(source, page, c)) return 0;
     }
     closeFigure(page);
-    const u32 filled = setPlusOpacity(source, alpha, 255) && fillWithBrush(source, page, flags & kColourFlag, brush, colour);
+    const u32 filled = setPlusOpacity(source, alpha, 255) && fillWithBrush(source, page, flags & kColourFlag, brush, colour, drawn);
     return restoreClipShape(source, kept) && filled;
 }
 

@@ -53,18 +53,28 @@ struct ScanFindings {
 };
 
 // How much of an object record's data the scan reads: a continued object's total size, the
-// object's version, then a brush's type, or an image's type and, for a bitmap, its size, pixel
-// format and type.
-constexpr u32 kObjectLead = 32;
+// object's version, then a brush's type (and a texture's flags, wrap mode, transform and image
+// head), or an image's type and, for a bitmap, its size, pixel format and type.
+constexpr u32 kObjectLead = 72;
 
-// Whether an object is drawn as its fallback draws it: texture brushes are not, nor gradients
-// for a host without smooth gradients and clip shapes, nor images but the bitmaps drawn for a
-// host granted encoded images (plusImageDrawn), so a file with one shows its fallback.
+// Whether an object is drawn as its fallback draws it: gradients are not for a host without
+// smooth gradients and clip shapes, nor textures and images but of the bitmaps drawn for a host
+// granted encoded images and clip shapes (plusImageDrawn), so a file with one shows its
+// fallback.
 bool objectDrawn(const EmfSource* source, u32 flags, const u8* lead, u32 available) {
     const u32 at = flags & 0x8000 ? 4 : 0;
     const u32 objectType = (flags >> 8) & 0x7F;
     if (objectType == plus::kBrush && available >= at + 8) {
-        return plusBrushKindDrawn(readU32(lead + at + 4), source->extensions);
+        const u32 brushType = readU32(lead + at + 4);
+        constexpr u32 kTexture = 2, kTransformed = 0x02;
+        if (brushType == kTexture) {
+            // Its image follows its flags, wrap mode and any transform.
+            if (available < at + 16) return false;
+            const u32 imageAt = at + 16 + (readU32(lead + at + 8) & kTransformed ? 24 : 0);
+            return available >= imageAt && plusBrushKindDrawn(brushType, source->extensions) &&
+                   plusImageDrawn(source->extensions, lead + imageAt, available - imageAt);
+        }
+        return plusBrushKindDrawn(brushType, source->extensions);
     }
     if (objectType == plus::kImage) return available >= at && plusImageDrawn(source->extensions, lead + at, available - at);
     return true;
@@ -170,10 +180,11 @@ bool plusRecordKindDrawn(u32 type, bool clipShapes) {
 }
 
 bool plusBrushKindDrawn(u32 brushType, u32 extensions) {
-    constexpr u32 kSolid = 0, kHatch = 1, kPathGradient = 3, kLinearGradient = 4;
+    constexpr u32 kSolid = 0, kHatch = 1, kTexture = 2, kPathGradient = 3, kLinearGradient = 4;
     constexpr u32 kSmooth = EMFSRC_EXT_GRADIENTS | EMFSRC_EXT_CLIP_SHAPES;
-    const bool smooth = (extensions & kSmooth) == kSmooth;
-    return brushType == kSolid || brushType == kHatch ||
+    constexpr u32 kPictures = EMFSRC_EXT_ENCODED_IMAGES | EMFSRC_EXT_CLIP_SHAPES;
+    const bool smooth = (extensions & kSmooth) == kSmooth, pictures = (extensions & kPictures) == kPictures;
+    return brushType == kSolid || brushType == kHatch || (pictures && brushType == kTexture) ||
            (smooth && (brushType == kPathGradient || brushType == kLinearGradient));
 }
 

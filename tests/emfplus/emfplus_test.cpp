@@ -507,6 +507,53 @@ TEST(EmfPlus, CompressedImagesAreHandedOnAsStored) {
     EXPECT_EQ(lines[0].rfind("GO_ENCODED_IMAGE", 0), 0u) << lines[0];
 }
 
+TEST(EmfPlus, TextureBrushesTileTheirPictureWithinTheFigure) {
+    constexpr u32 kPictures = EMFSRC_EXT_EMFPLUS | EMFSRC_EXT_ENCODED_IMAGES | EMFSRC_EXT_CLIP_SHAPES;
+    const Body picture = plusCompressedImage(pngHeaderOnly(2, 2));
+    struct Case {
+        const char* name;
+        std::uint32_t wrap;
+        Lines corners;  // of the tiles, in order
+    };
+    const std::string flipped = "corners=[" + at(4, 0) + ", " + at(2, 0) + ", " + at(4, 2) + "]";
+    const Case cases[] = {
+        {"tiled over the 5 x 3 rectangle: three across, two down", 0,
+         {"corners=[" + at(0, 0) + ", " + at(2, 0) + ", " + at(0, 2) + "]", "corners=[" + at(2, 0) + ", " + at(4, 0) + ", " + at(2, 2) + "]",
+          "corners=[" + at(4, 0) + ", " + at(6, 0) + ", " + at(4, 2) + "]", "corners=[" + at(0, 2) + ", " + at(2, 2) + ", " + at(0, 4) + "]",
+          "corners=[" + at(2, 2) + ", " + at(4, 2) + ", " + at(2, 4) + "]", "corners=[" + at(4, 2) + ", " + at(6, 2) + ", " + at(4, 4) + "]"}},
+        {"clamped: the one at the origin", 4, {"corners=[" + at(0, 0) + ", " + at(2, 0) + ", " + at(0, 2) + "]"}},
+    };
+    for (const Case& c : cases) {
+        EmfWriter w;
+        plusComment(w, {plusHeader(), plusObject(1, 1, Body().u32(0xDBC01002).u32(2).u32(0).u32(c.wrap).bytes(picture.data())),
+                        PlusRecord{0x400A, 0, Body().u32(1).u32(1).f32(0).f32(0).f32(5).f32(3)}, plusEndOfFile()});
+        Lines tiles;
+        const Lines lines = drawing(w.finish(), kPictures);
+        for (const std::string& line : lines) {
+            if (line.rfind("GO_ENCODED_IMAGE", 0) == 0) tiles.push_back(line.substr(17, line.find(" format") - 17));
+        }
+        EXPECT_EQ(tiles, c.corners) << c.name;
+        ASSERT_GE(lines.size(), 2u) << c.name;
+        EXPECT_EQ(lines.front().rfind("GO_CLIP_SHAPE", 0), 0u) << c.name << ": within the figure";
+        EXPECT_EQ(lines.back(), "GO_CLIP_SELECT clip=0") << c.name;
+    }
+    // Mirrored every other one across with TileFlipX: the second tile's corners run right to left.
+    EmfWriter w;
+    plusComment(w, {plusHeader(), plusObject(1, 1, Body().u32(0xDBC01002).u32(2).u32(0).u32(1).bytes(picture.data())),
+                    PlusRecord{0x400A, 0, Body().u32(1).u32(1).f32(0).f32(0).f32(4).f32(2)}, plusEndOfFile()});
+    Lines tiles;
+    for (const std::string& line : drawing(w.finish(), kPictures)) {
+        if (line.rfind("GO_ENCODED_IMAGE", 0) == 0) tiles.push_back(line.substr(17, line.find(" format") - 17));
+    }
+    ASSERT_EQ(tiles.size(), 2u);
+    EXPECT_EQ(tiles[1], flipped);
+    // A host without images does not draw it.
+    EmfWriter plain;
+    plusComment(plain, {plusHeader(), plusObject(1, 1, Body().u32(0xDBC01002).u32(2).u32(0).u32(0).bytes(picture.data())),
+                        PlusRecord{0x400A, 0, Body().u32(1).u32(1).f32(0).f32(0).f32(5).f32(3)}, plusEndOfFile()});
+    EXPECT_TRUE(drawing(plain.finish(), EMFSRC_EXT_EMFPLUS | EMFSRC_EXT_CLIP_SHAPES).empty());
+}
+
 TEST(EmfPlus, BitmapsOfPixelsAreHandedOnAsRgbaRows) {
     // Two pixels, a red one and a half-transparent blue one where the format has alpha, each
     // format's rows padded to four bytes.
@@ -627,6 +674,9 @@ TEST(EmfPlus, FailedHostCallsLeaveNothingAllocated) {
                                                   .f32(9).u32(0x10000001).u32(static_cast<std::uint32_t>(triangle.size()))
                                                   .bytes(triangle.data())),
                              PlusRecord{0x4013, 0x8004, Body().u32(kRed)},
+                             plusObject(9, 1, Body().u32(0xDBC01002).u32(2).u32(0).u32(0)
+                                                  .bytes(plusCompressedImage(pngHeaderOnly(4, 4)).data())),
+                             PlusRecord{0x400A, 0, Body().u32(9).u32(1).f32(0).f32(0).f32(6).f32(6)},
                              PlusRecord{0x4025, 0, Body().u32(2)}, PlusRecord{0x4034, 0x0104, Body()},
                              PlusRecord{0x4026, 0, Body().u32(2)},
                              plusObject(6, 1, Body().u32(0xDBC01002).u32(3).u32(0).u32(0).u32(kBlue).f32(5).f32(5).u32(1)
