@@ -6,7 +6,8 @@
 //
 // What a file may make of them: the bytes its encoded images hand on number at most
 // kStartImageBytes plus kImageBytesPerByte for each byte the stream has given, so an image drawn
-// over and over makes output in proportion to the file. The RGBA rows of one bitmap of pixels
+// over and over makes output in proportion to the file; each image counts 512 bytes more, for
+// what is written around it (a texture's tiles are images each). The RGBA rows of one bitmap of pixels
 // are at most 16 MB more than the bytes the stream has given.
 #include <cmath>
 #include <cstdint>
@@ -23,6 +24,8 @@ namespace {
 
 constexpr std::uint64_t kStartImageBytes = 1u << 20, kImageBytesPerByte = 8;
 constexpr std::uint64_t kMaxRowBytesBeyondInput = 16u << 20;
+// What an image costs beyond its bytes, in the budget: about the markup around it.
+constexpr std::uint64_t kBytesPerImage = 512;
 constexpr u32 kImageBitmap = 1, kBitmapPixels = 0, kBitmapCompressed = 1;
 // The pixel formats read from a bitmap of pixels.
 constexpr u32 kIndexed1 = 0x00030101, kIndexed4 = 0x00030402, kIndexed8 = 0x00030803, kRgb555 = 0x00021005,
@@ -198,7 +201,7 @@ u32 queuePlusImage(EmfSource* source, const u8* image, u32 size, const double (&
     // Pixels grow up to 32 times as RGBA rows: one image's rows are held within
     // kMaxRowBytesBeyondInput more than the stream has given.
     const bool held = byteCount <= kMaxRowBytesBeyondInput + source->streamBytesRead;
-    if (format == 0 || !finite || !held || s.imageBytesMade + byteCount > allowed) {
+    if (format == 0 || !finite || !held || s.imageBytesMade + byteCount + kBytesPerImage > allowed) {
         *drawn = false;
         return 1;
     }
@@ -224,7 +227,7 @@ u32 queuePlusImage(EmfSource* source, const u8* image, u32 size, const double (&
     for (int k = 0; k < 4; ++k) out->source[k] = clamped(part[k]);
     for (int k = 0; k < 3; ++k) out->corners[k] = plusToOutput(source, corners[k]);
     if (!appendToQueue(source, object)) return 0;
-    s.imageBytesMade += byteCount;
+    s.imageBytesMade += byteCount + kBytesPerImage;
     return 1;
 }
 

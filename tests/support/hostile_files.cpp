@@ -247,6 +247,16 @@ Bytes emfPlusPixelsDrawnOften(std::uint32_t draws) {
     return w.finish();
 }
 
+// A texture of 2 x 2 pixels filling the page over and over: each fill would be thousands of
+// tiles.
+Bytes emfPlusTextureFillsOften(std::uint32_t fills) {
+    EmfWriter w;
+    const Body texture = Body().u32(0xDBC01002).u32(2).u32(0).u32(0).bytes(plusCompressedImage(pngHeaderOnly(2, 2)).data());
+    plusComment(w, {plusHeader(), plusObject(1, 1, texture)});
+    drawnOften(w, fills, [](std::uint32_t) { return PlusRecord{0x400A, 0, Body().u32(1).u32(1).f32(0).f32(0).f32(120).f32(120)}; });
+    return w.finish();
+}
+
 std::vector<HostileFile> hostileFiles() {
     return {
         {"pattern-brushes", manyLargePatternBrushes(700)},
@@ -268,6 +278,7 @@ std::vector<HostileFile> hostileFiles() {
         {"emfplus-path-drawn-often", emfPlusPathDrawnOften(100000)},
         {"emfplus-image-drawn-often", emfPlusImageDrawnOften(100000)},
         {"emfplus-pixels-drawn-often", emfPlusPixelsDrawnOften(20000)},
+        {"emfplus-texture-fills-often", emfPlusTextureFillsOften(50000)},
     };
 }
 
