@@ -18,30 +18,17 @@ namespace emfsrc {
 
 namespace {
 
+using namespace plus;
+
 constexpr u32 kHatch = 1, kTexture = 2, kPathGradient = 3, kLinearGradient = 4;
 // The tiles of one texture fill, at most.
 constexpr u32 kMaxTiles = 4096;
 constexpr u32 kDataPath = 0x01, kDataTransform = 0x02, kDataPresetColours = 0x04;
-constexpr u32 RGN_AND = 1;
-constexpr u32 kFillAlternate = 1;
 // The points of a path gradient's boundary that get a triangle each, at most.
 constexpr u32 kMaxFanPoints = 1024;
 
 GradientColour3 colour3(u32 argb) {
     return GradientColour3{{double((argb >> 16) & 0xFF), double((argb >> 8) & 0xFF), double(argb & 0xFF)}};
-}
-
-PlusMatrix readTransform(PlusData& d) {
-    PlusMatrix t;
-    for (double& v : t.m) v = d.f32();
-    return t;
-}
-
-bool finiteMatrix(const PlusMatrix& t) {
-    for (double v : t.m) {
-        if (!std::isfinite(v)) return false;
-    }
-    return true;
 }
 
 // The figures' bounding box as four corners.
@@ -72,7 +59,7 @@ u32 linearGradient(EmfSource* source, const PlusFigures& f, PlusData& d, bool* u
     u32 start = d.u32le(), end = d.u32le();
     d.skip(8);
     PlusMatrix brush{{1, 0, 0, 1, 0, 0}};
-    if (flags & kDataTransform) brush = readTransform(d);
+    if (flags & kDataTransform) brush = readPlusMatrix(d);
     if (flags & kDataPresetColours) {
         const u32 count = d.u32le();
         // Positions, then colours: the first and the last colour are the ends.
@@ -83,7 +70,7 @@ u32 linearGradient(EmfSource* source, const PlusFigures& f, PlusData& d, bool* u
         }
         if (count == 0 || !d.skip(count <= d.left() / 8 ? 8 * count : ~0u)) d.fail();
     }
-    if (d.failed() || !finiteMatrix(brush) || !std::isfinite(x + y + w + h) || w == 0 || h == 0) {
+    if (d.failed() || !plusMatrixFinite(brush) || !std::isfinite(x + y + w + h) || w == 0 || h == 0) {
         *usable = false;
         return 1;
     }
@@ -133,8 +120,8 @@ u32 pathGradient(EmfSource* source, PlusData& d, bool* usable) {
         return 1;
     }
     PlusMatrix brush{{1, 0, 0, 1, 0, 0}};
-    if (flags & kDataTransform) brush = readTransform(d);
-    if (d.failed() || !finiteMatrix(brush) || !std::isfinite(cx + cy)) {
+    if (flags & kDataTransform) brush = readPlusMatrix(d);
+    if (d.failed() || !plusMatrixFinite(brush) || !std::isfinite(cx + cy)) {
         *usable = false;
         return 1;
     }
@@ -207,8 +194,7 @@ HatchLook hatchLookOf(u32 style) {
 u32 hatchFill(EmfSource* source, const PlusFigures& f, PlusData& d, Rgb colour) {
     const u32 style = d.u32le(), fore = d.u32le(), back = d.u32le();
     if (d.failed()) return fillFigures(source, f, colour);
-    const Rgb foreground{static_cast<u8>(fore >> 16), static_cast<u8>(fore >> 8), static_cast<u8>(fore)};
-    const Rgb background{static_cast<u8>(back >> 16), static_cast<u8>(back >> 8), static_cast<u8>(back)};
+    const Rgb foreground = plusRgb(fore), background = plusRgb(back);
     const bool backShows = (back >> 24) != 0;
     const HatchLook look = hatchLookOf(style);
     if (look.gdi) {
@@ -232,11 +218,11 @@ u32 textureFill(EmfSource* source, const PlusFigures& f, PlusData& d, bool* usab
     constexpr u32 kTileFlipX = 1, kTileFlipY = 2, kTileFlipXY = 3, kClamp = 4;
     const u32 flags = d.u32le(), wrap = d.u32le();
     PlusMatrix brush{{1, 0, 0, 1, 0, 0}};
-    if (flags & kDataTransform) brush = readTransform(d);
+    if (flags & kDataTransform) brush = readPlusMatrix(d);
     i32 width = 0, height = 0;
     const u8* image = d.here();
     const u32 size = d.left();
-    if (d.failed() || !finiteMatrix(brush) || !plusImageSize(image, size, &width, &height)) {
+    if (d.failed() || !plusMatrixFinite(brush) || !plusImageSize(image, size, &width, &height)) {
         *usable = false;
         return 1;
     }

@@ -13,8 +13,6 @@ namespace emfsrc {
 namespace {
 
 using namespace plus;
-constexpr u32 kFillAlternate = 1;
-constexpr u32 RGN_AND = 1, RGN_OR = 2, RGN_XOR = 3, RGN_DIFF = 4, RGN_COPY = 5;
 
 // The complement, CombineMode 5: what the figures let through outside the clip in force.
 constexpr u32 kComplement = 6;

@@ -22,8 +22,6 @@ using namespace plus;
 // kMaxRecordPoints.
 constexpr std::uint64_t kStartPoints = 65536, kPointsPerByte = 4;
 constexpr u32 kMaxRecordPoints = 1u << 20;
-constexpr u32 kColourFlag = 0x8000;      // S: the brush is an ARGB colour
-constexpr u32 kCompressedFlag = 0x4000;  // C: 16-bit integer coordinates
 constexpr u32 kClosedFlag = 0x2000;      // L: DrawLines joins its last point to its first
 
 // A rectangle x, y, width, height, in 16-bit integers or floats.

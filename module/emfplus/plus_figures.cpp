@@ -159,12 +159,11 @@ PlusFigures::~PlusFigures() {
 }
 
 PlusPoint readPlusPoint(PlusData& d, u32 flags, PlusPoint last) {
-    constexpr u32 kCompressed = 0x4000, kRelative = 0x0800;
-    if (flags & kRelative) {
+    if (flags & plus::kRelativeFlag) {
         const double dx = d.relative(), dy = d.relative();
         return PlusPoint{last.x + dx, last.y + dy};
     }
-    if (flags & kCompressed) return PlusPoint{double(d.i16le()), double(d.i16le())};
+    if (flags & plus::kCompressedFlag) return PlusPoint{double(d.i16le()), double(d.i16le())};
     return PlusPoint{d.f32(), d.f32()};
 }
 

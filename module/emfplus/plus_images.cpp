@@ -22,6 +22,8 @@ namespace emfsrc {
 
 namespace {
 
+using namespace plus;
+
 constexpr std::uint64_t kStartImageBytes = 1u << 20, kImageBytesPerByte = 8;
 constexpr std::uint64_t kMaxRowBytesBeyondInput = 16u << 20;
 // What an image costs beyond its bytes, in the budget: about the markup around it.
@@ -31,7 +33,6 @@ constexpr u32 kImageBitmap = 1, kBitmapPixels = 0, kBitmapCompressed = 1;
 constexpr u32 kIndexed1 = 0x00030101, kIndexed4 = 0x00030402, kIndexed8 = 0x00030803, kRgb555 = 0x00021005,
               kRgb565 = 0x00021006, kRgb24 = 0x00021808, kRgb32 = 0x00022009, kArgb32 = 0x0026200A,
               kPargb32 = 0x000E200B;
-constexpr u32 kCompressedFlag = 0x4000;
 // Where an image object's compressed data starts: version, type, then the bitmap's width,
 // height, stride, pixel format and type.
 constexpr u32 kBitmapDataAt = 28;

@@ -18,11 +18,6 @@ constexpr u32 kMaxObjectBytes = 16u << 20;
 
 constexpr u32 kSolid = 0, kHatch = 1, kTexture = 2, kPathGradient = 3, kLinearGradient = 4;
 
-// An EmfPlusARGB: blue, green, red, alpha.
-Rgb colourOf(u32 argb) {
-    return Rgb{static_cast<u8>(argb >> 16), static_cast<u8>(argb >> 8), static_cast<u8>(argb)};
-}
-
 void clearSlot(EmfSource* source, PlusObject& o) {
     HostServices* host = hostOf(source);
     if (o.data) host->free(host, o.data);
@@ -88,6 +83,10 @@ const PlusObject* plusObjectOf(const EmfSource* source, u32 id, u32 type) {
     return o.type == type && o.data && o.size == o.total ? &o : nullptr;
 }
 
+Rgb plusRgb(u32 argb) {
+    return Rgb{static_cast<u8>(argb >> 16), static_cast<u8>(argb >> 8), static_cast<u8>(argb)};
+}
+
 bool plusBrushColour(const EmfSource* source, const u8* brush, u32 size, Rgb* colour, u32* alpha) {
     PlusData d(source, brush, size);
     d.u32le();  // version
@@ -119,7 +118,7 @@ bool plusBrushColour(const EmfSource* source, const u8* brush, u32 size, Rgb* co
     default: return false;
     }
     if (d.failed() || (argb >> 24) == 0) return false;  // nothing, or nothing to see
-    *colour = colourOf(argb);
+    *colour = plusRgb(argb);
     if (alpha) *alpha = argb >> 24;
     return true;
 }
@@ -127,7 +126,7 @@ bool plusBrushColour(const EmfSource* source, const u8* brush, u32 size, Rgb* co
 bool plusFillColour(const EmfSource* source, bool isColour, u32 value, Rgb* colour, u32* alpha) {
     if (isColour) {
         if ((value >> 24) == 0) return false;
-        *colour = colourOf(value);
+        *colour = plusRgb(value);
         if (alpha) *alpha = value >> 24;
         return true;
     }

@@ -54,8 +54,11 @@ PlusPoint plusToOutputExact(const EmfSource* source, PlusPoint p);
 // The world transform under which world point p lands on output point (a0 x + a2 y + a4,
 // a1 x + a3 y + a5), with the page unit and scale in force.
 PlusMatrix plusWorldForOutput(const EmfSource* source, const double (&a)[6]);
-// a then b, as transforms of points.
+// a then b, as transforms of points; a matrix of six floats read from a record; whether all of
+// a matrix's elements are finite.
 PlusMatrix plusCompose(const PlusMatrix& a, const PlusMatrix& b);
+PlusMatrix readPlusMatrix(PlusData& data);
+bool plusMatrixFinite(const PlusMatrix& t);
 // While it lives, `world` is the world transform; the one it replaced comes back after.
 class WorldOverride {
 public:
@@ -81,6 +84,8 @@ u32 storePlusObject(EmfSource* source, u32 flags, PlusData& data);
 const PlusObject* plusObjectOf(const EmfSource* source, u32 id, u32 type);
 constexpr u32 kPlusBrush = 1, kPlusPen = 2, kPlusPath = 3, kPlusFont = 6;
 
+// An EmfPlusARGB's colour (its bytes blue, green, red, alpha).
+Rgb plusRgb(u32 argb);
 // The colour a brush fills with: a solid brush's colour, a hatch's foreground, a gradient's
 // start colour. False for an unusable brush.
 bool plusBrushColour(const EmfSource* source, const u8* brush, u32 size, Rgb* colour, u32* alpha = nullptr);

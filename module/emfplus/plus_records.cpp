@@ -27,24 +27,11 @@ constexpr u32 kAppendFlag = 0x2000;  // the transform is applied after the world
 constexpr PlusMatrix kIdentity{{1, 0, 0, 1, 0, 0}};
 
 
-bool finite(const PlusMatrix& t) {
-    for (double v : t.m) {
-        if (!std::isfinite(v)) return false;
-    }
-    return true;
-}
-
 // The world transform with t applied before it, or after it with the append flag.
 void applyToWorld(PlusState& s, const PlusMatrix& t, u32 flags) {
-    if (!finite(t)) return;
+    if (!plusMatrixFinite(t)) return;
     const PlusMatrix next = flags & kAppendFlag ? plusCompose(s.world, t) : plusCompose(t, s.world);
-    if (finite(next)) s.world = next;
-}
-
-PlusMatrix readMatrix(PlusData& d) {
-    PlusMatrix t;
-    for (double& v : t.m) v = d.f32();
-    return t;
+    if (plusMatrixFinite(next)) s.world = next;
 }
 
 u32 pushState(EmfSource* source, u32 id) {
@@ -115,13 +102,13 @@ u32 plusRecord(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* drawn)
     case kRestore:
     case kEndContainer: return popState(source, d.u32le());
     case kSetWorld: {
-        const PlusMatrix t = readMatrix(d);
-        if (!d.failed() && finite(t)) s.world = t;
+        const PlusMatrix t = readPlusMatrix(d);
+        if (!d.failed() && plusMatrixFinite(t)) s.world = t;
         return 1;
     }
     case kResetWorld: s.world = kIdentity; return 1;
     case kMultiplyWorld: {
-        const PlusMatrix t = readMatrix(d);
+        const PlusMatrix t = readPlusMatrix(d);
         if (!d.failed()) applyToWorld(s, t, flags);
         return 1;
     }
@@ -157,6 +144,19 @@ u32 plusRecord(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* drawn)
 }
 
 }  // namespace
+
+PlusMatrix readPlusMatrix(PlusData& d) {
+    PlusMatrix t;
+    for (double& v : t.m) v = d.f32();
+    return t;
+}
+
+bool plusMatrixFinite(const PlusMatrix& t) {
+    for (double v : t.m) {
+        if (!std::isfinite(v)) return false;
+    }
+    return true;
+}
 
 PlusMatrix plusCompose(const PlusMatrix& a, const PlusMatrix& b) {
     const double* x = a.m;

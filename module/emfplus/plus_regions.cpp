@@ -12,10 +12,10 @@ namespace emfsrc {
 
 namespace {
 
+using namespace plus;
+
 constexpr u32 kNodeAnd = 0, kNodeUnion = 1, kNodeXor = 2, kNodeExclude = 3, kNodeComplement = 4;
 constexpr u32 kNodeRect = 0x10000000, kNodePath = 0x10000001, kNodeEmpty = 0x10000002, kNodeInfinite = 0x10000003;
-constexpr u32 RGN_AND = 1, RGN_OR = 2, RGN_XOR = 3, RGN_DIFF = 4, RGN_COPY = 5;
-constexpr u32 kFillAlternate = 1;
 constexpr u32 kMaxDepth = 32;
 
 u32 modeOfNode(u32 node) {
@@ -135,7 +135,6 @@ private:
 }  // namespace
 
 u32 fillPlusRegion(EmfSource* source, u32 flags, PlusData& d, bool* drawn) {
-    constexpr u32 kColourFlag = 0x8000;
     const u32 brush = d.u32le();
     if (d.failed()) return 1;
     const PlusObject* region = plusObjectOf(source, flags & 0xFF, plus::kRegion);

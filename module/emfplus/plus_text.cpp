@@ -15,7 +15,8 @@ namespace emfsrc {
 
 namespace {
 
-constexpr u32 kColourFlag = 0x8000;
+using namespace plus;
+
 constexpr u32 kBold = 1, kItalic = 2, kUnderline = 4, kStrikeout = 8;
 constexpr i32 kWeightBold = 700, kWeightNormal = 400;
 

@@ -23,6 +23,15 @@ constexpr u32 kResetClip = 0x4031, kSetClipRect = 0x4032, kSetClipPath = 0x4033,
               kOffsetClip = 0x4035;
 constexpr u32 kDrawDriverString = 0x4036, kStrokeFillPath = 0x4037;
 
+// Flag bits the drawing records share: S, the brush is an ARGB colour; C, 16-bit integer
+// coordinates; P, relative points.
+constexpr u32 kColourFlag = 0x8000, kCompressedFlag = 0x4000, kRelativeFlag = 0x0800;
+
+// The clip combinations, as the clip shapes take them (RGN_ modes), and the fill mode the EMF+
+// figures clip with.
+constexpr u32 RGN_AND = 1, RGN_OR = 2, RGN_XOR = 3, RGN_DIFF = 4, RGN_COPY = 5;
+constexpr u32 kFillAlternate = 1;
+
 // Object types, flags bits 8 to 14 of an EmfPlusObject record.
 constexpr u32 kBrush = 1, kPen = 2, kPath = 3, kRegion = 4, kImage = 5, kFont = 6, kStringFormat = 7,
               kImageAttributes = 8, kCustomLineCap = 9;
