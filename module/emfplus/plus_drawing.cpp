@@ -227,9 +227,8 @@ u32 drawPlusRecord(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* dr
         Rgb colour;
         u32 alpha = 255;
         if (d.failed() || !plusFillColour(source, true, argb, &colour, &alpha)) return 1;
-        const Rect& frame = source->head.params->pageFrame;
-        const Point page[4] = {{frame.left, frame.top}, {frame.right, frame.top}, {frame.right, frame.bottom},
-                               {frame.left, frame.bottom}};
+        Point page[4];
+        pageCorners(source, page);
         return setPlusOpacity(source, alpha, 255) && emitSolidFill(source, colour) && queuePolygon(source, page, 4);
     }
     case kFillRects:

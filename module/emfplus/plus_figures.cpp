@@ -121,10 +121,12 @@ PlusPoint plusToOutputExact(const EmfSource* source, PlusPoint p) {
     const double devY = y * unitFactor(s.pageUnit, s.dpiY) * s.pageScale;
     // Device y turned over within the page frame, as GDI drawing is.
     const Rect& frame = source->head.params->pageFrame;
-    return PlusPoint{devX, double(frame.top) + double(frame.bottom) - devY};
+    PlusPoint out{devX, double(frame.top) + double(frame.bottom) - devY};
+    placeExact(source, &out.x, &out.y);
+    return out;
 }
 
-PlusMatrix plusWorldForOutput(const EmfSource* source, const double (&a)[6]) {
+PlusMatrix plusWorldForOutput(const EmfSource* source, const double (&placed)[6]) {
     // plusToOutputExact is x -> kx x, y -> (top + bottom) - ky y after the world transform; the
     // world transform that lands p on a(p) undoes that after a.
     const PlusState& s = source->plus;
@@ -132,7 +134,27 @@ PlusMatrix plusWorldForOutput(const EmfSource* source, const double (&a)[6]) {
     const Rect& frame = source->head.params->pageFrame;
     const double turn = double(frame.top) + double(frame.bottom);
     if (!(kx != 0) || !(ky != 0)) return s.world;
+    // The placement of a picture drawn inside another comes last; undone first.
+    double a[6];
+    for (int i = 0; i < 6; ++i) a[i] = placed[i];
+    if (source->placement.placed) {
+        const double* n = source->placement.inverse;
+        a[0] = n[0] * placed[0] + n[2] * placed[1];
+        a[1] = n[1] * placed[0] + n[3] * placed[1];
+        a[2] = n[0] * placed[2] + n[2] * placed[3];
+        a[3] = n[1] * placed[2] + n[3] * placed[3];
+        a[4] = n[0] * placed[4] + n[2] * placed[5] + n[4];
+        a[5] = n[1] * placed[4] + n[3] * placed[5] + n[5];
+    }
     return PlusMatrix{{a[0] / kx, -a[1] / ky, a[2] / kx, -a[3] / ky, a[4] / kx, (turn - a[5]) / ky}};
+}
+
+void pageCorners(const EmfSource* source, Point (&corners)[4]) {
+    const Rect& f = source->head.params->pageFrame;
+    corners[0] = placedPoint(source, f.left, f.top);
+    corners[1] = placedPoint(source, f.right, f.top);
+    corners[2] = placedPoint(source, f.right, f.bottom);
+    corners[3] = placedPoint(source, f.left, f.bottom);
 }
 
 Point plusToOutput(const EmfSource* source, PlusPoint p) {
@@ -144,7 +166,8 @@ double plusLineScale(const EmfSource* source) {
     const PlusState& s = source->plus;
     const double* m = s.world.m;
     const double area = std::fabs(m[0] * m[3] - m[1] * m[2]);
-    return std::sqrt(area) * unitFactor(s.pageUnit, s.dpiX) * s.pageScale;
+    const double placed = source->placement.placed ? source->placement.scale : 1.0;
+    return std::sqrt(area) * unitFactor(s.pageUnit, s.dpiX) * s.pageScale * placed;
 }
 
 double plusUnitScale(const EmfSource* source, u32 unit) {

@@ -26,8 +26,6 @@ using namespace plus;
 
 constexpr std::uint64_t kStartImageBytes = 1u << 20, kImageBytesPerByte = 8;
 constexpr std::uint64_t kMaxRowBytesBeyondInput = 16u << 20;
-// What an image costs beyond its bytes, in the budget: about the markup around it.
-constexpr std::uint64_t kBytesPerImage = 512;
 constexpr u32 kImageBitmap = 1, kBitmapPixels = 0, kBitmapCompressed = 1;
 // The pixel formats read from a bitmap of pixels.
 constexpr u32 kIndexed1 = 0x00030101, kIndexed4 = 0x00030402, kIndexed8 = 0x00030803, kRgb555 = 0x00021005,
@@ -194,7 +192,6 @@ u32 queuePlusImage(EmfSource* source, const u8* image, u32 size, const double (&
     const std::uint64_t byteCount = pixels ? rgbaBytes : size - kBitmapDataAt;
     const u32 format = pixels ? ENCODED_RGBA_ROWS : formatOf(bytes, size - kBitmapDataAt);
     PlusState& s = source->plus;
-    const std::uint64_t allowed = kStartImageBytes + kImageBytesPerByte * source->streamBytesRead;
     const double values[] = {part[0], part[1], part[2], part[3], corners[0].x, corners[0].y, corners[1].x, corners[1].y,
                              corners[2].x, corners[2].y};
     bool finite = true;
@@ -202,7 +199,7 @@ u32 queuePlusImage(EmfSource* source, const u8* image, u32 size, const double (&
     // Pixels grow up to 32 times as RGBA rows: one image's rows are held within
     // kMaxRowBytesBeyondInput more than the stream has given.
     const bool held = byteCount <= kMaxRowBytesBeyondInput + source->streamBytesRead;
-    if (format == 0 || !finite || !held || s.imageBytesMade + byteCount + kBytesPerImage > allowed) {
+    if (format == 0 || !finite || !held || byteCount + kBytesPerImage > plusImageBytesLeft(source)) {
         *drawn = false;
         return 1;
     }
@@ -228,8 +225,12 @@ u32 queuePlusImage(EmfSource* source, const u8* image, u32 size, const double (&
     for (int k = 0; k < 4; ++k) out->source[k] = clamped(part[k]);
     for (int k = 0; k < 3; ++k) out->corners[k] = plusToOutput(source, corners[k]);
     if (!appendToQueue(source, object)) return 0;
-    s.imageBytesMade += byteCount + kBytesPerImage;
+    s.imageBytes.made += byteCount + kBytesPerImage;
     return 1;
+}
+
+std::uint64_t plusImageBytesLeft(const EmfSource* source) {
+    return budgetLeft(source->plus.imageBytes, kStartImageBytes + kImageBytesPerByte * source->streamBytesRead);
 }
 
 bool plusImageSize(const u8* image, u32 size, i32* width, i32* height) {
@@ -269,6 +270,9 @@ u32 drawPlusImage(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* dra
     if (!image || !pixelUnits) {
         *drawn = false;
         return 1;
+    }
+    if (plusMetafileDrawn(source, image->data, image->size)) {
+        return drawPlusMetafile(source, image->data, image->size, part, corners, drawn);
     }
     return queuePlusImage(source, image->data, image->size, part, corners, drawn);
 }

@@ -54,6 +54,8 @@ PlusPoint plusToOutputExact(const EmfSource* source, PlusPoint p);
 // The world transform under which world point p lands on output point (a0 x + a2 y + a4,
 // a1 x + a3 y + a5), with the page unit and scale in force.
 PlusMatrix plusWorldForOutput(const EmfSource* source, const double (&a)[6]);
+// The corners of the page, in output coordinates: top-left, top-right, bottom-right, bottom-left.
+void pageCorners(const EmfSource* source, Point (&corners)[4]);
 // a then b, as transforms of points; a matrix of six floats read from a record; whether all of
 // a matrix's elements are finite.
 PlusMatrix plusCompose(const PlusMatrix& a, const PlusMatrix& b);
@@ -188,6 +190,21 @@ bool plusImageDrawn(u32 extensions, const u8* image, u32 size);
 u32 queuePlusImage(EmfSource* source, const u8* image, u32 size, const double (&part)[4], const PlusPoint (&corners)[3],
                    bool* drawn);
 bool plusImageSize(const u8* image, u32 size, i32* width, i32* height);
+// What images may still make: the bytes they hand on, and kBytesPerImage for each, for what is
+// written around it.
+std::uint64_t plusImageBytesLeft(const EmfSource* source);
+constexpr std::uint64_t kBytesPerImage = 512;
+// An image object holding an EMF (alone, EMF+ only or dual), which a reader of its own draws
+// (plus_metafiles.cpp); the part shown is in the picture's reference-device pixels from the
+// top-left of its frame. The reader's objects come out, through takeNestedObject, before any
+// further record of this picture is read.
+void releaseNestedPicture(EmfSource* source);
+// Draws the rest of the comment that waited for a picture inside this one (plus_records.cpp).
+u32 resumePlusComment(EmfSource* source);
+void dropPlusComment(EmfSource* source);
+bool plusMetafileDrawn(const EmfSource* source, const u8* image, u32 size);
+u32 drawPlusMetafile(EmfSource* source, const u8* image, u32 size, const double (&part)[4],
+                     const PlusPoint (&corners)[3], bool* drawn);
 
 // DrawString and DrawDriverString (plus_text.cpp).
 u32 drawPlusString(EmfSource* source, u32 flags, PlusData& data, bool* drawn);

@@ -165,22 +165,13 @@ PlusMatrix plusCompose(const PlusMatrix& a, const PlusMatrix& b) {
                        x[2] * y[1] + x[3] * y[3], x[4] * y[0] + x[5] * y[2] + y[4], x[4] * y[1] + x[5] * y[3] + y[5]}};
 }
 
-u32 handleGdiComment(EmfSource* source) {
-    if (!(source->extensions & EMFSRC_EXT_EMFPLUS)) return skipRecordRest(source);
-    // Once a file is known to be drawn from its GDI records, its EMF+ comments are passed over.
-    const PlusState& decided = source->plus;
-    if (decided.seenHeader && (!decided.drawing || decided.ended)) return skipRecordRest(source);
-    const u8* head = requireBody(source, 8);
-    if (!head || readU32(head + 4) != kEmfPlusIdentifier) return skipRecordRest(source);
-    consumeBody(source, 8);
-    const u32 size = source->cursor.recordRemaining;
-    if (size < kPlusRecordHeader) return skipRecordRest(source);
-    HostServices* host = hostOf(source);
-    OwnedBlock body(host, gatherRecordBody(source));
-    if (!body) return 0;
+namespace {
+
+// Draws a comment's records from `at` on. After one that starts a picture inside this one the
+// rest waits, kept with the comment's block, until that picture has ended.
+u32 drawCommentRecords(EmfSource* source, OwnedBlock& body, u32 size, u32 at) {
     const u8* bytes = body.as<u8>();
-    u32 result = 1;
-    for (u32 at = 0; size - at >= kPlusRecordHeader;) {
+    while (size - at >= kPlusRecordHeader) {
         const u32 type = readU16(bytes + at), flags = readU16(bytes + at + 2);
         const u32 recordSize = readU32(bytes + at + 4), dataSize = readU32(bytes + at + 8);
         // A record that does not fit its comment ends the comment's records.
@@ -198,18 +189,58 @@ u32 handleGdiComment(EmfSource* source) {
         source->plus.getDC = type == kGetDC && source->plus.drawing;
         PlusData data(source, bytes + at + kPlusRecordHeader, dataSize);
         bool drawn = true;
-        if (!plusRecord(source, type, flags, data, &drawn)) result = 0;
+        const u32 result = plusRecord(source, type, flags, data, &drawn);
         if (!drawn || data.failed()) countUndrawnPlusRecord(source, type);
         at += recordSize;
-        if (!result) break;
+        if (!result) return 0;
+        if (source->nested) {
+            PlusState& s = source->plus;
+            s.waitingSize = size;
+            s.waitingAt = at;
+            s.waitingComment = static_cast<u8*>(body.release());
+            return 1;
+        }
     }
     // The GDI records after the comment draw opaque.
-    if (result && !setPlusOpacity(source, 255, 255)) result = 0;
-    return result;
+    return setPlusOpacity(source, 255, 255);
+}
+
+}  // namespace
+
+u32 handleGdiComment(EmfSource* source) {
+    if (!(source->extensions & EMFSRC_EXT_EMFPLUS)) return skipRecordRest(source);
+    // Once a file is known to be drawn from its GDI records, its EMF+ comments are passed over.
+    const PlusState& decided = source->plus;
+    if (decided.seenHeader && (!decided.drawing || decided.ended)) return skipRecordRest(source);
+    const u8* head = requireBody(source, 8);
+    if (!head || readU32(head + 4) != kEmfPlusIdentifier) return skipRecordRest(source);
+    consumeBody(source, 8);
+    const u32 size = source->cursor.recordRemaining;
+    if (size < kPlusRecordHeader) return skipRecordRest(source);
+    HostServices* host = hostOf(source);
+    OwnedBlock body(host, gatherRecordBody(source));
+    if (!body) return 0;
+    return drawCommentRecords(source, body, size, 0);
+}
+
+u32 resumePlusComment(EmfSource* source) {
+    PlusState& s = source->plus;
+    OwnedBlock body(hostOf(source), s.waitingComment);
+    s.waitingComment = nullptr;
+    return drawCommentRecords(source, body, s.waitingSize, s.waitingAt);
+}
+
+void dropPlusComment(EmfSource* source) {
+    PlusState& s = source->plus;
+    HostServices* host = hostOf(source);
+    if (s.waitingComment) host->free(host, s.waitingComment);
+    s.waitingComment = nullptr;
 }
 
 void releasePlusState(EmfSource* source) {
     HostServices* host = hostOf(source);
+    releaseNestedPicture(source);
+    dropPlusComment(source);
     PlusState& s = source->plus;
     for (PlusObject& o : s.objects) {
         if (o.data) host->free(host, o.data);

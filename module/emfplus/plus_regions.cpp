@@ -34,7 +34,7 @@ bool isLeaf(u32 node) {
 
 // A rectangle far around the page: what the infinite region comes to.
 Rect everywhere(const EmfSource* source) {
-    const Rect& f = source->head.params->pageFrame;
+    const Rect f = placedBox(source, source->head.params->pageFrame);
     const i32 reach = 1 << 24;
     return Rect{f.left - reach, f.top - reach, f.right + reach, f.bottom + reach};
 }
@@ -153,10 +153,9 @@ u32 fillPlusRegion(EmfSource* source, u32 flags, PlusData& d, bool* drawn) {
         *drawn = false;
         return 1;
     }
-    const Rect& frame = source->head.params->pageFrame;
     PlusFigures page(source);
-    const Point corners[4] = {{frame.left, frame.top}, {frame.right, frame.top}, {frame.right, frame.bottom},
-                              {frame.left, frame.bottom}};
+    Point corners[4];
+    pageCorners(source, corners);
     if (!startFigure(source, page)) return 0;
     for (const Point& c : corners) {
         if (!addPoint(source, page, c)) return 0;

@@ -59,8 +59,8 @@ constexpr u32 kObjectLead = 72;
 
 // Whether an object is drawn as its fallback draws it: gradients are not for a host without
 // smooth gradients and clip shapes, nor textures and images but of the bitmaps drawn for a host
-// granted encoded images and clip shapes (plusImageDrawn), so a file with one shows its
-// fallback.
+// granted encoded images and clip shapes (plusImageDrawn) and the metafiles a reader of their
+// own draws (plusMetafileDrawn), so a file with one shows its fallback.
 bool objectDrawn(const EmfSource* source, u32 flags, const u8* lead, u32 available) {
     const u32 at = flags & 0x8000 ? 4 : 0;
     const u32 objectType = (flags >> 8) & 0x7F;
@@ -76,7 +76,10 @@ bool objectDrawn(const EmfSource* source, u32 flags, const u8* lead, u32 availab
         }
         return plusBrushKindDrawn(brushType, source->extensions);
     }
-    if (objectType == plus::kImage) return available >= at && plusImageDrawn(source->extensions, lead + at, available - at);
+    if (objectType == plus::kImage) {
+        return available >= at && (plusImageDrawn(source->extensions, lead + at, available - at) ||
+                                    plusMetafileDrawn(source, lead + at, available - at));
+    }
     return true;
 }
 

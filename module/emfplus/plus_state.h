@@ -13,6 +13,20 @@ struct PlusMatrix {
     double m[6];
 };
 
+// Bytes spent of an allowance in proportion to the stream's. A picture drawn inside another
+// spends what the outer one left it: `cap` in all.
+struct PlusBudget {
+    std::uint64_t made;
+    u32 capped;
+    std::uint64_t cap;
+};
+
+// What is left of `budget`, whose allowance is `allowed` unless it is capped.
+inline std::uint64_t budgetLeft(const PlusBudget& budget, std::uint64_t allowed) {
+    const std::uint64_t whole = budget.capped ? budget.cap : allowed;
+    return whole > budget.made ? whole - budget.made : 0;
+}
+
 // The states EMF+ Save and BeginContainer keep, at most kMaxPlusStates deep.
 struct PlusSavedState {
     u32 id;  // the stack index the record named, or a container's
@@ -42,9 +56,16 @@ struct PlusState {
     u32 pageUnit;
     double pageScale;
     std::uint64_t pointsMade;  // by the drawing records since the start or the last rewind
-    std::uint64_t pointsShortAt;
-    std::uint64_t imageBytesMade;  // by encoded images since the start or the last rewind  // 1 + the stream's bytes read when a record lacked points; 0 none
+    std::uint64_t pointsShortAt;   // 1 + the stream's bytes read when a record lacked points; 0 none
+    // What images, and pictures drawn inside this one, have made since the start or the last
+    // rewind, of what they may.
+    PlusBudget imageBytes;
+    PlusBudget pictureBytes;
     u32 fillAlpha, lineAlpha;  // the opacity the last GO_OPACITY gave; 255 before any
+    // The rest of a comment whose records wait for a picture drawn inside this one to end: a
+    // host block of waitingSize bytes, its next record at waitingAt; null when none.
+    u8* waitingComment;
+    u32 waitingSize, waitingAt;
     PlusSavedState* saved;  // kMaxPlusStates entries, a host block; null until first used
     u32 savedCount;
     PlusObject objects[kPlusObjectSlots];

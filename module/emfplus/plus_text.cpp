@@ -42,19 +42,19 @@ constexpr double kLineSpacing = 1.15;
 // TA_LEFT, TA_CENTER, TA_RIGHT for near, centre and far.
 constexpr u32 kHorizontalAlign[3] = {0, 6, 2};
 
-struct Placement {
+struct StringPlacement {
     u32 along, across;
 };
 
 // A string format's StringAlignment and LineAlign, after its version, flags and language.
-Placement placementOf(const EmfSource* source, u32 id) {
+StringPlacement placementOf(const EmfSource* source, u32 id) {
     const PlusObject* format = plusObjectOf(source, id, plus::kStringFormat);
-    if (!format) return Placement{kNear, kNear};
+    if (!format) return StringPlacement{kNear, kNear};
     PlusData f(source, format->data, format->size);
     f.skip(12);
     const u32 along = f.u32le(), across = f.u32le();
-    if (f.failed()) return Placement{kNear, kNear};
-    return Placement{along <= kFar ? along : kNear, across <= kFar ? across : kNear};
+    if (f.failed()) return StringPlacement{kNear, kNear};
+    return StringPlacement{along <= kFar ? along : kNear, across <= kFar ? across : kNear};
 }
 
 
@@ -168,7 +168,7 @@ u32 drawPlusString(EmfSource* source, u32 flags, PlusData& d, bool* drawn) {
     // rectangle is in world units, as the em is not.
     const double lineScale = plusLineScale(source);
     const double emWorld = lineScale > 0 ? font.em / lineScale : 0;
-    const Placement place = placementOf(source, formatId);
+    const StringPlacement place = placementOf(source, formatId);
     // The string's lines end at its line feeds; a carriage return before one goes with it.
     constexpr u32 kLineFeed = 0x0A, kReturn = 0x0D;
     u32 lines = 1;

@@ -17,6 +17,12 @@ u32 acceptRecord(EmfSource*) {
 }
 
 u32 handleEof(EmfSource* source) {
+    // A picture drawn inside another ends where the outer one goes on: it leaves the clip to
+    // the outer picture and says it has ended.
+    if (source->depth > 0) {
+        source->pictureEnded = 1;
+        return 1;
+    }
     if (clipShapesOn(source)) {
         if (!endClipShapes(source)) return 0;
     } else if (source->state.clipActive && !emitClip(source, nullptr)) {

@@ -1,6 +1,7 @@
 // The exported entry points: start, the request for richer objects, the object pump and shutdown.
 #include <cstring>
 
+#include "module/emfplus/emfplus.h"
 #include "module/emfsrc.h"
 #include "module/frame/frame.h"
 #include "module/record/host_owned.h"
@@ -80,6 +81,13 @@ extern "C" GraphicObject* getEMFobject(EmfSource* source) {
     HostServices* host = hostOf(source);
     for (;;) {
         if (source->outputQueue) return host->takeObject(host, &source->outputQueue, 0);
+        if (nestedPictureDrawing(source)) {
+            GraphicObject* object = nullptr;
+            if (!takeNestedObject(source, &object)) return nullptr;
+            if (object) return object;
+            continue;
+        }
+        if (source->pictureEnded) return nullptr;
         readRecordHeader(source);
         if (source->cursor.recordRemaining < kReadChunk && !ensureRecordBuffered(source)) return nullptr;
         if (!dispatchRecord(source)) return nullptr;

@@ -93,7 +93,7 @@ struct VisibleRegion {
 };
 
 VisibleRegion visibleRegionOf(const EmfSource* source) {
-    const Rect& f = source->head.params->pageFrame;
+    const Rect f = placedBox(source, source->head.params->pageFrame);
     const double left = std::min<double>(f.left, f.right), right = std::max<double>(f.left, f.right);
     const double bottom = std::min<double>(f.top, f.bottom), top = std::max<double>(f.top, f.bottom);
     const double margin = std::max(right - left, top - bottom);

@@ -10,6 +10,7 @@
 #include "module/record/record_cursor.h"
 #include "module/record/undrawn_records.h"
 #include "module/state/draw_state.h"
+#include "module/state/placement.h"
 
 namespace emfsrc {
 
@@ -52,6 +53,14 @@ struct EmfSource {
 
     // Records passed over without drawing, by type; zeroed at every start and rewind.
     UndrawnRecords undrawn;
+
+    // A picture drawn inside this one (an EMF+ image of a metafile) while its objects come out;
+    // null when none. A reader of such a picture sits `depth` deep, is placed in its outer
+    // picture's output, and says at its EMR_EOF that its picture has ended in place of GO_END.
+    struct NestedPicture* nested;
+    u32 depth;
+    u32 pictureEnded;
+    Placement placement;
 };
 
 inline HostServices* hostOf(const EmfSource* source) {

@@ -121,7 +121,7 @@ u32 emitFillAttr(EmfSource* source) {
     attr->zero48 = 0;
     attr->fillCode = fillCodeOf(s, pattern);
     if (pattern) {
-        attr->patternIndex = s.saved.brush.hatch;
+        attr->patternIndex = patternIndexOut(source, s.saved.brush.hatch);
         // A monochrome pattern is drawn in the text and background colours.
         bool monochrome = pattern->patternKind == kPatternKindMonochrome;
         attr->fillColour = monochrome ? s.saved.textColor : pattern->foreColor;

@@ -37,6 +37,11 @@ u32 reservePatternEntry(EmfSource* source);
 u32 addPatternEntry(EmfSource* source, const PatternEntry& entry, u32* index);
 u32 findPatternEntry(const EmfSource* source, u32 ihBrush, u32* index);
 const PatternEntry* patternEntryAt(const EmfSource* source, u32 index);
+// The number a pattern goes out as: a picture drawn inside another numbers its patterns apart
+// from the outer one's, so neither redefines the other's.
+inline u32 patternIndexOut(const EmfSource* source, u32 index) {
+    return index + (source->depth << 24);
+}
 
 // Object table. lookupObject gives a stock entry for an index with kStockObjectBit set (null
 // from index 18 on) and otherwise the live entry of that ihObject (null when the handle names

@@ -155,7 +155,7 @@ u32 createPatternBrush(EmfSource* source) {
     u32 index = 0;
     if (!addPatternEntry(source, entry, &index)) return 0;
     pattern.as<GoPattern>()->one = 1;
-    pattern.as<GoPattern>()->patternIndex = index;
+    pattern.as<GoPattern>()->patternIndex = patternIndexOut(source, index);
     return appendToQueue(source, pattern);
 }
 

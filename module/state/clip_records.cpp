@@ -34,12 +34,12 @@ i32 clampToI32(std::int64_t v) {
 Rect deviceToOutput(const EmfSource* source, const Rect& r) {
     const Rect& frame = source->head.params->pageFrame;
     std::int64_t flip = std::int64_t{frame.top} + frame.bottom;
-    return Rect{r.left, clampToI32(flip - r.top), r.right, clampToI32(flip - r.bottom)};
+    return placedBox(source, Rect{r.left, clampToI32(flip - r.top), r.right, clampToI32(flip - r.bottom)});
 }
 
 // The page frame, the clip of a picture without one.
 Rect pageInOutput(const EmfSource* source) {
-    return source->head.params->pageFrame;
+    return placedBox(source, source->head.params->pageFrame);
 }
 
 struct SelectedRegion {

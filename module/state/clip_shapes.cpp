@@ -62,7 +62,7 @@ u32 shallowParent(EmfSource* source, u32 parent, u32 depth, NewClip* made) {
     made->parentDepth = depth;
     if (depth < kMaxClipDepth) return 1;
     const DrawState& s = source->state;
-    const Rect box = clipInForce(s) ? s.clipRect : source->head.params->pageFrame;
+    const Rect box = clipInForce(s) ? s.clipRect : placedBox(source, source->head.params->pageFrame);
     OwnedFigures figures(hostOf(source), allocateClipFigures(source, 1, 4));
     if (!figures) return 0;
     putClipRect(static_cast<ClipFigures*>(figures.get()), 0, box);

@@ -114,8 +114,10 @@ void setMatrixEntries(Matrix* m, u32 i, double vi, u32 j, double vj) {
 void recomposeMapping(EmfSource* source) {
     HostServices* host = hostOf(source);
     DrawState& s = source->state;
+    const Placement& placement = source->placement;
     if (s.saved.worldIsIdentity) {
         s.saved.mappingMatrix = s.saved.pageMatrix;
+        if (placement.placed) host->matrixMultiply(&s.saved.mappingMatrix, &placement.matrix);
         return;
     }
     Matrix windowShift;
@@ -124,6 +126,7 @@ void recomposeMapping(EmfSource* source) {
     Matrix composed = s.saved.worldMatrix;
     host->matrixMultiply(&composed, &windowShift);
     host->matrixMultiply(&composed, &s.saved.pageMatrix);
+    if (placement.placed) host->matrixMultiply(&composed, &placement.matrix);
     s.saved.mappingMatrix = composed;
 }
 

@@ -6,8 +6,9 @@ namespace emfsrc {
 
 u32 readTurningMapping(EmfSource* source, AffineMapping* mapping) {
     const SavedAttributes& s = source->state.saved;
-    // Without a world transform the page mapping only scales and moves.
-    if (s.worldIsIdentity) return 0;
+    // Without a world transform the page mapping only scales and moves, and so does the
+    // placement of most pictures drawn inside others.
+    if (s.worldIsIdentity && !placementTurns(source)) return 0;
     const Matrix& m = s.mappingMatrix;
     // Only elements 0, 4, 6 and 7 (m11, m22, dx, dy) are ours to read; where the host keeps m12
     // and m21 is its own. Swapping x and y in front of the mapping moves them to elements 0

@@ -596,6 +596,133 @@ TEST(EmfPlus, BitmapsOfPixelsAreHandedOnAsRgbaRows) {
     }
 }
 
+// A picture of 100 x 100 pixels (10 mm at 10 pixels a millimetre), drawn by `draw`.
+std::vector<std::uint8_t> innerPicture(const std::function<void(EmfWriter&)>& draw) {
+    HeaderFields h;
+    h.frameRight = h.frameBottom = 1000;
+    h.deviceCx = h.deviceCy = 1000;
+    h.millimetresCx = h.millimetresCy = 100;
+    h.boundsRight = h.boundsBottom = 100;
+    EmfWriter w(h);
+    draw(w);
+    return w.finish();
+}
+
+// An EMF+-only picture that draws `inner` (of metafile type `type`) as image 1 onto (200, 100)
+// ... (400, 300), between the records `before` and `after`, all in one comment.
+std::vector<std::uint8_t> drawingInner(const std::vector<std::uint8_t>& inner, std::vector<PlusRecord> before = {},
+                                       std::uint32_t type = 3, std::vector<PlusRecord> after = {}) {
+    EmfWriter w;
+    std::vector<PlusRecord> records{plusHeader(), plusObject(1, 5, plusMetafileImage(inner, type))};
+    records.insert(records.end(), before.begin(), before.end());
+    records.push_back(plusDrawImage(1, {0, 0, 100, 100}, {200, 100, 200, 200}));
+    records.insert(records.end(), after.begin(), after.end());
+    records.push_back(plusEndOfFile());
+    plusComment(w, records);
+    return w.finish();
+}
+
+std::vector<std::string> shapes(const Lines& lines) {
+    std::vector<std::string> kept;
+    for (const std::string& line : lines) {
+        if (line.rfind("GO_RECT", 0) == 0 || line.rfind("GO_POLYGON", 0) == 0 || line.rfind("GO_CLIP", 0) == 0) {
+            kept.push_back(line);
+        }
+    }
+    return kept;
+}
+
+TEST(EmfPlus, AMetafileImageIsDrawnByAReaderOfItsOwnWhereTheImageGoes) {
+    constexpr u32 kNested = EMFSRC_EXT_EMFPLUS | EMFSRC_EXT_CLIP_SHAPES;
+    // Scaled twice and moved by (200, 100): the inner rectangle lands as this one does.
+    EmfWriter direct;
+    direct.boxRecord(EMR_RECTANGLE, 220, 120, 260, 140);
+    const std::vector<std::string> expected = shapes(drawing(direct.finish(), kNested));
+    ASSERT_EQ(expected.size(), 1u);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> file;
+    };
+    const Case cases[] = {
+        {"GDI records", drawingInner(innerPicture([](EmfWriter& w) { w.boxRecord(EMR_RECTANGLE, 10, 10, 30, 20); }))},
+        {"EMF+ records", drawingInner(innerPicture([](EmfWriter& w) {
+             plusComment(w, {plusHeader(), plusFillRects(kRed, {{10, 10, 20, 10}}), plusEndOfFile()});
+         }), {}, 4)},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> drawn = shapes(drawing(c.file, kNested));
+        ASSERT_EQ(drawn.size(), 1u) << c.name;
+        if (drawn[0].rfind("GO_RECT", 0) == 0) {
+            EXPECT_EQ(drawn, expected) << c.name;
+        } else {
+            EXPECT_EQ(drawn[0], polygon({{220, 120}, {260, 120}, {260, 140}, {220, 140}})) << c.name;
+        }
+        EXPECT_TRUE(drawing(c.file, EMFSRC_EXT_EMFPLUS).empty()) << c.name << ": not without clip shapes";
+    }
+}
+
+TEST(EmfPlus, APictureInsideDrawsWithinTheOuterClipAndLeavesItInForce) {
+    constexpr u32 kNested = EMFSRC_EXT_EMFPLUS | EMFSRC_EXT_CLIP_SHAPES;
+    const std::vector<std::uint8_t> inner = innerPicture([](EmfWriter& w) {
+        w.intersectClip(0, 0, 50, 50);
+        w.boxRecord(EMR_RECTANGLE, 10, 10, 30, 20);
+    });
+    const PlusRecord outerClip{0x4032, 0, Body().f32(0).f32(0).f32(300).f32(300)};
+    const PlusRecord fill = plusFillRects(kBlue, {{0, 0, 5, 5}});
+    const std::vector<std::string> drawn = shapes(drawing(drawingInner(inner, {outerClip}, 3, {fill}), kNested));
+    ASSERT_EQ(drawn.size(), 6u);
+    EXPECT_EQ(drawn[0].rfind("GO_CLIP_SHAPE clip=1 parent=0", 0), 0u) << drawn[0];
+    // The inner clip is cut from the outer one, numbered after it.
+    EXPECT_EQ(drawn[1].rfind("GO_CLIP_SHAPE clip=2 parent=1 combine=\"and\"", 0), 0u) << drawn[1];
+    // The outer clip is back before the records after the picture draw.
+    EXPECT_EQ(drawn[3], "GO_CLIP_SELECT clip=1");
+    EXPECT_EQ(drawn[4], polygon({{0, 0}, {5, 0}, {5, 5}, {0, 5}}));
+    EXPECT_EQ(drawn[5], "GO_CLIP_SELECT clip=0");
+}
+
+TEST(EmfPlus, PicturesNestAFewDeepAndWhatTheyDoNotDrawIsCounted) {
+    constexpr u32 kNested = EMFSRC_EXT_EMFPLUS | EMFSRC_EXT_CLIP_SHAPES;
+    // Each level draws the one inside it; the innermost a rectangle and a record not drawn.
+    std::vector<std::uint8_t> picture = innerPicture([](EmfWriter& w) {
+        w.boxRecord(EMR_RECTANGLE, 10, 10, 30, 20);
+        w.record(EMR_EXTFLOODFILL, Body().point(0, 0).colour(0, 0, 0).u32(0));
+    });
+    struct Level {
+        std::size_t shapes;
+        std::vector<std::pair<u32, u32>> undrawn;
+    };
+    const Level levels[] = {
+        {1, {{EMR_EXTFLOODFILL, 1}}},
+        {1, {{EMR_EXTFLOODFILL, 1}}},
+        {1, {{EMR_EXTFLOODFILL, 1}}},
+        {0, {{0x401A, 1}}},  // the fourth picture inside is not drawn
+    };
+    for (std::size_t depth = 1; depth <= std::size(levels); ++depth) {
+        std::vector<std::uint8_t> file = drawingInner(picture);
+        StandaloneHost host;
+        auto reader = Reader::openBuffer(host, file, nullptr);
+        ASSERT_TRUE(reader);
+        reader->extend(kNested);
+        std::size_t drawn = 0;
+        walkObjects(*reader, 10000, [&](ObjectPtr) { ++drawn; });
+        const Level& level = levels[depth - 1];
+        EXPECT_EQ(shapes(drawing(file, kNested)).size(), level.shapes) << depth << " deep";
+        EXPECT_EQ(reader->undrawnRecords(), level.undrawn) << depth << " deep";
+        reader.reset();
+        EXPECT_TRUE(host.clean()) << host.accountingReport();
+        // The next level holds this whole file as its picture.
+        picture = file;
+    }
+    // A picture whose bytes are not an EMF is counted as not drawn.
+    const std::vector<std::uint8_t> notEmf(200, 7);
+    StandaloneHost host;
+    auto reader = Reader::openBuffer(host, drawingInner(notEmf), nullptr);
+    ASSERT_TRUE(reader);
+    reader->extend(kNested);
+    walkObjects(*reader, 10000, [](ObjectPtr) {});
+    EXPECT_EQ(reader->undrawnRecords(), (std::vector<std::pair<u32, u32>>{{0x401A, 1}}));
+}
+
 TEST(EmfPlus, AnObjectInPiecesIsUsedOnceWhole) {
     const Body pen = plusPen(2, kRed);
     const auto half = static_cast<std::ptrdiff_t>(pen.size() / 2);
@@ -697,6 +824,21 @@ TEST(EmfPlus, FailedHostCallsLeaveNothingAllocated) {
          },
          EMFSRC_EXT_EMFPLUS | EMFSRC_EXT_TEXT_DETAIL | EMFSRC_EXT_CLIP_SHAPES | EMFSRC_EXT_GRADIENTS |
              EMFSRC_EXT_TRANSLUCENCY | EMFSRC_EXT_ENCODED_IMAGES},
+        {"pictures inside a picture",
+         [](EmfWriter& w) {
+             const std::vector<std::uint8_t> inner = innerPicture([](EmfWriter& in) {
+                 in.intersectClip(0, 0, 50, 50);
+                 in.boxRecord(EMR_RECTANGLE, 10, 10, 30, 20);
+                 plusComment(in, {plusHeader(), plusFillRects(0x80FF0000, {{0, 0, 5, 5}}), plusEndOfFile()});
+             });
+             plusComment(w, {plusHeader(), plusObject(1, 5, plusMetafileImage(inner, 4)),
+                             plusObject(2, 5, plusMetafileImage(drawingInner(inner))),
+                             PlusRecord{0x4032, 0, Body().f32(0).f32(0).f32(300).f32(300)},
+                             plusDrawImage(1, {0, 0, 100, 100}, {200, 100, 200, 200}),
+                             plusDrawImage(2, {0, 0, 100, 100}, {0, 0, 50, 50}), plusFillRects(kBlue, {{0, 0, 5, 5}}),
+                             plusEndOfFile()});
+         },
+         EMFSRC_EXT_EMFPLUS | EMFSRC_EXT_CLIP_SHAPES | EMFSRC_EXT_TRANSLUCENCY},
     };
     sweepHostFailures(scenarios, everyOpButTake());
 }

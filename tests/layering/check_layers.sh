@@ -24,7 +24,9 @@ cd "$root"
 # geometry and bitmaps side by side, text over geometry, emfplus over geometry and text (it draws
 # through their builders), and frame on top. The instance header
 # gathers each subsystem's plain data (exactly the headers listed for it) and is included from
-# every floor over host. Objects reach up once, for the DIB reader that pattern brushes need.
+# every floor over host. Objects reach up once, for the DIB reader that pattern brushes need;
+# emfplus once, for the entry points, with which it starts a reader of its own for a picture
+# drawn inside the one it draws.
 # Outside the module, standalone, dump, svg and tools use only what the module publishes for
 # its host, and each of them may use the ones listed before it.
 floors='
@@ -34,6 +36,7 @@ module/inspect.h    module/host/
 module/instance/    module/host/instance_head.h module/record/record_cursor.h module/record/undrawn_records.h
 module/instance/    module/state/draw_state.h module/objects/object_table.h module/objects/pattern_table.h
 module/instance/    module/geometry/path_store.h module/bitmaps/dib_scratch.h module/emfplus/plus_state.h
+module/instance/    module/state/placement.h
 module/record/      module/host/ module/inspect.h module/instance/
 module/state/       module/host/ module/inspect.h module/instance/ module/record/
 module/objects/     module/host/ module/inspect.h module/instance/ module/record/ module/state/
@@ -43,7 +46,7 @@ module/bitmaps/     module/host/ module/inspect.h module/instance/ module/record
 module/text/        module/host/ module/inspect.h module/instance/ module/record/ module/state/ module/objects/
 module/text/        module/geometry/
 module/emfplus/     module/host/ module/inspect.h module/instance/ module/record/ module/state/ module/objects/
-module/emfplus/     module/geometry/ module/bitmaps/ module/text/
+module/emfplus/     module/geometry/ module/bitmaps/ module/text/ module/emfsrc.h
 module/frame/       module/
 standalone/         module/host/ module/emfsrc.h module/inspect.h
 dump/               module/host/ module/emfsrc.h module/inspect.h standalone/

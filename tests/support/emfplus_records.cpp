@@ -88,6 +88,13 @@ Body plusCompressedImage(const std::vector<std::uint8_t>& file) {
     return b;
 }
 
+Body plusMetafileImage(const std::vector<std::uint8_t>& file, std::uint32_t type) {
+    Body b;
+    b.u32(0xDBC01002).u32(2).u32(type).u32(static_cast<std::uint32_t>(file.size())).bytes(file);
+    while (b.size() % 4) b.u8(0);
+    return b;
+}
+
 std::vector<std::uint8_t> pngHeaderOnly(std::uint32_t width, std::uint32_t height, std::size_t size) {
     std::vector<std::uint8_t> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
     for (std::uint32_t v : {width, height}) {

@@ -47,6 +47,9 @@ PlusRecord plusDrawString(std::uint8_t font, std::uint32_t argb, float x, float 
 // chunk for a picture of width x height, then zeros up to `size` bytes (what the reader reads
 // of one; it does not decode it).
 Body plusCompressedImage(const std::vector<std::uint8_t>& file);
+// An image object of a metafile holding `file`, of EmfPlusMetafile type `type` (3 EMF, 4 EMF+
+// only, 5 dual; 1 and 2 are WMF).
+Body plusMetafileImage(const std::vector<std::uint8_t>& file, std::uint32_t type = 3);
 std::vector<std::uint8_t> pngHeaderOnly(std::uint32_t width, std::uint32_t height, std::size_t size = 64);
 // DrawImagePoints of the source rectangle (x, y, width, height in pixels) onto the corners
 // top-left, top-right, bottom-left; DrawImage onto a rectangle.

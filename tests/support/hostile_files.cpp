@@ -218,6 +218,25 @@ Bytes emfPlusImageDrawnOften(std::uint32_t draws) {
     return w.finish();
 }
 
+// Pictures inside pictures, each drawn over and over: a picture of 300 rectangles drawn
+// `draws` times by an EMF+ picture, which the file draws `draws` times; each level would
+// multiply what the one inside makes.
+Bytes emfPlusPicturesDrawnOften(std::uint32_t draws) {
+    EmfWriter inner;
+    for (std::int32_t k = 0; k < 300; ++k) inner.boxRecord(EMR_RECTANGLE, k, k, k + 50, k + 20);
+    Bytes picture = inner.finish();
+    for (int level = 0; level < 2; ++level) {
+        EmfWriter w;
+        plusComment(w, {plusHeader(), plusObject(1, 5, plusMetafileImage(picture))});
+        drawnOften(w, draws, [](std::uint32_t k) {
+            const float at = static_cast<float>(k % 500);
+            return plusDrawImage(1, {0, 0, 300, 300}, {at, at, 100, 100});
+        });
+        picture = w.finish();
+    }
+    return picture;
+}
+
 // Bitmaps of pixels, which grow as RGBA rows: one of 1 bit a pixel that would grow 32 times,
 // and one of 8 bits drawn over and over.
 Bytes emfPlusPixelsDrawnOften(std::uint32_t draws) {
@@ -279,6 +298,7 @@ std::vector<HostileFile> hostileFiles() {
         {"emfplus-image-drawn-often", emfPlusImageDrawnOften(100000)},
         {"emfplus-pixels-drawn-often", emfPlusPixelsDrawnOften(20000)},
         {"emfplus-texture-fills-often", emfPlusTextureFillsOften(50000)},
+        {"emfplus-pictures-drawn-often", emfPlusPicturesDrawnOften(20000)},
     };
 }
 
