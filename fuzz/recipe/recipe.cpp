@@ -46,6 +46,13 @@ public:
         return kCoordinates[b % std::size(kCoordinates)];
     }
     std::int16_t small() { return static_cast<std::int16_t>(u16()); }
+    // The next n bytes (or what is left) as steps of their own.
+    Steps take(std::size_t n) {
+        const std::size_t taken = n < size_ - at_ ? n : size_ - at_;
+        Steps part(data_ + at_, taken);
+        at_ += taken;
+        return part;
+    }
 
 private:
     const std::uint8_t* data_;
@@ -274,16 +281,43 @@ void gradientFill(Steps& in, EmfWriter& w) {
     w.record(EMR_GRADIENTFILL, b);
 }
 
+std::vector<std::uint8_t> writeMetafile(Steps& in);
+
+// How deep the picture being written sits inside others.
+int nesting = 0;
+
+// An image object holding a picture written from the recipe's next bytes (an EMF, EMF+ only or
+// dual), and a DrawImage or DrawImagePoints of it.
+void pictureInside(Steps& in, Body& records) {
+    const std::uint8_t id = in.u8() % 4;
+    Steps part = in.take(in.u8());
+    ++nesting;
+    const std::vector<std::uint8_t> picture = writeMetafile(part);
+    --nesting;
+    Body image;
+    image.u32(0xDBC01002).u32(2).u32(3 + in.u8() % 3).u32(static_cast<std::uint32_t>(picture.size())).bytes(picture);
+    records.u16(0x4008).u16(static_cast<std::uint16_t>(0x0500 | id)).u32(static_cast<std::uint32_t>(12 + image.size()));
+    records.u32(static_cast<std::uint32_t>(image.size())).bytes(image.data());
+    Body draw;
+    draw.u32(0).u32(2).f32(in.real()).f32(in.real()).f32(in.real()).f32(in.real());
+    const bool points = in.u8() & 1;
+    if (points) draw.u32(3);
+    for (int k = 0; k < (points ? 6 : 4); ++k) draw.f32(in.real());
+    records.u16(points ? 0x401B : 0x401A).u16(id).u32(static_cast<std::uint32_t>(12 + draw.size()));
+    records.u32(static_cast<std::uint32_t>(draw.size())).bytes(draw.data());
+}
+
 void emfPlus(Steps& in, EmfWriter& w) {
     // An EMR_GDICOMMENT of EMF+ records: the header now and then, then records of the types the
     // reader knows (or any), each with its flags and a few bytes of data; now and then a size
-    // that does not fit.
+    // that does not fit, and a picture drawn inside this one.
     static constexpr std::uint16_t kTypes[] = {0x4001, 0x4002, 0x4008, 0x4009, 0x400A, 0x400B, 0x400C,
                                                0x400D, 0x400E, 0x400F, 0x4010, 0x4011, 0x4012, 0x4014,
                                                0x4015, 0x4019, 0x401C, 0x4025, 0x4026, 0x4027, 0x4028,
                                                0x4029, 0x402A, 0x402B, 0x402C, 0x402D, 0x402E, 0x402F,
                                                0x4030, 0x4031, 0x4032, 0x4033, 0x4035, 0x4004, 0x4034};
     Body records;
+    if (nesting < 3 && in.u8() % 16 == 0) pictureInside(in, records);
     const std::uint32_t count = 1 + in.u8() % 6;
     for (std::uint32_t k = 0; k < count; ++k) {
         const std::uint8_t pick = in.u8();
@@ -324,10 +358,7 @@ void raw(Steps& in, EmfWriter& w) {
     w.record(type, b);
 }
 
-}  // namespace
-
-std::vector<std::uint8_t> metafileOf(const std::uint8_t* data, std::size_t size) {
-    Steps in(data, size);
+std::vector<std::uint8_t> writeMetafile(Steps& in) {
     EmfWriter w;
     while (in.more()) {
         switch (in.u8() % 16) {
@@ -354,6 +385,13 @@ std::vector<std::uint8_t> metafileOf(const std::uint8_t* data, std::size_t size)
         }
     }
     return w.finish();
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> metafileOf(const std::uint8_t* data, std::size_t size) {
+    Steps in(data, size);
+    return writeMetafile(in);
 }
 
 }  // namespace emfsrc::recipe
