@@ -5,7 +5,11 @@ include(CMakePackageConfigHelpers)
 
 set(EMFSRC_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/emfsrc)
 
-install(TARGETS emfsrc emfsrc-host EXPORT emfsrcTargets
+set(EMFSRC_INSTALLED_TARGETS emfsrc emfsrc-host)
+if(EMFSRC_WITH_TOOLS)
+  list(APPEND EMFSRC_INSTALLED_TARGETS emfsrc-convert)
+endif()
+install(TARGETS ${EMFSRC_INSTALLED_TARGETS} EXPORT emfsrcTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -21,6 +25,12 @@ install(DIRECTORY module/host/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/emfsrc/mo
 install(FILES standalone/emfsrc_host.h standalone/host.h standalone/reader.h standalone/streams.h
   standalone/walk.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/emfsrc/standalone)
 
+# The converter's headers are included as <emfsrc/convert.h>, with only include/ on the path.
+if(EMFSRC_WITH_TOOLS)
+  install(FILES include/emfsrc/convert.h ${CMAKE_BINARY_DIR}/include/emfsrc/version.h
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/emfsrc)
+endif()
+
 install(EXPORT emfsrcTargets NAMESPACE emfsrc:: DESTINATION ${EMFSRC_CMAKE_DIR})
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/emfsrcConfig.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/emfsrcConfig.cmake INSTALL_DESTINATION ${EMFSRC_CMAKE_DIR})
@@ -31,7 +41,11 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/emfsrcConfig.cmake
 
 # The pkg-config files find the prefix from where they lie, so a staged or moved install works.
 file(RELATIVE_PATH EMFSRC_PC_UP /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
-foreach(pc emfsrc emfsrc-host)
+set(EMFSRC_PC_FILES emfsrc emfsrc-host)
+if(EMFSRC_WITH_TOOLS)
+  list(APPEND EMFSRC_PC_FILES emfsrc-convert)
+endif()
+foreach(pc ${EMFSRC_PC_FILES})
   configure_file(${CMAKE_CURRENT_LIST_DIR}/${pc}.pc.in ${CMAKE_CURRENT_BINARY_DIR}/${pc}.pc @ONLY)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endforeach()

@@ -22,5 +22,8 @@ u32 readerUndrawnRecords(const EmfSource* source, u32 type);
 // record would), 0 otherwise and for a null reader; *recordsRead, when given, receives the
 // record headers read since the last rewind.
 u32 readerEndedBeforeEof(const EmfSource* source, u32* recordsRead);
+// The type of the record the reader is reading (after a getEMFobject call that failed, the one
+// that failed); 0 for a null reader.
+u32 readerRecordType(const EmfSource* source);
 
 }  // namespace emfsrc

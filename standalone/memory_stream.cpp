@@ -20,11 +20,11 @@ u32 openMemory(SourceStream*) {
 
 u32 readMemory(SourceStream* stream, void* destination, u32 byteCount) {
     MemoryStream& m = memoryOf(stream);
-    std::int64_t size = static_cast<std::int64_t>(m.bytes.size());
+    std::int64_t size = static_cast<std::int64_t>(m.size);
     if (!destination || m.position >= size) return 0;
     std::int64_t available = size - m.position;
     u32 count = available < byteCount ? static_cast<u32>(available) : byteCount;
-    std::memcpy(destination, m.bytes.data() + m.position, count);
+    std::memcpy(destination, m.data + m.position, count);
     m.position += count;
     return count;
 }
@@ -43,7 +43,15 @@ u32 seekMemory(SourceStream* stream, i32 offset, u32 origin) {
 
 }  // namespace
 
-MemoryStream::MemoryStream(std::vector<u8> data) : stream{}, bytes(std::move(data)), position(0) {
+MemoryStream::MemoryStream(std::vector<u8> owned)
+    : stream{}, bytes(std::move(owned)), data(bytes.data()), size(bytes.size()), position(0) {
+    stream.open = openMemory;
+    stream.read = readMemory;
+    stream.seek = seekMemory;
+}
+
+MemoryStream::MemoryStream(const u8* viewed, std::size_t count)
+    : stream{}, data(viewed), size(viewed ? count : 0), position(0) {
     stream.open = openMemory;
     stream.read = readMemory;
     stream.seek = seekMemory;

@@ -56,6 +56,17 @@ std::unique_ptr<Reader> Reader::openBuffer(StandaloneHost& host, std::vector<u8>
     return reader;
 }
 
+std::unique_ptr<Reader> Reader::openView(StandaloneHost& host, const u8* data, std::size_t size,
+                                         std::string* error) {
+    std::unique_ptr<Reader> reader(new Reader(host));
+    reader->memory_ = std::make_unique<MemoryStream>(data, size);
+    if (!reader->start(&reader->memory_->stream)) {
+        if (error) *error = "<memory>: not an EMF file";
+        return nullptr;
+    }
+    return reader;
+}
+
 Handout Reader::next() {
     Handout out{ObjectPtr(nullptr, ObjectDeleter{host_.services()}), LogicalUnits()};
     // After a failed rewind the reader must not be asked for objects.
@@ -96,6 +107,10 @@ std::vector<std::pair<u32, u32>> Reader::undrawnRecords() const {
         if (n > 0) counts.emplace_back(type, n);
     }
     return counts;
+}
+
+u32 Reader::recordType() const {
+    return readerRecordType(source_);
 }
 
 bool Reader::endedBeforeEof(std::size_t* records) const {

@@ -53,6 +53,9 @@ public:
     // error receives "<memory>: not an EMF file".
     static std::unique_ptr<Reader> openBuffer(StandaloneHost& host, std::vector<u8> bytes,
                                               std::string* error);
+    // The same over bytes the caller keeps unchanged for as long as the reader lives.
+    static std::unique_ptr<Reader> openView(StandaloneHost& host, const u8* data, std::size_t size,
+                                            std::string* error);
     ~Reader();
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
@@ -77,6 +80,9 @@ public:
     // Whether the data ended before the EMR_EOF record; *records, when given, receives the
     // records read since the last rewind.
     bool endedBeforeEof(std::size_t* records) const;
+    // The type of the record being read: after a call that returned no object, the one that
+    // failed. 0 before the first record.
+    u32 recordType() const;
     // Objects up to and including the first GO_END, in at most maxCalls calls; the calls that
     // returned null are counted in *failedCalls when given. The walk of standalone/walk.h,
     // keeping every object.

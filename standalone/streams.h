@@ -11,14 +11,18 @@
 
 namespace emfsrc {
 
-// Reads and seeks over bytes it owns. Seeks before the start fail and leave the position;
-// seeks past the end succeed, and reads there deliver nothing.
+// Reads and seeks over bytes it owns, or over bytes the caller keeps for as long as the stream
+// lives. Seeks before the start fail and leave the position; seeks past the end succeed, and
+// reads there deliver nothing.
 struct MemoryStream {
     SourceStream stream;  // first: the reader's stream pointer leads back here
     std::vector<u8> bytes;
+    const u8* data;  // bytes.data(), or the caller's
+    std::size_t size;
     std::int64_t position;
 
-    explicit MemoryStream(std::vector<u8> data);
+    explicit MemoryStream(std::vector<u8> owned);
+    MemoryStream(const u8* viewed, std::size_t count);
     MemoryStream(const MemoryStream&) = delete;
     MemoryStream& operator=(const MemoryStream&) = delete;
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "standalone/reader.h"
 
@@ -16,6 +17,18 @@ struct WalkCounts {
     bool reachedEnd = false;      // a GO_END came out
     bool endedBeforeEof = false;  // the data ended before the EMR_EOF record
     std::size_t recordsRead = 0;  // records the reader read
+    // The calls that returned no object, by the type of the record that failed, in type order.
+    std::vector<std::pair<u32, std::uint64_t>> failedRecords;
+
+    void noteFailedRecord(u32 type) {
+        auto at = failedRecords.begin();
+        while (at != failedRecords.end() && at->first < type) ++at;
+        if (at != failedRecords.end() && at->first == type) {
+            ++at->second;
+        } else {
+            failedRecords.insert(at, {type, 1});
+        }
+    }
 };
 
 // A call bound for a metafile of `bytes` bytes. Every call either hands out an object or
@@ -42,6 +55,7 @@ WalkCounts walkObjects(Reader& reader, std::size_t maxCalls, Visit&& visit, Fail
         Handout handout = reader.next();
         if (!handout) {
             ++counts.failedCalls;
+            counts.noteFailedRecord(reader.recordType());
             failed();
             continue;
         }

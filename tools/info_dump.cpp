@@ -1,14 +1,10 @@
 // `emfsrc info` and `emfsrc dump`.
-#include <cstdio>
 #include <iostream>
-#include <map>
+#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "dump/object_text.h"
-#include "dump/record_names.h"
-#include "dump/text_decoding.h"
+#include "convert/conversion.h"
 #include "standalone/host.h"
 #include "tools/commands.h"
 #include "tools/options.h"
@@ -97,30 +93,6 @@ bool startCommand(const char* command, const char* help, int argc, char** argv, 
     return true;
 }
 
-std::string formatDouble(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.4f", v);
-    return buf;
-}
-
-std::string jsonQuoted(const std::string& s) {
-    std::string out = "\"";
-    for (char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += ch;
-        }
-    }
-    return out + "\"";
-}
-
 // Writes a finished stdout file; the status a command ends with.
 int finishOutput(OutputFile& out, int status) {
     std::string error;
@@ -144,70 +116,33 @@ bool writeStandardOutput(const char* text) {
     return false;
 }
 
-int runInfo(int argc, char** argv) {
+namespace {
+
+// Walks the one FILE of info or dump into its document on standard output.
+int runDocument(const char* command, const char* help, DocumentFormat text, DocumentFormat json, int argc,
+                char** argv) {
     Arguments args;
     OutputFile file;
     int status = 0;
-    if (!startCommand("info", kInfoHelp, argc, argv, &args, &file, &status)) return status;
-    std::ostream& out = file.stream();
-    SourceParams page{};
-    std::map<std::string, std::size_t> counts;
-    std::vector<std::pair<u32, u32>> undrawn;
-    WalkResult result = walkFile(
-        args.file, args.extensions, std::cerr, [&](const SourceParams& p) { page = p; },
-        [&](const GraphicObject* o) { ++counts[objectTypeName(objectType(o))]; },
-        [&](const Reader& reader) { undrawn = reader.undrawnRecords(); });
-    if (!result.opened) return 1;
-    const Rect& f = page.pageFrame;
-    if (args.json) {
-        out << "{\"file\": " << jsonQuoted(validUtf8(inputName(args.file))) << ", \"pageFrame\": {\"left\": " << f.left
-            << ", \"top\": " << f.top << ", \"right\": " << f.right << ", \"bottom\": " << f.bottom << "}"
-            << ", \"pageSize\": {\"widthInches\": " << formatDouble(page.pageWidthInches)
-            << ", \"heightInches\": " << formatDouble(page.pageHeightInches)
-            << ", \"widthMillimetres\": " << formatDouble(page.pageWidthInches * 25.4)
-            << ", \"heightMillimetres\": " << formatDouble(page.pageHeightInches * 25.4) << "}, \"objects\": {";
-        const char* sep = "";
-        for (auto& [name, n] : counts) {
-            out << sep << "\"" << name << "\": " << n;
-            sep = ", ";
-        }
-        out << "}, \"failedRecords\": " << result.failedRecords << ", \"notDrawn\": {";
-        sep = "";
-        for (auto [type, n] : undrawn) {
-            out << sep << "\"" << recordTypeName(type) << "\": " << n;
-            sep = ", ";
-        }
-        out << "}, \"endedBeforeEof\": " << (result.endedBeforeEof ? "true" : "false")
-            << ", \"recordsRead\": " << result.recordsRead;
-        out << ", \"reachedEnd\": " << (result.reachedEnd ? "true" : "false") << "}\n";
-    } else {
-        out << "file: " << validUtf8(inputName(args.file)) << "\n";
-        out << "page frame: " << f.left << " " << f.top << " " << f.right << " " << f.bottom << "\n";
-        out << "page size: " << formatDouble(page.pageWidthInches) << " x " << formatDouble(page.pageHeightInches)
-            << " in, " << formatDouble(page.pageWidthInches * 25.4) << " x "
-            << formatDouble(page.pageHeightInches * 25.4) << " mm\n";
-        out << "objects:\n";
-        for (auto& [name, n] : counts) out << "  " << name << " " << n << "\n";
-        out << "failed records: " << result.failedRecords << "\n";
-        out << "records not drawn:" << (undrawn.empty() ? " none" : "") << "\n";
-        for (auto [type, n] : undrawn) out << "  " << recordTypeName(type) << " " << n << "\n";
-        if (result.endedBeforeEof) {
-            out << "ends before the end-of-file record, after " << result.recordsRead << " records\n";
-        }
-    }
-    return finishOutput(file, result.reachedEnd ? 0 : 1);
+    if (!startCommand(command, help, argc, argv, &args, &file, &status)) return status;
+    StandaloneHost host;
+    std::size_t bound = 0;
+    std::unique_ptr<Reader> reader = openForCommand(host, args.file, args.extensions, std::cerr, &bound);
+    if (!reader) return 1;
+    const ConversionReport report =
+        convertReader(*reader, bound, args.json ? json : text, inputName(args.file), false, file.stream());
+    reportWalk(args.file, report.counts, std::cerr);
+    return finishOutput(file, report.counts.reachedEnd ? 0 : 1);
+}
+
+}  // namespace
+
+int runInfo(int argc, char** argv) {
+    return runDocument("info", kInfoHelp, DocumentFormat::InfoText, DocumentFormat::InfoJson, argc, argv);
 }
 
 int runDump(int argc, char** argv) {
-    Arguments args;
-    OutputFile file;
-    int status = 0;
-    if (!startCommand("dump", kDumpHelp, argc, argv, &args, &file, &status)) return status;
-    WalkResult result = walkFile(
-        args.file, args.extensions, std::cerr, [](const SourceParams&) {},
-        [&](const GraphicObject* o) { file.stream() << describeObject(o, args.json) << "\n"; });
-    if (!result.opened) return 1;
-    return finishOutput(file, result.reachedEnd ? 0 : 1);
+    return runDocument("dump", kDumpHelp, DocumentFormat::DumpText, DocumentFormat::DumpJson, argc, argv);
 }
 
 }  // namespace emfsrc

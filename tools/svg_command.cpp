@@ -13,7 +13,7 @@
 #include <malloc.h>
 #endif
 
-#include "svg/reader_svg.h"
+#include "convert/conversion.h"
 #include "tools/commands.h"
 #include "tools/options.h"
 #include "tools/output_file.h"
@@ -89,8 +89,9 @@ bool convertFile(const std::string& input, const std::string& output, const Sett
         err << "emfsrc: " << error << "\n";
         return false;
     }
-    WalkCounts counts = settings.overlapWriting ? writeSvgOverlapped(*reader, file.stream(), bound)
-                                                : writeSvg(*reader, file.stream(), bound);
+    const WalkCounts counts =
+        convertReader(*reader, bound, DocumentFormat::Svg, inputName(input), settings.overlapWriting, file.stream())
+            .counts;
     reportWalk(input, counts, err);
     if (!settings.quiet) {
         const std::string undrawn = undrawnSummary(*reader);

@@ -140,25 +140,4 @@ std::string undrawnSummary(const Reader& reader) {
     return std::to_string(total) + (total == 1 ? " record" : " records") + " not drawn: " + list;
 }
 
-WalkResult walkFile(const std::string& path, u32 extensions, std::ostream& err,
-                    const std::function<void(const SourceParams&)>& opened,
-                    const std::function<void(const GraphicObject*)>& visit,
-                    const std::function<void(const Reader&)>& done) {
-    WalkResult result;
-    StandaloneHost host;
-    std::size_t bound = 0;
-    std::unique_ptr<Reader> reader = openForCommand(host, path, extensions, err, &bound);
-    if (!reader) return result;
-    result.opened = true;
-    opened(reader->params());
-    WalkCounts counts = walkObjects(*reader, bound, [&](ObjectPtr object) { visit(object.get()); });
-    reportWalk(path, counts, err);
-    if (done) done(*reader);
-    result.failedRecords = counts.failedCalls;
-    result.reachedEnd = counts.reachedEnd;
-    result.endedBeforeEof = counts.endedBeforeEof;
-    result.recordsRead = counts.recordsRead;
-    return result;
-}
-
 }  // namespace emfsrc

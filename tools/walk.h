@@ -1,7 +1,6 @@
 // Opens, walks and reports a metafile for the subcommands, on the standalone host.
 #pragma once
 
-#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -33,21 +32,5 @@ std::unique_ptr<Reader> openForCommand(StandaloneHost& host, const std::string& 
 void reportWalk(const std::string& path, const WalkCounts& counts, std::ostream& err);
 // "3 records not drawn: EMR_ALPHABLEND ×2, EMR_GRADIENTFILL ×1", or "" when all was drawn.
 std::string undrawnSummary(const Reader& reader);
-
-struct WalkResult {
-    bool opened = false;
-    std::size_t failedRecords = 0;  // calls that returned no object
-    bool reachedEnd = false;        // a GO_END came out
-    bool endedBeforeEof = false;    // the data ended before the EMR_EOF record
-    std::size_t recordsRead = 0;
-};
-
-// Opens `path` with `extensions` and hands every object up to and including GO_END to `visit`,
-// then the reader to `done`. Errors go to `err` as "emfsrc: ..." lines; a failed record count
-// is reported there at the end.
-WalkResult walkFile(const std::string& path, u32 extensions, std::ostream& err,
-                    const std::function<void(const SourceParams&)>& opened,
-                    const std::function<void(const GraphicObject*)>& visit,
-                    const std::function<void(const Reader&)>& done = nullptr);
 
 }  // namespace emfsrc

@@ -32,6 +32,12 @@ test -f "$prefix/include/emfsrc/standalone/emfsrc_host.h"
 test -f "$libdir/cmake/emfsrc/emfsrcConfig.cmake"
 test -f "$libdir/pkgconfig/emfsrc.pc"
 test -f "$libdir/pkgconfig/emfsrc-host.pc"
+test -f "$libdir/pkgconfig/emfsrc-convert.pc"
+test -f "$prefix/include/emfsrc/convert.h"
+test -f "$prefix/include/emfsrc/version.h"
+readelf -d "$libdir/libemfsrc-convert.so" | grep -q 'SONAME.*\[libemfsrc-convert\.so\.1\]'
+# The converter exports its C interface alone.
+test -z "$(nm -D --defined-only "$libdir/libemfsrc-convert.so" | awk '{print $3}' | grep -v '^emfsrc_' | grep -v '^$')"
 "$prefix/bin/emfsrc" --version
 "$prefix/bin/emfsrc" svg "$root/examples/sample.emf" -o "$work/sample.svg"
 grep -q '</svg>' "$work/sample.svg"
@@ -42,6 +48,8 @@ cmake -S "$root/tests/install/consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH=
 cmake --build "$work/consumer" -j"$jobs" >"$work/consumer-build.log"
 "$work/consumer/read_objects" "$root/examples/sample.emf"
 "$work/consumer/module_consumer"
+"$work/consumer/convert_consumer" "$root/examples/sample.emf"
+"$work/consumer/convert_consumer_cxx" "$root/examples/sample.emf"
 
 step "pkg-config consumers (C++ host, C module)"
 export PKG_CONFIG_PATH="$libdir/pkgconfig"
@@ -50,6 +58,15 @@ c++ -o "$work/read_objects_pc" "$root/examples/read_objects.cpp" $(pkg-config --
 # shellcheck disable=SC2046
 cc -std=c11 -pedantic -Wall -Wextra -Werror -o "$work/module_consumer_pc" \
     "$root/tests/install/consumer/module_consumer.c" $(pkg-config --cflags --libs emfsrc)
+# The converter with only include/ on the path, in C and in C++ of a newer standard.
+# shellcheck disable=SC2046
+cc -std=c99 -pedantic -Wall -Wextra -Werror -o "$work/convert_consumer_pc" \
+    "$root/tests/install/consumer/convert_consumer.c" $(pkg-config --cflags --libs emfsrc-convert)
+# shellcheck disable=SC2046
+c++ -std=c++23 -pedantic -Wall -Wextra -Werror -o "$work/convert_consumer_cxx_pc" \
+    "$root/tests/install/consumer/convert_consumer.cpp" $(pkg-config --cflags --libs emfsrc-convert)
+LD_LIBRARY_PATH="$libdir" "$work/convert_consumer_pc" "$root/examples/sample.emf"
+LD_LIBRARY_PATH="$libdir" "$work/convert_consumer_cxx_pc" "$root/examples/sample.emf"
 "$work/read_objects_pc" "$root/examples/sample.emf"
 LD_LIBRARY_PATH="$libdir" "$work/module_consumer_pc"
 echo "install and consume: ok"

@@ -27,8 +27,8 @@ cd "$root"
 # every floor over host. Objects reach up once, for the DIB reader that pattern brushes need;
 # emfplus once, for the entry points, with which it starts a reader of its own for a picture
 # drawn inside the one it draws.
-# Outside the module, standalone, dump, svg and tools use only what the module publishes for
-# its host, and each of them may use the ones listed before it.
+# Outside the module, standalone, dump, svg, convert and tools use only what the module
+# publishes for its host, and each of them may use the ones listed before it.
 floors='
 module/host/        module/host/
 module/emfsrc.h     module/host/
@@ -51,11 +51,12 @@ module/frame/       module/
 standalone/         module/host/ module/emfsrc.h module/inspect.h
 dump/               module/host/ module/emfsrc.h module/inspect.h standalone/
 svg/                module/host/ module/emfsrc.h module/inspect.h standalone/ dump/
-tools/              module/host/ module/emfsrc.h module/inspect.h standalone/ dump/ svg/
+convert/            module/host/ module/emfsrc.h module/inspect.h standalone/ dump/ svg/
+tools/              module/host/ module/emfsrc.h module/inspect.h standalone/ dump/ svg/ convert/
 '
-project='module/ standalone/ svg/ dump/ tools/ tests/ fuzz/ examples/'
+project='module/ standalone/ svg/ dump/ convert/ tools/ tests/ fuzz/ examples/'
 
-files=$(find module standalone svg tools dump -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
+files=$(find module standalone svg tools dump convert -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
 if [ -z "$files" ]; then
     echo "check_layers.sh: no sources under $root"
     exit 1

@@ -388,7 +388,7 @@ TEST_F(CliForms, InfoJsonGivesPageCountsAndRecordsNotDrawn) {
     CliRun r = run("info --json undrawn.emf");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
-              "{\"file\": \"undrawn.emf\", \"pageFrame\": {\"left\": 0, \"top\": 0, \"right\": 672, \"bottom\": 950}, "
+              "{\"schema\": 1, \"file\": \"undrawn.emf\", \"pageFrame\": {\"left\": 0, \"top\": 0, \"right\": 672, \"bottom\": 950}, "
               "\"pageSize\": {\"widthInches\": 8.2677, \"heightInches\": 11.6929, \"widthMillimetres\": 210.0000, "
               "\"heightMillimetres\": 297.0000}, \"objects\": {\"GO_END\": 1}, \"failedRecords\": 0, "
               "\"notDrawn\": {\"EMR_EXTFLOODFILL\": 2, \"EMR_FRAMERGN\": 1}, \"endedBeforeEof\": false, \"recordsRead\": 5, \"reachedEnd\": true}\n");

@@ -1,0 +1,149 @@
+// emfsrc_convert and the rest of the C interface of the converter.
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <sstream>
+#include <string>
+
+#include "convert/convert_bytes.h"
+#include "convert/conversion.h"
+#include "convert/gzip_memory.h"
+#include "dump/record_names.h"
+#include <emfsrc/convert.h>
+
+namespace emfsrc {
+
+namespace {
+
+void setMessage(emfsrc_result* result, const std::string& message) {
+    std::snprintf(result->message, sizeof result->message, "%s", message.c_str());
+}
+
+// A block of malloc holding `text` and a 0 byte after it.
+unsigned char* copyOut(const std::string& text) {
+    auto* data = static_cast<unsigned char*>(std::malloc(text.size() + 1));
+    if (!data) return nullptr;
+    std::memcpy(data, text.data(), text.size());
+    data[text.size()] = 0;
+    return data;
+}
+
+// The counts as one malloc block: the entries, then their names.
+emfsrc_record_count* countsOut(const std::vector<std::pair<u32, u64>>& counts) {
+    if (counts.empty()) return nullptr;
+    std::size_t names = 0;
+    for (auto [type, n] : counts) names += std::strlen(recordTypeName(type)) + 1;
+    const std::size_t entries = counts.size() * sizeof(emfsrc_record_count);
+    auto* out = static_cast<emfsrc_record_count*>(std::malloc(entries + names));
+    if (!out) return nullptr;
+    char* name = reinterpret_cast<char*>(out) + entries;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        const char* text = recordTypeName(counts[i].first);
+        const std::size_t length = std::strlen(text) + 1;
+        std::memcpy(name, text, length);
+        out[i] = emfsrc_record_count{name, counts[i].second};
+        name += length;
+    }
+    return out;
+}
+
+}  // namespace
+
+int convertBytes(StandaloneHost& host, const u8* data, std::size_t size, const emfsrc_options& options,
+                 emfsrc_result* result) {
+    std::unique_ptr<Reader> reader = Reader::openView(host, data, size, nullptr);
+    if (!reader) {
+        setMessage(result, "not an EMF file");
+        return EMFSRC_ERROR_NOT_EMF;
+    }
+    reader->extend(conversionExtensions(options.base_objects != 0, options.emfplus != 0));
+    const DocumentFormat format = options.format == EMFSRC_FORMAT_JSON        ? DocumentFormat::DumpJson
+                                  : options.format == EMFSRC_FORMAT_INFO_JSON ? DocumentFormat::InfoJson
+                                                                              : DocumentFormat::Svg;
+    std::ostringstream out;
+    const ConversionReport report = convertReader(*reader, walkCallBound(size), format, "<memory>", false, out);
+    reader.reset();
+    std::string document = std::move(out).str();
+    if (!out) {
+        setMessage(result, "the document could not be written");
+        return EMFSRC_ERROR_FAILED;
+    }
+    if (options.format == EMFSRC_FORMAT_SVGZ) {
+        std::string compressed;
+        if (!gzipInMemory(document, &compressed)) throw std::bad_alloc();
+        document.swap(compressed);
+    }
+    const Rect& f = report.page.pageFrame;
+    result->frame[0] = f.left, result->frame[1] = f.top, result->frame[2] = f.right, result->frame[3] = f.bottom;
+    result->width_mm = report.page.pageWidthInches * 25.4;
+    result->height_mm = report.page.pageHeightInches * 25.4;
+    std::vector<std::pair<u32, u64>> notDrawn(report.notDrawn.begin(), report.notDrawn.end());
+    result->not_drawn = countsOut(notDrawn);
+    result->not_drawn_count = result->not_drawn ? notDrawn.size() : 0;
+    result->failed = countsOut(report.failedRecords());
+    result->failed_count = result->failed ? report.failedRecords().size() : 0;
+    result->ended_early = report.counts.endedBeforeEof ? 1 : 0;
+    result->data = copyOut(document);
+    if (!result->data || (!notDrawn.empty() && !result->not_drawn) ||
+        (!report.failedRecords().empty() && !result->failed)) {
+        throw std::bad_alloc();
+    }
+    result->size = document.size();
+    if (!report.partial()) return EMFSRC_OK;
+    setMessage(result, report.counts.endedBeforeEof ? "the data ends before the end-of-file record"
+                                                    : "records could not be read");
+    return EMFSRC_PARTIAL;
+}
+
+}  // namespace emfsrc
+
+extern "C" {
+
+void emfsrc_options_init(emfsrc_options* options) {
+    if (!options) return;
+    *options = emfsrc_options{sizeof(emfsrc_options), EMFSRC_FORMAT_SVG, 0, 1};
+}
+
+int emfsrc_convert(const void* data, size_t size, const emfsrc_options* options, emfsrc_result* result) {
+    if (!result) return EMFSRC_ERROR_ARGUMENT;
+    std::memset(result, 0, sizeof *result);
+    emfsrc_options chosen;
+    emfsrc_options_init(&chosen);
+    if (options) {
+        if (options->struct_size != sizeof(emfsrc_options) || options->format > EMFSRC_FORMAT_INFO_JSON) {
+            emfsrc::setMessage(result, "the options block is not one this library knows");
+            return EMFSRC_ERROR_ARGUMENT;
+        }
+        chosen = *options;
+    }
+    if (!data && size > 0) {
+        emfsrc::setMessage(result, "no data");
+        return EMFSRC_ERROR_ARGUMENT;
+    }
+    try {
+        emfsrc::StandaloneHost host;
+        return emfsrc::convertBytes(host, static_cast<const emfsrc::u8*>(data), size, chosen, result);
+    } catch (const std::bad_alloc&) {
+        emfsrc_result_free(result);
+        emfsrc::setMessage(result, "out of memory");
+        return EMFSRC_ERROR_MEMORY;
+    } catch (const std::exception& e) {
+        emfsrc_result_free(result);
+        emfsrc::setMessage(result, e.what());
+        return EMFSRC_ERROR_FAILED;
+    }
+}
+
+void emfsrc_result_free(emfsrc_result* result) {
+    if (!result) return;
+    std::free(result->data);
+    std::free(result->not_drawn);
+    std::free(result->failed);
+    std::memset(result, 0, sizeof *result);
+}
+
+const char* emfsrc_version(void) {
+    return EMFSRC_VERSION_STRING;
+}
+
+}  // extern "C"

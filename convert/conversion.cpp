@@ -1,0 +1,45 @@
+// The walk of one metafile into the document of its format.
+#include "convert/conversion.h"
+
+#include <map>
+
+#include "convert/info_document.h"
+#include "dump/object_text.h"
+#include "module/host/extensions.h"
+#include "svg/reader_svg.h"
+
+namespace emfsrc {
+
+ConversionReport convertReader(Reader& reader, std::size_t maxCalls, DocumentFormat format, const std::string& name,
+                               bool overlapped, std::ostream& out) {
+    ConversionReport report;
+    report.page = reader.params();
+    switch (format) {
+    case DocumentFormat::Svg:
+        report.counts = overlapped ? writeSvgOverlapped(reader, out, maxCalls) : writeSvg(reader, out, maxCalls);
+        break;
+    case DocumentFormat::DumpText:
+    case DocumentFormat::DumpJson: {
+        const bool json = format == DocumentFormat::DumpJson;
+        report.counts = walkObjects(reader, maxCalls, [&](ObjectPtr object) { out << describeObject(object.get(), json) << "\n"; });
+        break;
+    }
+    case DocumentFormat::InfoText:
+    case DocumentFormat::InfoJson: {
+        std::map<std::string, std::size_t> objects;
+        report.counts = walkObjects(reader, maxCalls, [&](ObjectPtr object) { ++objects[objectTypeName(objectType(object.get()))]; });
+        report.notDrawn = reader.undrawnRecords();
+        writeInfoDocument(out, name, report, objects, format == DocumentFormat::InfoJson);
+        return report;
+    }
+    }
+    report.notDrawn = reader.undrawnRecords();
+    return report;
+}
+
+u32 conversionExtensions(bool baseObjects, bool emfplus) {
+    if (baseObjects) return 0;
+    return emfplus ? EMFSRC_EXT_ALL : EMFSRC_EXT_ALL & ~u32{EMFSRC_EXT_EMFPLUS};
+}
+
+}  // namespace emfsrc

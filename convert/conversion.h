@@ -1,0 +1,41 @@
+// One metafile to one document: the formats the converter writes, and what a conversion reports.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "standalone/reader.h"
+#include "standalone/walk.h"
+
+namespace emfsrc {
+
+enum class DocumentFormat { Svg, DumpText, DumpJson, InfoText, InfoJson };
+
+// What a walk found besides the document.
+struct ConversionReport {
+    SourceParams page{};
+    WalkCounts counts;
+    // Records read but not drawn, as the reader counts them: (record type, count) in type order.
+    std::vector<std::pair<u32, u32>> notDrawn;
+    // The records that could not be read, by type.
+    const std::vector<std::pair<u32, std::uint64_t>>& failedRecords() const { return counts.failedRecords; }
+
+    // Part of the picture is missing: records could not be read, or the data ended early.
+    bool partial() const { return counts.failedCalls > 0 || counts.endedBeforeEof || !counts.reachedEnd; }
+};
+
+// Walks `reader` (open, its richer objects asked for) to GO_END in at most maxCalls calls and
+// writes the document of `format` to out. `name` is what the info document calls the input.
+// An SVG document is written on a second thread while the walk goes on when `overlapped`.
+ConversionReport convertReader(Reader& reader, std::size_t maxCalls, DocumentFormat format, const std::string& name,
+                               bool overlapped, std::ostream& out);
+
+// The EMFSRC_EXT_ bits a conversion asks for: all of them, none with the base catalogue alone,
+// and without EMF+ drawing when it is off.
+u32 conversionExtensions(bool baseObjects, bool emfplus);
+
+}  // namespace emfsrc

@@ -1,0 +1,79 @@
+// Writes the info document as text or as one JSON object.
+#include "convert/info_document.h"
+
+#include <cstdio>
+
+#include "dump/record_names.h"
+#include "dump/text_decoding.h"
+
+namespace emfsrc {
+
+namespace {
+
+std::string fixed4(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.4f", v);
+    return buf;
+}
+
+}  // namespace
+
+std::string jsonString(const std::string& s) {
+    std::string out = "\"";
+    for (char ch : validUtf8(s)) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += ch;
+        }
+    }
+    return out + "\"";
+}
+
+void writeInfoDocument(std::ostream& out, const std::string& name, const ConversionReport& report,
+                       const std::map<std::string, std::size_t>& objects, bool json) {
+    const SourceParams& page = report.page;
+    const Rect& f = page.pageFrame;
+    const WalkCounts& counts = report.counts;
+    if (json) {
+        out << "{\"schema\": " << kJsonSchema << ", \"file\": " << jsonString(name) << ", \"pageFrame\": {\"left\": " << f.left
+            << ", \"top\": " << f.top << ", \"right\": " << f.right << ", \"bottom\": " << f.bottom << "}"
+            << ", \"pageSize\": {\"widthInches\": " << fixed4(page.pageWidthInches)
+            << ", \"heightInches\": " << fixed4(page.pageHeightInches)
+            << ", \"widthMillimetres\": " << fixed4(page.pageWidthInches * 25.4)
+            << ", \"heightMillimetres\": " << fixed4(page.pageHeightInches * 25.4) << "}, \"objects\": {";
+        const char* sep = "";
+        for (const auto& [type, n] : objects) {
+            out << sep << "\"" << type << "\": " << n;
+            sep = ", ";
+        }
+        out << "}, \"failedRecords\": " << counts.failedCalls << ", \"notDrawn\": {";
+        sep = "";
+        for (auto [type, n] : report.notDrawn) {
+            out << sep << jsonString(recordTypeName(type)) << ": " << n;
+            sep = ", ";
+        }
+        out << "}, \"endedBeforeEof\": " << (counts.endedBeforeEof ? "true" : "false")
+            << ", \"recordsRead\": " << counts.recordsRead;
+        out << ", \"reachedEnd\": " << (counts.reachedEnd ? "true" : "false") << "}\n";
+        return;
+    }
+    out << "file: " << validUtf8(name) << "\n";
+    out << "page frame: " << f.left << " " << f.top << " " << f.right << " " << f.bottom << "\n";
+    out << "page size: " << fixed4(page.pageWidthInches) << " x " << fixed4(page.pageHeightInches) << " in, "
+        << fixed4(page.pageWidthInches * 25.4) << " x " << fixed4(page.pageHeightInches * 25.4) << " mm\n";
+    out << "objects:\n";
+    for (const auto& [type, n] : objects) out << "  " << type << " " << n << "\n";
+    out << "failed records: " << counts.failedCalls << "\n";
+    out << "records not drawn:" << (report.notDrawn.empty() ? " none" : "") << "\n";
+    for (auto [type, n] : report.notDrawn) out << "  " << recordTypeName(type) << " " << n << "\n";
+    if (counts.endedBeforeEof) out << "ends before the end-of-file record, after " << counts.recordsRead << " records\n";
+}
+
+}  // namespace emfsrc

@@ -1,0 +1,101 @@
+/* emfsrc's converter: one call from the bytes of a metafile to a document (SVG, gzip-compressed
+ * SVG, the graphic objects as JSON lines, or the facts `emfsrc info --json` prints), with a
+ * report of what could not be drawn. Valid C99 and C++.
+ *
+ *     #include <emfsrc/convert.h>
+ *
+ *     emfsrc_options options;
+ *     emfsrc_options_init(&options);
+ *     emfsrc_result result;
+ *     int status = emfsrc_convert(bytes, size, &options, &result);
+ *     if (status >= 0) fwrite(result.data, 1, result.size, stdout);
+ *     emfsrc_result_free(&result);
+ *
+ * Each call works on its own: conversions on different threads share nothing and need no
+ * locking. The library keeps no state between calls. */
+#ifndef EMFSRC_CONVERT_H
+#define EMFSRC_CONVERT_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "emfsrc/version.h"
+
+#if defined(_WIN32)
+#define EMFSRC_CONVERT_API
+#else
+#define EMFSRC_CONVERT_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The document a conversion writes. */
+typedef enum emfsrc_format {
+    EMFSRC_FORMAT_SVG = 0,       /* an SVG 1.1 document, UTF-8 */
+    EMFSRC_FORMAT_SVGZ = 1,      /* the same, gzip-compressed */
+    EMFSRC_FORMAT_JSON = 2,      /* one JSON object a line for each graphic object (emfsrc dump --json) */
+    EMFSRC_FORMAT_INFO_JSON = 3  /* one JSON object: page, objects per type, records not drawn */
+} emfsrc_format;
+
+/* What emfsrc_options_init gives: SVG, the richer objects, EMF+ drawn. */
+typedef struct emfsrc_options {
+    uint32_t struct_size;  /* sizeof(emfsrc_options): set by emfsrc_options_init */
+    uint32_t format;       /* an emfsrc_format */
+    int base_objects;      /* nonzero: the base catalogue of objects only (a clip is its bounding box) */
+    int emfplus;           /* zero: draw a file's GDI records, not its EMF+ records */
+} emfsrc_options;
+
+/* A kind of record and how many of it. */
+typedef struct emfsrc_record_count {
+    const char* name;  /* "EMR_ALPHABLEND", "EmfPlusDrawImage", …; owned by the result */
+    uint64_t count;
+} emfsrc_record_count;
+
+typedef struct emfsrc_result {
+    unsigned char* data;  /* the document, `size` bytes, followed by one 0 byte (null on error) */
+    size_t size;
+    /* The picture's frame in reference-device units (left, top, right, bottom), and its size. */
+    int32_t frame[4];
+    double width_mm, height_mm;
+    /* Records read but not drawn, and records that could not be read, by kind. */
+    emfsrc_record_count* not_drawn;
+    size_t not_drawn_count;
+    emfsrc_record_count* failed;
+    size_t failed_count;
+    int ended_early;      /* nonzero: the data ended before the end-of-file record */
+    char message[256];    /* why the conversion failed, or what is missing; "" when nothing is */
+} emfsrc_result;
+
+/* What emfsrc_convert returns. */
+enum {
+    EMFSRC_OK = 0,                /* converted whole */
+    EMFSRC_PARTIAL = 1,           /* converted, but part of the picture is missing: the data
+                                     ended early, or records could not be read */
+    EMFSRC_ERROR_ARGUMENT = -1,   /* a null pointer, an options block of unknown size or format */
+    EMFSRC_ERROR_NOT_EMF = -2,    /* the bytes do not start with an EMF header */
+    EMFSRC_ERROR_MEMORY = -3,     /* memory ran out */
+    EMFSRC_ERROR_FAILED = -4      /* the document could not be written */
+};
+
+/* Fills *options with the defaults. */
+EMFSRC_CONVERT_API void emfsrc_options_init(emfsrc_options* options);
+
+/* Converts the `size` bytes at `data` as `options` says (null: the defaults) into *result,
+ * which the call fills in full whatever it returns; emfsrc_result_free releases it. Returns
+ * EMFSRC_OK, EMFSRC_PARTIAL, or a negative EMFSRC_ERROR_ with result->message saying why. */
+EMFSRC_CONVERT_API int emfsrc_convert(const void* data, size_t size, const emfsrc_options* options,
+                                      emfsrc_result* result);
+
+/* Releases what a result holds and empties it; a null or emptied result is left alone. */
+EMFSRC_CONVERT_API void emfsrc_result_free(emfsrc_result* result);
+
+/* The library's version, "MAJOR.MINOR.PATCH"; EMFSRC_VERSION_STRING is the headers'. */
+EMFSRC_CONVERT_API const char* emfsrc_version(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
