@@ -32,13 +32,13 @@ unsigned char* copyOut(const std::string& text) {
 emfsrc_record_count* countsOut(const std::vector<std::pair<u32, u64>>& counts) {
     if (counts.empty()) return nullptr;
     std::size_t names = 0;
-    for (auto [type, n] : counts) names += std::strlen(recordTypeName(type)) + 1;
+    for (auto [type, n] : counts) names += std::strlen(recordTypeKey(type)) + 1;
     const std::size_t entries = counts.size() * sizeof(emfsrc_record_count);
     auto* out = static_cast<emfsrc_record_count*>(std::malloc(entries + names));
     if (!out) return nullptr;
     char* name = reinterpret_cast<char*>(out) + entries;
     for (std::size_t i = 0; i < counts.size(); ++i) {
-        const char* text = recordTypeName(counts[i].first);
+        const char* text = recordTypeKey(counts[i].first);
         const std::size_t length = std::strlen(text) + 1;
         std::memcpy(name, text, length);
         out[i] = emfsrc_record_count{name, counts[i].second};

@@ -56,7 +56,7 @@ void writeInfoDocument(std::ostream& out, const std::string& name, const Convers
         out << "}, \"failedRecords\": " << counts.failedCalls << ", \"notDrawn\": {";
         sep = "";
         for (auto [type, n] : report.notDrawn) {
-            out << sep << jsonString(recordTypeName(type)) << ": " << n;
+            out << sep << jsonString(recordTypeKey(type)) << ": " << n;
             sep = ", ";
         }
         out << "}, \"endedBeforeEof\": " << (counts.endedBeforeEof ? "true" : "false")

@@ -23,6 +23,19 @@ public:
         out_ += std::to_string(value);
         return *this;
     }
+    // A code made of bit fields: a number in JSON, 0x and eight hex digits in text, where the
+    // fields show.
+    FieldWriter& code(const char* name, u32 value) {
+        key(name);
+        if (json_) {
+            out_ += std::to_string(value);
+        } else {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "0x%08x", value);
+            out_ += buf;
+        }
+        return *this;
+    }
     FieldWriter& text(const char* name, const std::string& value) {
         key(name);
         quoted(value);
@@ -350,7 +363,7 @@ void printLineAttr(FieldWriter& w, const GraphicObject* object) {
     w.number("style", a->style).number("width", a->width).colour("colour", a->colour);
     w.number("mixCode", a->mixCode);
     // A geometric pen's caps and joins when they are not the round default.
-    if (a->penShape & (kPenEndCapMask | kPenJoinMask)) w.raw("penShape", hex32(a->penShape));
+    if (a->penShape & (kPenEndCapMask | kPenJoinMask)) w.code("penShape", a->penShape);
 }
 
 void printFillAttr(FieldWriter& w, const GraphicObject* object) {
@@ -476,7 +489,7 @@ void printOpacity(FieldWriter& w, const GraphicObject* object) {
 }
 
 void printOutlineShape(FieldWriter& w, const GraphicObject* object) {
-    w.raw("penShape", hex32(payloadAs<GoOutlineShape>(object)->penShape));
+    w.code("penShape", payloadAs<GoOutlineShape>(object)->penShape);
 }
 
 struct PrinterEntry {

@@ -208,4 +208,11 @@ const char* recordTypeName(u32 type) {
     return type < sizeof kNames / sizeof kNames[0] ? kNames[type] : kNames[0];
 }
 
+const char* recordTypeKey(u32 type) {
+    const char* name = recordTypeName(type);
+    if (name == kNames[0]) return "EMR_OTHER";
+    if (name == kPlusNames[0]) return "EmfPlusOther";
+    return name;
+}
+
 }  // namespace emfsrc

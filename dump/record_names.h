@@ -9,5 +9,8 @@ namespace emfsrc {
 // types 0x4001 ... 0x403A; "records of other types" for any other number, "EMF+ records of other
 // types" for one of 0x4000 ... 0x403F that names none.
 const char* recordTypeName(u32 type);
+// The same as a key of JSON documents and reports, a word without spaces: "EMR_OTHER" and
+// "EmfPlusOther" for the records of other types.
+const char* recordTypeKey(u32 type);
 
 }  // namespace emfsrc

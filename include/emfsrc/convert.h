@@ -49,7 +49,8 @@ typedef struct emfsrc_options {
 
 /* A kind of record and how many of it. */
 typedef struct emfsrc_record_count {
-    const char* name;  /* "EMR_ALPHABLEND", "EmfPlusDrawImage", …; owned by the result */
+    const char* name;  /* "EMR_ALPHABLEND", "EmfPlusDrawImage", …, "EMR_OTHER" and "EmfPlusOther" for
+                          types the format does not name; owned by the result */
     uint64_t count;
 } emfsrc_record_count;
 

@@ -45,20 +45,20 @@ TEST(EmfPlus, AnEmfPlusOnlyFileIsDrawnFromItsRecords) {
          {solid("[0, 0, 255]"), "GO_POLYGON points=[" + at(38, 0) + ", " + at(76, 0) + ", " + at(76, 38) + ", " + at(38, 38) + "]"}},
         {"a closed line with a pen of a world width",
          {plusObject(1, 2, plusPen(3, kBlue)), plusDrawLines(1, {{0, 0}, {50, 0}, {50, 50}}, true)},
-         {"GO_LINE_ATTR style=1 width=3 colour=[0, 0, 255] mixCode=0 penShape=\"00012200\"",
+         {"GO_LINE_ATTR style=1 width=3 colour=[0, 0, 255] mixCode=0 penShape=0x00012200",
           "GO_POLYLINE points=[" + at(0, 0) + ", " + at(50, 0) + ", " + at(50, 50) + ", " + at(0, 0) + "]"}},
         {"a dashed pen with round caps and bevelled joins (end cap, join and line style given)",
          {plusObject(1, 2, Body().u32(0xDBC01002).u32(0).u32(0x2C).u32(0).f32(3).u32(2).u32(1).u32(1)
                                .bytes(plusSolidBrush(kBlue).data())),
           plusDrawLines(1, {{0, 0}, {50, 0}})},
-         {"GO_LINE_ATTR style=2 width=3 colour=[0, 0, 255] mixCode=0 penShape=\"00011000\"",
+         {"GO_LINE_ATTR style=2 width=3 colour=[0, 0, 255] mixCode=0 penShape=0x00011000",
           "GO_POLYLINE points=[" + at(0, 0) + ", " + at(50, 0) + "]"}},
         {"an arrow at the line's end: a pen with an adjustable arrow cap, 2 widths wide and long",
          {plusObject(1, 2, Body().u32(0xDBC01002).u32(0).u32(0x1000).u32(0).f32(3).u32(60).u32(0xDBC01002).u32(1).f32(2)
                                .f32(2).f32(0).u32(1).u32(0).u32(0).u32(0).f32(10).f32(1).f32(0).f32(0).f32(0).f32(0)
                                .bytes(plusSolidBrush(kBlue).data())),
           plusDrawLines(1, {{0, 0}, {50, 0}})},
-         {"GO_LINE_ATTR style=1 width=3 colour=[0, 0, 255] mixCode=0 penShape=\"00012200\"",
+         {"GO_LINE_ATTR style=1 width=3 colour=[0, 0, 255] mixCode=0 penShape=0x00012200",
           "GO_POLYLINE points=[" + at(0, 0) + ", " + at(50, 0) + "]", solid("[0, 0, 255]"),
           "GO_POLYGON points=[" + at(50, 0) + ", " + at(44, 3) + ", " + at(44, 0) + ", " + at(44, -3) + "]"}},
         {"a polygon of relative points",
@@ -735,7 +735,7 @@ TEST(EmfPlus, AnObjectInPiecesIsUsedOnceWhole) {
     plusComment(w, {plusObject(3, 2, second, true, total), plusDrawLines(3, {{0, 0}, {9, 0}})});
     const Lines lines = drawing(w.finish());
     ASSERT_EQ(lines.size(), 2u) << "drawn once, after the second piece";
-    EXPECT_EQ(lines[0], "GO_LINE_ATTR style=1 width=2 colour=[255, 0, 0] mixCode=0 penShape=\"00012200\"");
+    EXPECT_EQ(lines[0], "GO_LINE_ATTR style=1 width=2 colour=[255, 0, 0] mixCode=0 penShape=0x00012200");
 }
 
 TEST(EmfPlus, BadDataDrawsNothingAndIsCounted) {

@@ -86,7 +86,7 @@ inline std::string rgb(Rgb c) {
 inline std::string lineAttr(int style, int width, Rgb c, int mix = 0, const std::string& penShape = "") {
     return "GO_LINE_ATTR style=" + std::to_string(style) + " width=" + std::to_string(width) +
            " colour=" + rgb(c) + " mixCode=" + std::to_string(mix) +
-           (penShape.empty() ? std::string() : " penShape=\"" + penShape + "\"");
+           (penShape.empty() ? std::string() : " penShape=0x" + penShape);
 }
 
 struct FillFields {

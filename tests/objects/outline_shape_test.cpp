@@ -28,7 +28,7 @@ TEST(OutlineShape, FollowsTheFillsOfGeometricOutlines) {
     w.createPen(2, 0, 1, 0, 0, 0).selectObject(2).boxRecord(EMR_RECTANGLE, 0, 0, 50, 50);
     w.extCreatePen(3, PS_GEOMETRIC | PS_NULL, 20, 0, 0, 0).selectObject(3).boxRecord(EMR_RECTANGLE, 0, 0, 60, 60);
     const std::vector<std::uint8_t> bytes = w.finish();
-    EXPECT_EQ(shapesAfterFills(bytes), (Lines{"fill", "GO_OUTLINE_SHAPE penShape=\"00012200\"", "fill", "fill"}));
+    EXPECT_EQ(shapesAfterFills(bytes), (Lines{"fill", "GO_OUTLINE_SHAPE penShape=0x00012200", "fill", "fill"}));
     // Without the bit the objects are as before.
     Lines base = traceOf(bytes);
     Lines shaped = traceOf(bytes, EMFSRC_EXT_OUTLINE_SHAPE);
@@ -58,7 +58,7 @@ TEST(OutlineShape, FailedHostCallsLeaveNothingAllocated) {
     ASSERT_EQ(out.objects.size(), 5u);
     EXPECT_EQ(out.objects[0].substr(0, 12), "GO_FILL_ATTR");
     EXPECT_EQ(out.objects[1].substr(0, 12), "GO_FILL_ATTR");
-    EXPECT_EQ(out.objects[2], "GO_OUTLINE_SHAPE penShape=\"00012000\"");
+    EXPECT_EQ(out.objects[2], "GO_OUTLINE_SHAPE penShape=0x00012000");
     EXPECT_EQ(out.objects[3].substr(0, 9), "GO_CIRCLE");
 }
 
