@@ -35,6 +35,11 @@ test -f "$libdir/pkgconfig/emfsrc-host.pc"
 "$prefix/bin/emfsrc" --version
 "$prefix/bin/emfsrc" svg "$root/examples/sample.emf" -o "$work/sample.svg"
 grep -q '</svg>' "$work/sample.svg"
+# The pkg-config files leave the language standard to the program that uses them.
+if grep -n -- '-std=' "$libdir"/pkgconfig/*.pc; then
+    echo "a pkg-config file sets the language standard"
+    exit 1
+fi
 
 step "find_package consumers (C++ host, C module)"
 cmake -S "$root/tests/install/consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$prefix" \
@@ -46,7 +51,7 @@ cmake --build "$work/consumer" -j"$jobs" >"$work/consumer-build.log"
 step "pkg-config consumers (C++ host, C module)"
 export PKG_CONFIG_PATH="$libdir/pkgconfig"
 # shellcheck disable=SC2046
-c++ -o "$work/read_objects_pc" "$root/examples/read_objects.cpp" $(pkg-config --cflags --libs emfsrc-host)
+c++ -std=c++20 -o "$work/read_objects_pc" "$root/examples/read_objects.cpp" $(pkg-config --cflags --libs emfsrc-host)
 # shellcheck disable=SC2046
 cc -std=c11 -pedantic -Wall -Wextra -Werror -o "$work/module_consumer_pc" \
     "$root/tests/install/consumer/module_consumer.c" $(pkg-config --cflags --libs emfsrc)
