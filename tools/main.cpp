@@ -21,6 +21,13 @@ const char kUsage[] =
 
 const char kUsageLine[] = "usage: emfsrc [--help] [--version] COMMAND [options] FILE...\n";
 
+const char kVersion[] =
+    "emfsrc " EMFSRC_VERSION "\n"
+    "Copyright 2026 The emfsrc developers.\n"
+    "License: MIT, whose terms are in the file LICENSE that comes with emfsrc.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
 const option kOptions[] = {
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -36,7 +43,7 @@ int main(int argc, char** argv) {
     // "+": the options of the command itself end at the first word, the subcommand's name.
     for (int c; (c = getopt_long(argc, argv, "+hV", kOptions, nullptr)) != -1;) {
         if (c == 'h') return emfsrc::writeStandardOutput(kUsage) ? 0 : 1;
-        if (c == 'V') return emfsrc::writeStandardOutput("emfsrc " EMFSRC_VERSION "\n") ? 0 : 1;
+        if (c == 'V') return emfsrc::writeStandardOutput(kVersion) ? 0 : 1;
         std::cerr << "emfsrc: unknown option " << argv[optind - 1] << "\n" << kUsageLine;
         return 2;
     }

@@ -32,7 +32,8 @@ test -f "$prefix/include/emfsrc/standalone/emfsrc_host.h"
 test -f "$libdir/cmake/emfsrc/emfsrcConfig.cmake"
 test -f "$libdir/pkgconfig/emfsrc.pc"
 test -f "$libdir/pkgconfig/emfsrc-host.pc"
-"$prefix/bin/emfsrc" --version
+"$prefix/bin/emfsrc" --version | tee "$work/version.txt"
+grep -q '^License: MIT' "$work/version.txt"
 "$prefix/bin/emfsrc" svg "$root/examples/sample.emf" -o "$work/sample.svg"
 grep -q '</svg>' "$work/sample.svg"
 # The pkg-config files leave the language standard to the program that uses them.

@@ -152,6 +152,7 @@ TEST(Cli, ErrorsAndHelp) {
         {"dump --help", 0, "", "--json"},
         {"svg --help", 0, "", "usage: emfsrc svg"},
         {"--help", 0, "", "commands:"},
+        {"--version", 0, "", "License: MIT"},
     };
     for (const Case& c : cases) {
         CliRun r = run(c.args);
