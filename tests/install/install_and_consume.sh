@@ -42,6 +42,23 @@ if grep -n -- '-std=' "$libdir"/pkgconfig/*.pc; then
     exit 1
 fi
 
+step "man page"
+page=$prefix/share/man/man1/emfsrc.1
+if command -v help2man >/dev/null; then
+    grep -q '^\.TH EMFSRC "1"' "$page"
+    grep -q '^\.SS "emfsrc svg"' "$page"
+    grep -q 'out\\-dir' "$page"
+    if command -v man >/dev/null; then
+        LC_ALL=C MANWIDTH=80 man --warnings -l "$page" >"$work/man.txt" 2>"$work/man-warnings.txt"
+        grep -q -- '--emfplus=off' "$work/man.txt"
+        grep -q 'MIT' "$work/man.txt"
+        test ! -s "$work/man-warnings.txt"
+    fi
+else
+    test ! -e "$page"
+    grep -q "help2man not found" "$work/configure.log"
+fi
+
 step "find_package consumers (C++ host, C module)"
 cmake -S "$root/tests/install/consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$prefix" \
     -DEMFSRC_EXAMPLE="$root/examples/read_objects.cpp" >"$work/consumer-configure.log"
