@@ -1,5 +1,5 @@
 # What a distribution's package takes beside the programs: the man page emfsrc(1), written by
-# help2man from the command's own help.
+# help2man from the command's own help, and the bash completion.
 include(GNUInstallDirs)
 
 if(EMFSRC_WITH_TOOLS)
@@ -20,4 +20,27 @@ if(EMFSRC_WITH_TOOLS)
     add_custom_target(emfsrc-man ALL DEPENDS ${EMFSRC_MAN_PAGE})
     install(FILES ${EMFSRC_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endif()
+
+  # bash-completion's own completionsdir, laid out under this install's data folder (a relative
+  # destination keeps `cmake --install --prefix` working); without bash-completion, its usual place.
+  if(NOT DEFINED CACHE{EMFSRC_BASH_COMPLETION_DIR})
+    set(completions ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+    find_package(PkgConfig QUIET)
+    if(PKG_CONFIG_FOUND)
+      execute_process(COMMAND ${PKG_CONFIG_EXECUTABLE} --define-variable=prefix=${CMAKE_INSTALL_PREFIX}
+          --define-variable=datadir=${CMAKE_INSTALL_FULL_DATADIR} --variable=completionsdir bash-completion
+        OUTPUT_VARIABLE found RESULT_VARIABLE status OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+      if(status EQUAL 0 AND IS_ABSOLUTE "${found}")
+        file(RELATIVE_PATH relative ${CMAKE_INSTALL_PREFIX} ${found})
+        if(relative MATCHES "^\\.\\./")
+          set(completions ${found})
+        else()
+          set(completions ${relative})
+        endif()
+      endif()
+    endif()
+    set(EMFSRC_BASH_COMPLETION_DIR ${completions} CACHE STRING
+      "Where the bash completion of emfsrc is installed (relative to the prefix, or absolute)")
+  endif()
+  install(FILES tools/completion/emfsrc.bash DESTINATION ${EMFSRC_BASH_COMPLETION_DIR} RENAME emfsrc)
 endif()

@@ -42,7 +42,7 @@ if grep -n -- '-std=' "$libdir"/pkgconfig/*.pc; then
     exit 1
 fi
 
-step "man page"
+step "man page and bash completion"
 page=$prefix/share/man/man1/emfsrc.1
 if command -v help2man >/dev/null; then
     grep -q '^\.TH EMFSRC "1"' "$page"
@@ -58,6 +58,12 @@ else
     test ! -e "$page"
     grep -q "help2man not found" "$work/configure.log"
 fi
+completions=$prefix/share/bash-completion/completions
+if pkg-config --exists bash-completion; then
+    completions=$(pkg-config --define-variable=prefix="$prefix" --define-variable=datadir="$prefix/share" \
+        --variable=completionsdir bash-completion)
+fi
+bash -c '. "$1" && complete -p emfsrc' sh "$completions/emfsrc" | grep -q -- '-F _emfsrc emfsrc'
 
 step "find_package consumers (C++ host, C module)"
 cmake -S "$root/tests/install/consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$prefix" \
