@@ -1,6 +1,8 @@
 # What a distribution's package takes beside the programs: the man page emfsrc(1), written by
-# help2man from the command's own help, and the bash completion.
+# help2man from the command's own help, the bash completion, and the licence and documents.
 include(GNUInstallDirs)
+
+install(FILES LICENSE README.md CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 if(EMFSRC_WITH_TOOLS)
   # help2man runs the command it describes, so the page cannot be made when cross-compiling.

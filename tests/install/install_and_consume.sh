@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds emfsrc as a user would (a plain configure), installs it into a temporary prefix and
 # builds small programs against the installed files: with find_package and with pkg-config, in
-# C++ (the standalone host) and in C (the module's header).
+# C++ (the standalone host) and in C (the module's header). Checks the man page (when help2man is
+# there to write it), the bash completion, the licence and the pkg-config files on the way.
 # usage: install_and_consume.sh [ROOT]   (ROOT defaults to the checkout holding this script)
 set -eu
 
@@ -42,7 +43,9 @@ if grep -n -- '-std=' "$libdir"/pkgconfig/*.pc; then
     exit 1
 fi
 
-step "man page and bash completion"
+step "documents, man page and bash completion"
+test -f "$prefix/share/doc/emfsrc/LICENSE"
+test -f "$prefix/share/doc/emfsrc/CHANGELOG.md"
 page=$prefix/share/man/man1/emfsrc.1
 if command -v help2man >/dev/null; then
     grep -q '^\.TH EMFSRC "1"' "$page"
