@@ -8,18 +8,34 @@
 
 namespace {
 
+// The layout follows what help2man reads: the "Usage:" line becomes the man page's synopsis,
+// "Options:" starts its OPTIONS section, and the lines after the version line its COPYRIGHT.
 const char kUsage[] =
-    "usage: emfsrc [--help] [--version] COMMAND [options] FILE...\n"
-    "commands:\n"
+    "Usage: emfsrc [--help] [--version] COMMAND [options] FILE...\n"
+    "Describes Windows Enhanced Metafiles (EMF), lists their graphic objects and converts\n"
+    "them to SVG.\n"
+    "\n"
+    "Commands:\n"
     "  info [--json] FILE          page frame, page size, objects per type, records not drawn\n"
     "  dump [--json] FILE          every graphic object with its fields, one per line\n"
     "  svg [-o OUT] FILE           convert to SVG (standard output without -o)\n"
     "  svg -d DIR [-j N] FILE...   convert several files into DIR, N at a time\n"
     "FILE '-' reads standard input; -o - writes standard output; -- ends the options.\n"
     "Run `emfsrc COMMAND --help` for a command's options.\n"
-    "Exit status: 0 success, 1 a file failed, 2 a usage error.\n";
+    "Exit status: 0 success, 1 a file failed, 2 a usage error.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     this text\n"
+    "  -V, --version  the version and the licence\n";
 
-const char kUsageLine[] = "usage: emfsrc [--help] [--version] COMMAND [options] FILE...\n";
+const char kUsageLine[] = "Usage: emfsrc [--help] [--version] COMMAND [options] FILE...\n";
+
+const char kVersion[] =
+    "emfsrc " EMFSRC_VERSION "\n"
+    "Copyright 2026 The emfsrc developers.\n"
+    "License: MIT, whose terms are in the file LICENSE that comes with emfsrc.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 const option kOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -36,7 +52,7 @@ int main(int argc, char** argv) {
     // "+": the options of the command itself end at the first word, the subcommand's name.
     for (int c; (c = getopt_long(argc, argv, "+hV", kOptions, nullptr)) != -1;) {
         if (c == 'h') return emfsrc::writeStandardOutput(kUsage) ? 0 : 1;
-        if (c == 'V') return emfsrc::writeStandardOutput("emfsrc " EMFSRC_VERSION "\n") ? 0 : 1;
+        if (c == 'V') return emfsrc::writeStandardOutput(kVersion) ? 0 : 1;
         std::cerr << "emfsrc: unknown option " << argv[optind - 1] << "\n" << kUsageLine;
         return 2;
     }

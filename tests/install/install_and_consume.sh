@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds emfsrc as a user would (a plain configure), installs it into a temporary prefix and
 # builds small programs against the installed files: with find_package and with pkg-config, in
-# C++ (the standalone host) and in C (the module's header).
+# C++ (the standalone host) and in C (the module's header). Checks the man page (when help2man is
+# there to write it), the bash completion, the licence and the pkg-config files on the way.
 # usage: install_and_consume.sh [ROOT]   (ROOT defaults to the checkout holding this script)
 set -eu
 
@@ -38,9 +39,40 @@ test -f "$prefix/include/emfsrc/version.h"
 readelf -d "$libdir/libemfsrc-convert.so" | grep -q 'SONAME.*\[libemfsrc-convert\.so\.1\]'
 # The converter exports its C interface alone.
 test -z "$(nm -D --defined-only "$libdir/libemfsrc-convert.so" | awk '{print $3}' | grep -v '^emfsrc_' | grep -v '^$')"
-"$prefix/bin/emfsrc" --version
+"$prefix/bin/emfsrc" --version | tee "$work/version.txt"
+grep -q '^License: MIT' "$work/version.txt"
 "$prefix/bin/emfsrc" svg "$root/examples/sample.emf" -o "$work/sample.svg"
 grep -q '</svg>' "$work/sample.svg"
+# The pkg-config files leave the language standard to the program that uses them.
+if grep -n -- '-std=' "$libdir"/pkgconfig/*.pc; then
+    echo "a pkg-config file sets the language standard"
+    exit 1
+fi
+
+step "documents, man page and bash completion"
+test -f "$prefix/share/doc/emfsrc/LICENSE"
+test -f "$prefix/share/doc/emfsrc/CHANGELOG.md"
+page=$prefix/share/man/man1/emfsrc.1
+if command -v help2man >/dev/null; then
+    grep -q '^\.TH EMFSRC "1"' "$page"
+    grep -q '^\.SS "emfsrc svg"' "$page"
+    grep -q 'out\\-dir' "$page"
+    if command -v man >/dev/null; then
+        LC_ALL=C MANWIDTH=80 man --warnings -l "$page" >"$work/man.txt" 2>"$work/man-warnings.txt"
+        grep -q -- '--emfplus=off' "$work/man.txt"
+        grep -q 'MIT' "$work/man.txt"
+        test ! -s "$work/man-warnings.txt"
+    fi
+else
+    test ! -e "$page"
+    grep -q "help2man not found" "$work/configure.log"
+fi
+completions=$prefix/share/bash-completion/completions
+if pkg-config --exists bash-completion; then
+    completions=$(pkg-config --define-variable=prefix="$prefix" --define-variable=datadir="$prefix/share" \
+        --variable=completionsdir bash-completion)
+fi
+bash -c '. "$1" && complete -p emfsrc' sh "$completions/emfsrc" | grep -q -- '-F _emfsrc emfsrc'
 
 step "find_package consumers (C++ host, C module)"
 cmake -S "$root/tests/install/consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$prefix" \
@@ -54,7 +86,7 @@ cmake --build "$work/consumer" -j"$jobs" >"$work/consumer-build.log"
 step "pkg-config consumers (C++ host, C module)"
 export PKG_CONFIG_PATH="$libdir/pkgconfig"
 # shellcheck disable=SC2046
-c++ -o "$work/read_objects_pc" "$root/examples/read_objects.cpp" $(pkg-config --cflags --libs emfsrc-host)
+c++ -std=c++20 -o "$work/read_objects_pc" "$root/examples/read_objects.cpp" $(pkg-config --cflags --libs emfsrc-host)
 # shellcheck disable=SC2046
 cc -std=c11 -pedantic -Wall -Wextra -Werror -o "$work/module_consumer_pc" \
     "$root/tests/install/consumer/module_consumer.c" $(pkg-config --cflags --libs emfsrc)

@@ -151,7 +151,8 @@ TEST(Cli, ErrorsAndHelp) {
         {"info --help", 0, "", "usage: emfsrc info"},
         {"dump --help", 0, "", "--json"},
         {"svg --help", 0, "", "usage: emfsrc svg"},
-        {"--help", 0, "", "commands:"},
+        {"--help", 0, "", "Commands:"},
+        {"--version", 0, "", "License: MIT"},
     };
     for (const Case& c : cases) {
         CliRun r = run(c.args);
