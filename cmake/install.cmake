@@ -17,18 +17,13 @@ if(EMFSRC_WITH_TOOLS)
   install(TARGETS emfsrc-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
-# The headers keep their folders, so their includes of one another hold; consumers put
-# include/emfsrc on their include path (both the package and the pkg-config files do).
-install(FILES module/emfsrc.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/emfsrc/module)
-install(DIRECTORY module/host/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/emfsrc/module/host
-  FILES_MATCHING PATTERN "*.h")
-install(FILES standalone/emfsrc_host.h standalone/host.h standalone/reader.h standalone/streams.h
-  standalone/walk.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/emfsrc/standalone)
-
-# The converter's headers are included as <emfsrc/convert.h>, with only include/ on the path.
+# The headers, included as <emfsrc/...> with only include/ on the path: the copies of
+# public_headers.cmake for the module and the host, the converter's as they are.
+install(DIRECTORY ${EMFSRC_PUBLIC_INCLUDE_DIR}/emfsrc/module ${EMFSRC_PUBLIC_INCLUDE_DIR}/emfsrc/standalone
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/emfsrc FILES_MATCHING PATTERN "*.h")
+install(FILES ${EMFSRC_PUBLIC_INCLUDE_DIR}/emfsrc/version.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/emfsrc)
 if(EMFSRC_WITH_TOOLS)
-  install(FILES include/emfsrc/convert.h ${CMAKE_BINARY_DIR}/include/emfsrc/version.h
-    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/emfsrc)
+  install(FILES include/emfsrc/convert.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/emfsrc)
 endif()
 
 install(EXPORT emfsrcTargets NAMESPACE emfsrc:: DESTINATION ${EMFSRC_CMAKE_DIR})

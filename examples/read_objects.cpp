@@ -3,7 +3,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "standalone/emfsrc_host.h"
+#include <emfsrc/standalone/emfsrc_host.h>
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -1,7 +1,7 @@
 /* A C program linking the installed reader module: its header compiles as C and its entry points resolve. */
 #include <stdio.h>
 
-#include "module/emfsrc.h"
+#include <emfsrc/module/emfsrc.h>
 
 int main(void) {
     SourceParams params = {0};
