@@ -105,6 +105,10 @@ bool Reader::endedBeforeEof(std::size_t* records) const {
     return early;
 }
 
+u32 Reader::recordType() const {
+    return readerRecordType(source_);
+}
+
 std::vector<ObjectPtr> Reader::readAll(std::size_t maxCalls, std::size_t* failedCalls) {
     std::vector<ObjectPtr> objects;
     WalkCounts counts =
