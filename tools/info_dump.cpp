@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "dump/object_text.h"
-#include "dump/record_names.h"
 #include "dump/text_decoding.h"
 #include "standalone/host.h"
 #include "tools/commands.h"
+#include "tools/json_string.h"
 #include "tools/options.h"
 #include "tools/output_file.h"
 #include "tools/walk.h"
@@ -28,7 +28,9 @@ const char kInfoHelp[] =
     "  -B, --base-objects  count the base catalogue's objects only (no clip shapes)\n"
     "  --emfplus=off       count the GDI records' objects, not the EMF+ records' (on: the default)\n"
     "  -h, --help          this text\n"
-    "Exit status: 0 success, 1 the file could not be read to its end, 2 a usage error.\n";
+    "Exit status: 0 success, 1 the file could not be opened, is not an EMF file or could not be\n"
+    "read to its end, 2 a usage error, 3 part of the picture is missing: the file ended before\n"
+    "its EMR_EOF record, or records could not be read.\n";
 
 const char kDumpHelp[] =
     "usage: emfsrc dump [--json] [--base-objects] [--emfplus=on|off] FILE\n"
@@ -37,7 +39,9 @@ const char kDumpHelp[] =
     "  -B, --base-objects  the base catalogue's objects only (no clip shapes)\n"
     "  --emfplus=off       the GDI records' objects, not the EMF+ records' (on: the default)\n"
     "  -h, --help          this text\n"
-    "Exit status: 0 success, 1 the file could not be read to its end, 2 a usage error.\n";
+    "Exit status: 0 success, 1 the file could not be opened, is not an EMF file or could not be\n"
+    "read to its end, 2 a usage error, 3 part of the picture is missing: the file ended before\n"
+    "its EMR_EOF record, or records could not be read.\n";
 
 const option kOptions[] = {
     {"json", no_argument, nullptr, 'J'},
@@ -103,24 +107,6 @@ std::string formatDouble(double v) {
     return buf;
 }
 
-std::string jsonQuoted(const std::string& s) {
-    std::string out = "\"";
-    for (char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += ch;
-        }
-    }
-    return out + "\"";
-}
-
 // Writes a finished stdout file; the status a command ends with.
 int finishOutput(OutputFile& out, int status) {
     std::string error;
@@ -152,15 +138,16 @@ int runInfo(int argc, char** argv) {
     std::ostream& out = file.stream();
     SourceParams page{};
     std::map<std::string, std::size_t> counts;
-    std::vector<std::pair<u32, u32>> undrawn;
+    // By name: the types of one name (those of other types) counted together.
+    std::vector<std::pair<std::string, std::size_t>> undrawn;
     WalkResult result = walkFile(
         args.file, args.extensions, std::cerr, [&](const SourceParams& p) { page = p; },
         [&](const GraphicObject* o) { ++counts[objectTypeName(objectType(o))]; },
-        [&](const Reader& reader) { undrawn = reader.undrawnRecords(); });
-    if (!result.opened) return 1;
+        [&](const Reader& reader) { undrawn = countsByName(undrawnRecordTypes(reader)); });
+    if (!result.opened) return kExitFailed;
     const Rect& f = page.pageFrame;
     if (args.json) {
-        out << "{\"file\": " << jsonQuoted(validUtf8(inputName(args.file))) << ", \"pageFrame\": {\"left\": " << f.left
+        out << "{\"file\": " << jsonString(inputName(args.file)) << ", \"pageFrame\": {\"left\": " << f.left
             << ", \"top\": " << f.top << ", \"right\": " << f.right << ", \"bottom\": " << f.bottom << "}"
             << ", \"pageSize\": {\"widthInches\": " << formatDouble(page.pageWidthInches)
             << ", \"heightInches\": " << formatDouble(page.pageHeightInches)
@@ -173,8 +160,8 @@ int runInfo(int argc, char** argv) {
         }
         out << "}, \"failedRecords\": " << result.failedRecords << ", \"notDrawn\": {";
         sep = "";
-        for (auto [type, n] : undrawn) {
-            out << sep << "\"" << recordTypeName(type) << "\": " << n;
+        for (const auto& [name, n] : undrawn) {
+            out << sep << jsonString(name) << ": " << n;
             sep = ", ";
         }
         out << "}, \"endedBeforeEof\": " << (result.endedBeforeEof ? "true" : "false")
@@ -190,12 +177,12 @@ int runInfo(int argc, char** argv) {
         for (auto& [name, n] : counts) out << "  " << name << " " << n << "\n";
         out << "failed records: " << result.failedRecords << "\n";
         out << "records not drawn:" << (undrawn.empty() ? " none" : "") << "\n";
-        for (auto [type, n] : undrawn) out << "  " << recordTypeName(type) << " " << n << "\n";
+        for (const auto& [name, n] : undrawn) out << "  " << name << " " << n << "\n";
         if (result.endedBeforeEof) {
             out << "ends before the end-of-file record, after " << result.recordsRead << " records\n";
         }
     }
-    return finishOutput(file, result.reachedEnd ? 0 : 1);
+    return finishOutput(file, result.status);
 }
 
 int runDump(int argc, char** argv) {
@@ -206,8 +193,8 @@ int runDump(int argc, char** argv) {
     WalkResult result = walkFile(
         args.file, args.extensions, std::cerr, [](const SourceParams&) {},
         [&](const GraphicObject* o) { file.stream() << describeObject(o, args.json) << "\n"; });
-    if (!result.opened) return 1;
-    return finishOutput(file, result.reachedEnd ? 0 : 1);
+    if (!result.opened) return kExitFailed;
+    return finishOutput(file, result.status);
 }
 
 }  // namespace emfsrc

@@ -17,7 +17,8 @@ const char kUsage[] =
     "  svg -d DIR [-j N] FILE...   convert several files into DIR, N at a time\n"
     "FILE '-' reads standard input; -o - writes standard output; -- ends the options.\n"
     "Run `emfsrc COMMAND --help` for a command's options.\n"
-    "Exit status: 0 success, 1 a file failed, 2 a usage error.\n";
+    "Exit status: 0 success, 1 a file failed, 2 a usage error, 3 converted, but part of the\n"
+    "picture is missing.\n";
 
 const char kUsageLine[] = "usage: emfsrc [--help] [--version] COMMAND [options] FILE...\n";
 
