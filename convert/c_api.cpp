@@ -29,7 +29,8 @@ unsigned char* copyOut(const std::string& text) {
 }
 
 // The counts as one malloc block: the entries, then their names.
-emfsrc_record_count* countsOut(const std::vector<std::pair<u32, u64>>& counts) {
+template <typename Count>
+emfsrc_record_count* countsOut(const std::vector<std::pair<u32, Count>>& counts) {
     if (counts.empty()) return nullptr;
     std::size_t names = 0;
     for (auto [type, n] : counts) names += std::strlen(recordTypeKey(type)) + 1;
@@ -77,7 +78,7 @@ int convertBytes(StandaloneHost& host, const u8* data, std::size_t size, const e
     result->frame[0] = f.left, result->frame[1] = f.top, result->frame[2] = f.right, result->frame[3] = f.bottom;
     result->width_mm = report.page.pageWidthInches * 25.4;
     result->height_mm = report.page.pageHeightInches * 25.4;
-    std::vector<std::pair<u32, u64>> notDrawn(report.notDrawn.begin(), report.notDrawn.end());
+    const std::vector<std::pair<u32, u32>>& notDrawn = report.notDrawn;
     result->not_drawn = countsOut(notDrawn);
     result->not_drawn_count = result->not_drawn ? notDrawn.size() : 0;
     result->failed = countsOut(report.failedRecords());

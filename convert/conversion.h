@@ -22,7 +22,7 @@ struct ConversionReport {
     // Records read but not drawn, as the reader counts them: (record type, count) in type order.
     std::vector<std::pair<u32, u32>> notDrawn;
     // The records that could not be read, by type.
-    const std::vector<std::pair<u32, std::uint64_t>>& failedRecords() const { return counts.failedRecords; }
+    const std::vector<std::pair<u32, std::size_t>>& failedRecords() const { return counts.failedRecordTypes; }
 
     // Part of the picture is missing: records could not be read, or the data ended early.
     bool partial() const { return counts.failedCalls > 0 || counts.endedBeforeEof || !counts.reachedEnd; }

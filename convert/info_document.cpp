@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "dump/record_names.h"
+#include "convert/json_text.h"
 #include "dump/text_decoding.h"
 
 namespace emfsrc {
@@ -18,29 +18,12 @@ std::string fixed4(double v) {
 
 }  // namespace
 
-std::string jsonString(const std::string& s) {
-    std::string out = "\"";
-    for (char ch : validUtf8(s)) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += ch;
-        }
-    }
-    return out + "\"";
-}
-
 void writeInfoDocument(std::ostream& out, const std::string& name, const ConversionReport& report,
                        const std::map<std::string, std::size_t>& objects, bool json) {
     const SourceParams& page = report.page;
     const Rect& f = page.pageFrame;
     const WalkCounts& counts = report.counts;
+    const RecordTypeCounts notDrawn(report.notDrawn.begin(), report.notDrawn.end());
     if (json) {
         out << "{\"schema\": " << kJsonSchema << ", \"file\": " << jsonString(name) << ", \"pageFrame\": {\"left\": " << f.left
             << ", \"top\": " << f.top << ", \"right\": " << f.right << ", \"bottom\": " << f.bottom << "}"
@@ -55,8 +38,8 @@ void writeInfoDocument(std::ostream& out, const std::string& name, const Convers
         }
         out << "}, \"failedRecords\": " << counts.failedCalls << ", \"notDrawn\": {";
         sep = "";
-        for (auto [type, n] : report.notDrawn) {
-            out << sep << jsonString(recordTypeKey(type)) << ": " << n;
+        for (const auto& [key, n] : countsByName(notDrawn, recordTypeKey)) {
+            out << sep << jsonString(key) << ": " << n;
             sep = ", ";
         }
         out << "}, \"endedBeforeEof\": " << (counts.endedBeforeEof ? "true" : "false")
@@ -72,7 +55,7 @@ void writeInfoDocument(std::ostream& out, const std::string& name, const Convers
     for (const auto& [type, n] : objects) out << "  " << type << " " << n << "\n";
     out << "failed records: " << counts.failedCalls << "\n";
     out << "records not drawn:" << (report.notDrawn.empty() ? " none" : "") << "\n";
-    for (auto [type, n] : report.notDrawn) out << "  " << recordTypeName(type) << " " << n << "\n";
+    for (const auto& [type, n] : countsByName(notDrawn)) out << "  " << type << " " << n << "\n";
     if (counts.endedBeforeEof) out << "ends before the end-of-file record, after " << counts.recordsRead << " records\n";
 }
 

@@ -18,7 +18,4 @@ constexpr int kJsonSchema = 1;
 void writeInfoDocument(std::ostream& out, const std::string& name, const ConversionReport& report,
                        const std::map<std::string, std::size_t>& objects, bool json);
 
-// s as a JSON string, its bytes taken as UTF-8 (any that are not become U+FFFD).
-std::string jsonString(const std::string& s);
-
 }  // namespace emfsrc

@@ -22,8 +22,10 @@ u32 readerUndrawnRecords(const EmfSource* source, u32 type);
 // record would), 0 otherwise and for a null reader; *recordsRead, when given, receives the
 // record headers read since the last rewind.
 u32 readerEndedBeforeEof(const EmfSource* source, u32* recordsRead);
-// The type of the record the reader is reading (after a getEMFobject call that failed, the one
-// that failed); 0 for a null reader.
+// The type (iType) of the record being read: after a getEMFobject call that returned null, the
+// record that call could not read (the record in the stream, also while a stored body is read
+// for it); EMR_EOF when the data ended within a record header, as the reader then ends the
+// picture; 0 for a null reader.
 u32 readerRecordType(const EmfSource* source);
 
 }  // namespace emfsrc

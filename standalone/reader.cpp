@@ -109,15 +109,15 @@ std::vector<std::pair<u32, u32>> Reader::undrawnRecords() const {
     return counts;
 }
 
-u32 Reader::recordType() const {
-    return readerRecordType(source_);
-}
-
 bool Reader::endedBeforeEof(std::size_t* records) const {
     u32 read = 0;
     const bool early = readerEndedBeforeEof(source_, &read) != 0;
     if (records) *records = read;
     return early;
+}
+
+u32 Reader::recordType() const {
+    return readerRecordType(source_);
 }
 
 std::vector<ObjectPtr> Reader::readAll(std::size_t maxCalls, std::size_t* failedCalls) {

@@ -80,8 +80,8 @@ public:
     // Whether the data ended before the EMR_EOF record; *records, when given, receives the
     // records read since the last rewind.
     bool endedBeforeEof(std::size_t* records) const;
-    // The type of the record being read: after a call that returned no object, the one that
-    // failed. 0 before the first record.
+    // The type of the record being read: after a next() that returned null, the record that
+    // call could not read.
     u32 recordType() const;
     // Objects up to and including the first GO_END, in at most maxCalls calls; the calls that
     // returned null are counted in *failedCalls when given. The walk of standalone/walk.h,

@@ -1,6 +1,7 @@
 // The one walk over a reader's object stream: to GO_END within a bound on calls.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -11,23 +12,26 @@
 
 namespace emfsrc {
 
+// (record type, count) pairs in type order.
+using RecordTypeCounts = std::vector<std::pair<u32, std::size_t>>;
+
 struct WalkCounts {
     std::size_t calls = 0;        // reader calls made
     std::size_t failedCalls = 0;  // calls that returned no object
+    // The failed calls by the type of the record each was reading. A record of a type without a
+    // handler fails only where the data ends, so the list stays short.
+    RecordTypeCounts failedRecordTypes;
     bool reachedEnd = false;      // a GO_END came out
     bool endedBeforeEof = false;  // the data ended before the EMR_EOF record
     std::size_t recordsRead = 0;  // records the reader read
-    // The calls that returned no object, by the type of the record that failed, in type order.
-    std::vector<std::pair<u32, std::uint64_t>> failedRecords;
 
-    void noteFailedRecord(u32 type) {
-        auto at = failedRecords.begin();
-        while (at != failedRecords.end() && at->first < type) ++at;
-        if (at != failedRecords.end() && at->first == type) {
-            ++at->second;
-        } else {
-            failedRecords.insert(at, {type, 1});
-        }
+    // Counts n failed calls of a record of this type.
+    void countFailure(u32 type, std::size_t n = 1) {
+        failedCalls += n;
+        auto at = std::lower_bound(failedRecordTypes.begin(), failedRecordTypes.end(), type,
+                                   [](const std::pair<u32, std::size_t>& entry, u32 t) { return entry.first < t; });
+        if (at == failedRecordTypes.end() || at->first != type) at = failedRecordTypes.insert(at, {type, 0});
+        at->second += n;
     }
 };
 
@@ -45,8 +49,8 @@ constexpr std::size_t walkCallBound(std::size_t bytes) {
 // Asks reader for objects, from where it stands, until a GO_END has come out or maxCalls calls
 // were made. Each object goes to the visitor the moment it comes out, GO_END included: as
 // visit(Handout) when the visitor takes one (it wants the unit lengths), else as
-// visit(ObjectPtr). The visitor keeps it or lets it go. Each call that returned null is counted
-// and reported to failed().
+// visit(ObjectPtr). The visitor keeps it or lets it go. Each call that returned null is counted,
+// under the type of the record it was reading, and reported to failed().
 template <typename Visit, typename Failed>
 WalkCounts walkObjects(Reader& reader, std::size_t maxCalls, Visit&& visit, Failed&& failed) {
     WalkCounts counts;
@@ -54,8 +58,7 @@ WalkCounts walkObjects(Reader& reader, std::size_t maxCalls, Visit&& visit, Fail
         ++counts.calls;
         Handout handout = reader.next();
         if (!handout) {
-            ++counts.failedCalls;
-            counts.noteFailedRecord(reader.recordType());
+            counts.countFailure(reader.recordType());
             failed();
             continue;
         }

@@ -1,8 +1,18 @@
 // The subcommands of the emfsrc command. Each takes its own argument vector (argv[0] is the
-// subcommand's name) and returns the exit status: 0 success, 1 a file failed, 2 a usage error.
+// subcommand's name) and returns the exit status: 0 success, 1 a file failed, 2 a usage error,
+// 3 converted, but part of the picture is missing.
 #pragma once
 
 namespace emfsrc {
+
+// The exit statuses. A command of several files ends with the worst of theirs: kExitFailed when
+// one failed, else kExitPartial when one is missing part of its picture.
+enum ExitStatus : int {
+    kExitSuccess = 0,
+    kExitFailed = 1,
+    kExitUsage = 2,
+    kExitPartial = 3,  // the data ended before its EMR_EOF record, or records could not be read
+};
 
 int runInfo(int argc, char** argv);
 int runDump(int argc, char** argv);

@@ -24,7 +24,9 @@ const char kInfoHelp[] =
     "  -B, --base-objects  count the base catalogue's objects only (no clip shapes)\n"
     "  --emfplus=off       count the GDI records' objects, not the EMF+ records' (on: the default)\n"
     "  -h, --help          this text\n"
-    "Exit status: 0 success, 1 the file could not be read to its end, 2 a usage error.\n";
+    "Exit status: 0 success, 1 the file could not be opened, is not an EMF file or could not be\n"
+    "read to its end, 2 a usage error, 3 part of the picture is missing: the file ended before\n"
+    "its EMR_EOF record, or records could not be read.\n";
 
 const char kDumpHelp[] =
     "usage: emfsrc dump [--json] [--base-objects] [--emfplus=on|off] FILE\n"
@@ -33,7 +35,9 @@ const char kDumpHelp[] =
     "  -B, --base-objects  the base catalogue's objects only (no clip shapes)\n"
     "  --emfplus=off       the GDI records' objects, not the EMF+ records' (on: the default)\n"
     "  -h, --help          this text\n"
-    "Exit status: 0 success, 1 the file could not be read to its end, 2 a usage error.\n";
+    "Exit status: 0 success, 1 the file could not be opened, is not an EMF file or could not be\n"
+    "read to its end, 2 a usage error, 3 part of the picture is missing: the file ended before\n"
+    "its EMR_EOF record, or records could not be read.\n";
 
 const option kOptions[] = {
     {"json", no_argument, nullptr, 'J'},
@@ -128,11 +132,11 @@ int runDocument(const char* command, const char* help, DocumentFormat text, Docu
     StandaloneHost host;
     std::size_t bound = 0;
     std::unique_ptr<Reader> reader = openForCommand(host, args.file, args.extensions, std::cerr, &bound);
-    if (!reader) return 1;
+    if (!reader) return kExitFailed;
     const ConversionReport report =
         convertReader(*reader, bound, args.json ? json : text, inputName(args.file), false, file.stream());
     reportWalk(args.file, report.counts, std::cerr);
-    return finishOutput(file, report.counts.reachedEnd ? 0 : 1);
+    return finishOutput(file, walkStatus(report.counts));
 }
 
 }  // namespace

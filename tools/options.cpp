@@ -12,7 +12,9 @@ namespace {
 // What each option's value is, by its short name; every subcommand uses the same letters.
 const char* valueOf(int option) {
     switch (option) {
-    case 'o': return "a file name";
+    case 'o':
+    case 'F':
+    case 'R': return "a file name";
     case 'd': return "a folder";
     case 'j': return "a number";
     default: return "a value";

@@ -11,16 +11,20 @@
 #include <thread>
 #include <unistd.h>
 
+#include "tools/walk.h"
+
 namespace emfsrc {
 
 namespace {
 
-// Everything the workers share; the lock guards standard error and the tallies.
+// Everything the workers share; the lock guards standard error, the results and the tallies.
 struct BatchState {
     std::mutex lock;
     std::atomic<std::size_t> next{0};
     std::size_t done = 0;
-    std::vector<bool> failed;
+    std::vector<ConversionResult> results;
+    std::vector<bool> ended;
+    std::size_t heard = 0;  // the inputs before this one have been handed to `finished`
     bool progressShown = false;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
@@ -31,12 +35,35 @@ void clearProgress(BatchState& s) {
     s.progressShown = false;
 }
 
+// "a.emf, b.emf" of the inputs whose status is `status`, and how many they are.
+std::string namesWithStatus(const BatchState& s, const std::vector<std::string>& names, int status, std::size_t* count) {
+    std::string list;
+    *count = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (s.results[i].status != status) continue;
+        ++*count;
+        list += (list.empty() ? "" : ", ") + names[i];
+    }
+    return list;
+}
+
+// The records of every file that could not be read, by type.
+RecordTypeCounts failedRecordTypes(const BatchState& s) {
+    WalkCounts all;
+    for (const ConversionResult& r : s.results) {
+        for (auto [type, n] : r.counts.failedRecordTypes) all.countFailure(type, n);
+    }
+    return all.failedRecordTypes;
+}
+
 }  // namespace
 
-std::size_t runBatch(const std::vector<std::string>& names, const std::vector<std::uint64_t>& sizes,
-                     unsigned workers, bool progress, const Conversion& convert) {
+int runBatch(const std::vector<std::string>& names, const std::vector<std::uint64_t>& sizes, unsigned workers,
+             bool progress, const Conversion& convert, const InOrder& finished) {
+    if (names.empty()) return kExitSuccess;
     BatchState s;
-    s.failed.assign(names.size(), false);
+    s.results.resize(names.size());
+    s.ended.assign(names.size(), false);
     const bool terminal = progress && ::isatty(STDERR_FILENO) == 1;
     // Several workers take the largest files first, so that no long conversion starts last
     // while the others stand idle; one worker keeps the order given.
@@ -51,10 +78,14 @@ std::size_t runBatch(const std::vector<std::string>& names, const std::vector<st
             if (taken >= names.size()) return;
             const std::size_t i = order[taken];
             std::ostringstream messages;
-            const bool ok = convert(i, messages);
+            ConversionResult result = convert(i, messages);
             std::lock_guard<std::mutex> guard(s.lock);
             ++s.done;
-            s.failed[i] = !ok;
+            s.results[i] = std::move(result);
+            s.ended[i] = true;
+            for (; s.heard < names.size() && s.ended[s.heard]; ++s.heard) {
+                if (finished) finished(s.heard, s.results[s.heard]);
+            }
             const std::string text = messages.str();
             if (!text.empty()) {
                 clearProgress(s);
@@ -83,17 +114,19 @@ std::size_t runBatch(const std::vector<std::string>& names, const std::vector<st
     startAndWork(0);
 
     clearProgress(s);
-    std::size_t failures = 0;
-    std::string list;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (!s.failed[i]) continue;
-        ++failures;
-        list += (list.empty() ? "" : ", ") + names[i];
+    const std::string unread = recordSummary(failedRecordTypes(s), "could not be read");
+    if (!unread.empty()) std::fprintf(stderr, "emfsrc: %s\n", unread.c_str());
+    std::size_t partial = 0, failures = 0;
+    const std::string partialList = namesWithStatus(s, names, kExitPartial, &partial);
+    const std::string failedList = namesWithStatus(s, names, kExitFailed, &failures);
+    if (partial > 0) {
+        std::fprintf(stderr, "emfsrc: %zu of %zu files converted in part: %s\n", partial, names.size(),
+                     partialList.c_str());
     }
     if (failures > 0) {
-        std::fprintf(stderr, "emfsrc: %zu of %zu files failed: %s\n", failures, names.size(), list.c_str());
+        std::fprintf(stderr, "emfsrc: %zu of %zu files failed: %s\n", failures, names.size(), failedList.c_str());
     }
-    return failures;
+    return failures > 0 ? kExitFailed : partial > 0 ? kExitPartial : kExitSuccess;
 }
 
 }  // namespace emfsrc

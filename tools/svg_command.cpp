@@ -1,12 +1,16 @@
 // `emfsrc svg`: converts metafiles to SVG, one to a file or standard output, several into a folder.
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 #if defined(__GLIBC__)
@@ -15,6 +19,8 @@
 
 #include "convert/conversion.h"
 #include "tools/commands.h"
+#include "tools/conversion_result.h"
+#include "tools/name_list.h"
 #include "tools/options.h"
 #include "tools/output_file.h"
 #include "tools/output_plan.h"
@@ -30,10 +36,22 @@ const char kSvgHelp[] =
     "Converts each metafile to an SVG 1.1 document.\n"
     "  -o, --output=FILE    write to FILE; '-' or no -o writes standard output (one FILE only)\n"
     "  -d, --out-dir=DIR    write each FILE's document into DIR as NAME.svg, NAME being FILE's\n"
-    "                       name without .emf (needed for several FILEs)\n"
+    "                       name without .emf (needed for several FILEs); DIR is made, with its\n"
+    "                       parents, when missing\n"
+    "      --keep-paths     write each FILE's document at FILE's path below DIR (a/x.emf into\n"
+    "                       DIR/a/x.svg, /p/y.emf into DIR/p/y.svg), making the folders; a path\n"
+    "                       with '..' is refused\n"
+    "      --files-from=LIST\n"
+    "                       convert the files LIST names too, after the FILEs, one a line\n"
+    "                       (LIST '-': standard input); empty lines are left out\n"
+    "  -0, --null           the names in LIST are ended by NUL bytes, not by line ends\n"
+    "      --report=REPORT  write one JSON line per FILE to REPORT ('-': standard output, when\n"
+    "                       the documents go elsewhere), in the order of the FILEs, as each is\n"
+    "                       known: input, output, status, exitCode, milliseconds, notDrawn,\n"
+    "                       failedRecords, endedEarly, and error when it failed\n"
     "  -j, --jobs=N         convert N files at a time (default: the number of processors)\n"
     "  -z, --gzip           write gzip-compressed SVG (NAME.svgz); an output FILE ending in\n"
-    "                       .svgz is compressed too\n"
+    "                       .svgz is compressed too; never to a terminal\n"
     "  -q, --quiet          do not report records that were read but not drawn, nor progress\n"
     "  -B, --base-objects   draw from the base catalogue's objects only: a clip is then its\n"
     "                       bounding rectangle\n"
@@ -41,7 +59,10 @@ const char kSvgHelp[] =
     "  -h, --help           this text\n"
     "A regular output file is written beside its destination and moved into place only when\n"
     "the conversion succeeded; a device or FIFO is written directly, a symbolic link through.\n"
-    "Exit status: 0 success, 1 a file failed, 2 a usage error.\n";
+    "Exit status: 0 success, 1 a file failed (it cannot be opened, is not an EMF file, or its\n"
+    "output could not be written), 2 a usage error, 3 converted, but part of the picture is\n"
+    "missing: a file ended before its EMR_EOF record, or records could not be read. With\n"
+    "several files: 1 when one failed, else 3 when one is missing part of its picture.\n";
 
 const option kOptions[] = {
     {"output", required_argument, nullptr, 'o'},
@@ -51,6 +72,10 @@ const option kOptions[] = {
     {"quiet", no_argument, nullptr, 'q'},
     {"base-objects", no_argument, nullptr, 'B'},
     {"emfplus", required_argument, nullptr, 'E'},
+    {"keep-paths", no_argument, nullptr, 'K'},
+    {"files-from", required_argument, nullptr, 'F'},
+    {"null", no_argument, nullptr, '0'},
+    {"report", required_argument, nullptr, 'R'},
     {"help", no_argument, nullptr, 'h'},
     {nullptr, 0, nullptr, 0},
 };
@@ -71,39 +96,62 @@ bool sameFile(const std::string& a, const std::string& b) {
     return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
 }
 
-// Converts input to output ("-": standard output); messages go to err, one line each.
-bool convertFile(const std::string& input, const std::string& output, const Settings& settings, std::ostream& err) {
+// Writes "emfsrc: <reason>" to err and keeps the reason as what the conversion failed of.
+void failWith(ConversionResult* result, const std::string& reason, std::ostream& err) {
+    err << "emfsrc: " << reason << "\n";
+    result->status = kExitFailed;
+    result->error = reason;
+}
+
+// Converts input to output ("-": standard output) into *result; messages go to err, one line each.
+void convertInto(const std::string& input, const std::string& output, const Settings& settings, std::ostream& err,
+                 ConversionResult* result) {
     if (input != "-" && output != "-" && sameFile(input, output)) {
-        err << "emfsrc: " << input << ": the output " << output << " is the input file\n";
-        return false;
+        return failWith(result, input + ": the output " + output + " is the input file", err);
     }
     StandaloneHost host;
     std::size_t bound = 0;
-    std::unique_ptr<Reader> reader = openForCommand(host, input, settings.extensions, err, &bound);
-    if (!reader) return false;
+    std::ostringstream opening;
+    std::unique_ptr<Reader> reader = openForCommand(host, input, settings.extensions, opening, &bound);
+    if (!reader) {
+        // One line, "emfsrc: <reason>\n".
+        const std::string said = opening.str();
+        const std::size_t from = said.rfind("emfsrc: ", 0) == 0 ? 8 : 0;
+        return failWith(result, said.substr(from, said.find_last_not_of('\n') + 1 - from), err);
+    }
     OutputFile file;
     std::string error;
     const OutputOptions options{.gzip = settings.gzip || output.ends_with(".svgz"),
                                 .newFileMode = settings.newFileMode};
-    if (!file.open(output, options, &error)) {
-        err << "emfsrc: " << error << "\n";
-        return false;
-    }
-    const WalkCounts counts =
-        convertReader(*reader, bound, DocumentFormat::Svg, inputName(input), settings.overlapWriting, file.stream())
-            .counts;
-    reportWalk(input, counts, err);
+    if (!file.open(output, options, &error)) return failWith(result, error, err);
+    const ConversionReport report =
+        convertReader(*reader, bound, DocumentFormat::Svg, inputName(input), settings.overlapWriting, file.stream());
+    result->counts = report.counts;
+    result->notDrawn = undrawnRecordTypes(*reader);
+    reportWalk(input, result->counts, err);
     if (!settings.quiet) {
-        const std::string undrawn = undrawnSummary(*reader);
+        const std::string undrawn = recordSummary(result->notDrawn, "not drawn");
         if (!undrawn.empty()) err << "emfsrc: " << inputName(input) << ": " << undrawn << "\n";
     }
-    // A walk that fell short leaves no file: the temporary one goes with `file`.
-    if (!counts.reachedEnd) return false;
-    if (!file.commit(&error)) {
-        err << "emfsrc: " << error << "\n";
-        return false;
+    result->status = walkStatus(result->counts);
+    // A walk that fell short leaves no file: the temporary one goes with `file`. reportWalk has
+    // said so.
+    if (result->status == kExitFailed) {
+        result->error = inputName(input) + ": the walk did not reach the end";
+        return;
     }
-    return true;
+    if (!file.commit(&error)) failWith(result, error, err);
+}
+
+// convertInto, timed.
+ConversionResult convertFile(const std::string& input, const std::string& output, const Settings& settings,
+                             std::ostream& err) {
+    const auto start = std::chrono::steady_clock::now();
+    ConversionResult result;
+    convertInto(input, output, settings, err, &result);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    result.milliseconds = static_cast<std::uint64_t>(took.count());
+    return result;
 }
 
 unsigned defaultWorkers() {
@@ -127,19 +175,23 @@ void growArenasInLargeSteps() {
 
 // What `emfsrc svg` was asked to do.
 struct Request {
-    std::vector<std::string> inputs;
+    std::vector<std::string> inputs;  // the FILEs, then the names of each LIST
     std::string output;  // the one input's output ("-": standard output), without --out-dir
     std::string folder;  // --out-dir, or empty
+    std::string report;  // --report, or empty
+    bool keepPaths = false;
     unsigned workers = defaultWorkers();
     Settings settings;
 };
 
 // Reads the options and files of `emfsrc svg` into *request: the exit status when the command
-// ends here (0 after printing its help, 2 after a usage error), nothing when it goes on.
+// ends here (0 after printing its help, 2 after a usage error, 1 when a list cannot be read),
+// nothing when it goes on.
 std::optional<int> readRequest(int argc, char** argv, Request* request) {
-    bool haveOutput = false, haveFolder = false;
+    bool haveOutput = false, haveFolder = false, haveReport = false, nulSeparated = false;
+    std::vector<std::string> lists;
     resetOptionScan();
-    for (int c; (c = getopt_long(argc, argv, ":o:d:j:zqBh", kOptions, nullptr)) != -1;) {
+    for (int c; (c = getopt_long(argc, argv, ":o:d:j:zq0Bh", kOptions, nullptr)) != -1;) {
         switch (c) {
         case 'o': request->output = optarg; haveOutput = true; break;
         case 'd': request->folder = optarg; haveFolder = true; break;
@@ -161,23 +213,94 @@ std::optional<int> readRequest(int argc, char** argv, Request* request) {
                 return usageError("svg", "--emfplus takes on or off", kSvgHelp, std::cerr);
             }
             break;
+        case 'K': request->keepPaths = true; break;
+        case 'F': lists.push_back(optarg); break;
+        case '0': nulSeparated = true; break;
+        case 'R': request->report = optarg; haveReport = true; break;
         case 'h': return writeStandardOutput(kSvgHelp) ? 0 : 1;
         default: return optionError("svg", c, argv, kSvgHelp, std::cerr);
         }
     }
     request->inputs.assign(argv + optind, argv + argc);
-    const std::vector<std::string>& inputs = request->inputs;
-    if (inputs.empty()) return usageError("svg", nullptr, kSvgHelp, std::cerr);
+    std::vector<std::string>& inputs = request->inputs;
+    if (inputs.empty() && lists.empty()) return usageError("svg", nullptr, kSvgHelp, std::cerr);
     if (haveOutput && haveFolder) return usageError("svg", "-o and --out-dir exclude each other", kSvgHelp, std::cerr);
     if (haveOutput && request->output.empty()) return usageError("svg", "-o needs a file name", kSvgHelp, std::cerr);
     if (haveFolder && request->folder.empty()) return usageError("svg", "--out-dir needs a folder", kSvgHelp, std::cerr);
-    std::size_t fromStdin = 0;
-    for (auto& in : inputs) fromStdin += in == "-";
-    if (fromStdin > 1) return usageError("svg", "standard input can be read only once", kSvgHelp, std::cerr);
-    if (!haveFolder && inputs.size() > 1) return usageError("svg", "several FILEs need --out-dir", kSvgHelp, std::cerr);
+    if (haveReport && request->report.empty()) return usageError("svg", "--report needs a file name", kSvgHelp, std::cerr);
+    if (request->keepPaths && !haveFolder) return usageError("svg", "--keep-paths needs --out-dir", kSvgHelp, std::cerr);
+    if (nulSeparated && lists.empty()) return usageError("svg", "-0 needs --files-from", kSvgHelp, std::cerr);
+    for (const std::string& list : lists) {
+        if (list.empty()) return usageError("svg", "--files-from needs a file name", kSvgHelp, std::cerr);
+    }
     if (!haveFolder && !haveOutput) request->output = "-";
+    const bool documentsToStdout = !haveFolder && request->output == "-";
+    if (documentsToStdout && request->report == "-") {
+        return usageError("svg", "--report - needs the documents written elsewhere (-o FILE or --out-dir)", kSvgHelp,
+                          std::cerr);
+    }
+    if (documentsToStdout && request->settings.gzip && ::isatty(STDOUT_FILENO) == 1) {
+        return usageError("svg", "-z does not write compressed output to a terminal", kSvgHelp, std::cerr);
+    }
+    // Standard input is read once, as a list or as a file; a name "-" in a list is standard
+    // input too. The lists are checked before one is read, which may wait for a terminal.
+    auto readsStdinTwice = [&] {
+        std::size_t readers = 0;
+        for (const std::string& list : lists) readers += list == "-";
+        for (const std::string& in : inputs) readers += in == "-";
+        return readers > 1;
+    };
+    if (readsStdinTwice()) return usageError("svg", "standard input can be read only once", kSvgHelp, std::cerr);
+    for (const std::string& list : lists) {
+        std::string error;
+        if (!readNameList(list, nulSeparated ? '\0' : '\n', &inputs, &error)) {
+            std::cerr << "emfsrc: " << error << "\n";
+            return kExitFailed;
+        }
+    }
+    if (readsStdinTwice()) return usageError("svg", "standard input can be read only once", kSvgHelp, std::cerr);
+    if (!haveFolder && inputs.size() > 1) return usageError("svg", "several FILEs need --out-dir", kSvgHelp, std::cerr);
     return std::nullopt;
 }
+
+// The report of --report, open from before the first conversion to after the last.
+class Report {
+public:
+    // Opens it, or says why it cannot on standard error: the exit status to end with then.
+    std::optional<int> open(const std::string& path, const Settings& settings, const std::vector<std::string>& inputs,
+                            const std::vector<std::string>& outputs) {
+        if (path.empty()) return std::nullopt;
+        if (const std::string clash = reportClash(path, inputs, outputs); !clash.empty()) {
+            const std::string reason = "the report " + path + " would overwrite " + clash;
+            return usageError("svg", reason.c_str(), kSvgHelp, std::cerr);
+        }
+        std::string error;
+        file_ = std::make_unique<OutputFile>();
+        if (!file_->open(path, {.gzip = false, .newFileMode = settings.newFileMode}, &error)) {
+            std::cerr << "emfsrc: " << error << "\n";
+            return kExitFailed;
+        }
+        return std::nullopt;
+    }
+    // Writes the line of one input and hands it on at once, so that a pipe reading the report
+    // has it as soon as it is known.
+    void add(const std::string& input, const std::string& output, const ConversionResult& result) {
+        if (!file_) return;
+        file_->stream() << reportLine(input, output, result);
+        file_->stream().flush();
+    }
+    // The status the command ends with, given the conversions': kExitFailed when the report
+    // could not be written.
+    int close(int status) {
+        std::string error;
+        if (!file_ || file_->commit(&error)) return status;
+        std::cerr << "emfsrc: " << error << "\n";
+        return kExitFailed;
+    }
+
+private:
+    std::unique_ptr<OutputFile> file_;
+};
 
 }  // namespace
 
@@ -188,23 +311,31 @@ int runSvg(int argc, char** argv) {
     Settings& settings = request.settings;
     settings.newFileMode = OutputFile::newFileMode();
     growArenasInLargeSteps();
+    Report report;
 
     if (request.folder.empty()) {
+        // A list may name no file at all: then there is nothing to do, and the report is empty.
+        const std::vector<std::string> outputs(inputs.size(), request.output);
+        if (const std::optional<int> ended = report.open(request.report, settings, inputs, outputs)) return *ended;
+        if (inputs.empty()) return report.close(kExitSuccess);
         settings.overlapWriting = true;
-        return convertFile(inputs[0], request.output, settings, std::cerr) ? 0 : 1;
+        const ConversionResult result = convertFile(inputs[0], request.output, settings, std::cerr);
+        report.add(inputs[0], request.output, result);
+        return report.close(result.status);
     }
 
-    const OutputPlan plan = planOutputs(inputs, request.folder, settings.gzip);
+    const OutputPlan plan = planOutputs(inputs, request.folder, {.gzip = settings.gzip, .keepPaths = request.keepPaths});
+    if (const std::optional<int> ended = report.open(request.report, settings, inputs, plan.outputs)) return *ended;
     auto convert = [&](std::size_t i, std::ostream& err) {
-        if (!plan.clashes[i].empty()) {
-            err << "emfsrc: " << inputName(inputs[i]) << ": the output " << plan.outputs[i] << " would overwrite "
-                << plan.clashes[i] << "\n";
-            return false;
+        if (!plan.refusals[i].empty()) {
+            ConversionResult refused;
+            failWith(&refused, inputName(inputs[i]) + ": " + plan.refusals[i], err);
+            return refused;
         }
         return convertFile(inputs[i], plan.outputs[i], settings, err);
     };
-    const std::size_t failures = runBatch(inputs, plan.sizes, request.workers, !settings.quiet, convert);
-    return failures == 0 ? 0 : 1;
+    auto heard = [&](std::size_t i, const ConversionResult& result) { report.add(inputs[i], plan.outputs[i], result); };
+    return report.close(runBatch(inputs, plan.sizes, request.workers, !settings.quiet, convert, heard));
 }
 
 }  // namespace emfsrc

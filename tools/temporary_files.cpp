@@ -36,7 +36,8 @@ struct Slot {
 static_assert(std::atomic<int>::is_always_lock_free, "signal handlers use the slots' states");
 static_assert(std::atomic<bool>::is_always_lock_free, "signal handlers use the ending flag");
 
-constexpr std::size_t kSlots = 1024;
+// One for each of at most 1024 workers, and one for the report of --report.
+constexpr std::size_t kSlots = 1024 + 1;
 Slot gSlots[kSlots];
 std::atomic<bool> gEnding{false};
 

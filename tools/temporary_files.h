@@ -14,7 +14,7 @@ void removeTemporaryFilesOnSignal();
 // is renamed into place or removed. Each step that makes, renames or removes it holds the name
 // from the handlers (they wait for the step to end), so a signal never finds a file that is
 // made but not yet known. A batch has at most 1024 workers, each writing one output at a time,
-// and at most that many temporary files are named at once.
+// and a report: at most that many temporary files are named at once.
 class TemporaryFile {
 public:
     TemporaryFile() = default;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "convert/json_text.h"
 #include "dump/record_names.h"
 
 namespace emfsrc {
@@ -117,8 +118,8 @@ std::unique_ptr<Reader> openForCommand(StandaloneHost& host, const std::string& 
 
 void reportWalk(const std::string& path, const WalkCounts& counts, std::ostream& err) {
     if (counts.failedCalls > 0) {
-        err << "emfsrc: " << inputName(path) << ": " << counts.failedCalls
-            << (counts.failedCalls == 1 ? " record" : " records") << " could not be read\n";
+        err << "emfsrc: " << inputName(path) << ": " << recordSummary(counts.failedRecordTypes, "could not be read")
+            << "\n";
     }
     if (counts.endedBeforeEof) {
         err << "emfsrc: " << inputName(path) << ": ends before the end-of-file record, after " << counts.recordsRead
@@ -127,17 +128,27 @@ void reportWalk(const std::string& path, const WalkCounts& counts, std::ostream&
     if (!counts.reachedEnd) err << "emfsrc: " << inputName(path) << ": the walk did not reach the end\n";
 }
 
-std::string undrawnSummary(const Reader& reader) {
+int walkStatus(const WalkCounts& counts) {
+    if (!counts.reachedEnd) return kExitFailed;
+    return counts.endedBeforeEof || counts.failedCalls > 0 ? kExitPartial : kExitSuccess;
+}
+
+RecordTypeCounts undrawnRecordTypes(const Reader& reader) {
+    RecordTypeCounts counts;
+    for (auto [type, n] : reader.undrawnRecords()) counts.emplace_back(type, n);
+    return counts;
+}
+
+std::string recordSummary(const RecordTypeCounts& byType, const char* what) {
     std::string list;
-    unsigned long long total = 0;
-    for (auto [type, n] : reader.undrawnRecords()) {
+    std::size_t total = 0;
+    for (const auto& [name, n] : countsByName(byType)) {
         total += n;
         if (!list.empty()) list += ", ";
-        list += recordTypeName(type);
-        list += " \u00d7" + std::to_string(n);
+        list += name + " \u00d7" + std::to_string(n);
     }
     if (total == 0) return {};
-    return std::to_string(total) + (total == 1 ? " record" : " records") + " not drawn: " + list;
+    return std::to_string(total) + (total == 1 ? " record " : " records ") + what + ": " + list;
 }
 
 }  // namespace emfsrc

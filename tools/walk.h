@@ -8,6 +8,7 @@
 
 #include "standalone/host.h"
 #include "standalone/walk.h"
+#include "tools/commands.h"
 
 namespace emfsrc {
 
@@ -28,9 +29,18 @@ std::string inputName(const std::string& path);
 // cannot open, writes one line "emfsrc: <reason>" to `err` and returns null.
 std::unique_ptr<Reader> openForCommand(StandaloneHost& host, const std::string& path, u32 extensions,
                                        std::ostream& err, std::size_t* callBound);
-// Writes to `err` how many records could not be read, and whether the walk fell short of the end.
+// Writes to `err` how many records could not be read and of which types, and whether the walk
+// fell short of the end.
 void reportWalk(const std::string& path, const WalkCounts& counts, std::ostream& err);
-// "3 records not drawn: EMR_ALPHABLEND ×2, EMR_GRADIENTFILL ×1", or "" when all was drawn.
-std::string undrawnSummary(const Reader& reader);
+// The exit status of a file walked: kExitFailed when the walk fell short of the end, else
+// kExitPartial when the data ended before its EMR_EOF record or records could not be read, else
+// kExitSuccess.
+int walkStatus(const WalkCounts& counts);
+
+// The records read but not drawn, by type (Reader::undrawnRecords).
+RecordTypeCounts undrawnRecordTypes(const Reader& reader);
+// "3 records WHAT: EMR_ALPHABLEND ×2, EMR_GRADIENTFILL ×1" ("not drawn", "could not be read"),
+// or "" when there are none.
+std::string recordSummary(const RecordTypeCounts& byType, const char* what);
 
 }  // namespace emfsrc

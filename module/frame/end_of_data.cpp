@@ -1,5 +1,4 @@
-// What a host may ask about where the record stream stands: the record being read, and whether
-// it ended early.
+// What a host may ask about where the record stream ended.
 #include "module/inspect.h"
 #include "module/instance/emf_source.h"
 
@@ -8,10 +7,6 @@ namespace emfsrc {
 u32 readerEndedBeforeEof(const EmfSource* source, u32* recordsRead) {
     if (recordsRead) *recordsRead = source ? source->recordsRead : 0;
     return source ? source->endedBeforeEof : 0;
-}
-
-u32 readerRecordType(const EmfSource* source) {
-    return source ? source->cursor.recordType : 0;
 }
 
 }  // namespace emfsrc

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "module/inspect.h"
 #include "standalone/walk.h"
 #include "tests/support/emf_writer.h"
 
@@ -60,12 +61,54 @@ TEST(Walk, CountsEachFailedCallAndReportsItInOrder) {
             *reader, 100000, [&](ObjectPtr object) { trace += objectType(object.get()) == GO_END ? 'E' : 'o'; },
             [&] { trace += 'x'; });
         EXPECT_EQ(counts.failedCalls, 1u);
+        EXPECT_EQ(counts.failedRecordTypes, (RecordTypeCounts{{EMR_INTERSECTCLIPRECT, 1}}));
         EXPECT_TRUE(counts.reachedEnd);
         EXPECT_EQ(counts.calls, trace.size());
         EXPECT_EQ(trace.front(), 'x') << trace;
         EXPECT_EQ(trace.back(), 'E') << trace;
     }
     EXPECT_TRUE(host.clean()) << host.accountingReport();
+}
+
+// Each failed call is counted under the record it could not read, which the reader names.
+TEST(Walk, CountsFailedCallsByTheRecordBeingRead) {
+    std::vector<u8> cut = test::EmfWriter().intersectClip(0, 0, 5, 5).boxRecord(EMR_RECTANGLE, 0, 0, 5, 5).finish();
+    cut.resize(cut.size() - 20 - 8);  // the end-of-file record and half of the rectangle's box
+    struct Case {
+        const char* what;
+        std::vector<u8> bytes;
+        RecordTypeCounts failed;
+    };
+    const Case cases[] = {
+        {"a whole file", twoClips(), {}},
+        {"a restore of no saved state, a clip record too short, another restore",
+         test::EmfWriter()
+             .record(EMR_RESTOREDC, test::Body().i32(-1))
+             .record(EMR_INTERSECTCLIPRECT, test::Body().u32(1))
+             .record(EMR_RESTOREDC, test::Body().i32(-1))
+             .finish(),
+         {{EMR_INTERSECTCLIPRECT, 1}, {EMR_RESTOREDC, 2}}},
+        {"a rectangle cut short by the end of the data", cut, {{EMR_RECTANGLE, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StandaloneHost host;
+        {
+            auto reader = Reader::openBuffer(host, c.bytes, nullptr);
+            ASSERT_NE(reader, nullptr);
+            WalkCounts told;  // what the reader names at each failure, counted apart
+            WalkCounts counts = walkObjects(*reader, 100000, [](ObjectPtr) {},
+                                            [&] { told.countFailure(reader->recordType()); });
+            EXPECT_EQ(counts.failedRecordTypes, c.failed);
+            EXPECT_EQ(told.failedRecordTypes, c.failed);
+            std::size_t total = 0;
+            for (auto [type, n] : c.failed) total += n;
+            EXPECT_EQ(counts.failedCalls, total);
+            EXPECT_TRUE(counts.reachedEnd);
+        }
+        EXPECT_TRUE(host.clean()) << host.accountingReport();
+    }
+    EXPECT_EQ(readerRecordType(nullptr), 0u);
 }
 
 }  // namespace

@@ -127,8 +127,10 @@ TEST(Cli, FailedRecordsAreCountedAndTheWalkGoesOn) {
     std::string path = tempPath("failed.emf");
     writeFile(path, EmfWriter().record(34, Body().i32(-1)).record(30, Body().u32(1)).intersectClip(1, 2, 3, 4).finish());
     CliRun r = run("dump " + path);
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("2 records could not be read"), std::string::npos) << r.err;
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_NE(r.err.find("2 records could not be read: EMR_INTERSECTCLIPRECT \u00d71, EMR_RESTOREDC \u00d71\n"),
+              std::string::npos)
+        << r.err;
     EXPECT_NE(r.out.find("GO_CLIP_SHAPE clip=1"), std::string::npos) << r.out;
 }
 

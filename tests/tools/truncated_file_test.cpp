@@ -1,4 +1,5 @@
-// A file that ends before its end-of-file record: every command says so and still writes what it has.
+// A file that ends before its end-of-file record: every command says so, still writes what it
+// has, and ends with status 3.
 #include <cstdio>
 #include <string>
 
@@ -40,7 +41,7 @@ TEST(TruncatedFile, EveryCommandSaysWhereTheFileEndedAndWritesWhatItHas) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
         const CliRun r = run(c.args);
-        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.status, 3) << r.err;
         EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
         const std::string shown = c.args.rfind("svg", 0) == 0 ? readFile(svgPath) : r.out;
         EXPECT_NE(shown.find(c.shows), std::string::npos) << shown;

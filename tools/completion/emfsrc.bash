@@ -6,7 +6,7 @@ _emfsrc_options() {
     case $1 in
     '') echo '--help --version' ;;
     info | dump) echo '--json --base-objects --emfplus= --help' ;;
-    svg) echo '--output= --out-dir= --jobs= --gzip --quiet --base-objects --emfplus= --help' ;;
+    svg) echo '--output= --out-dir= --jobs= --gzip --quiet --base-objects --emfplus= --files-from= --report= --keep-paths --help' ;;
     esac
 }
 
@@ -23,7 +23,7 @@ _emfsrc_files() {
 _emfsrc_values() {
     local IFS=$'\n'
     case $1 in
-    -o | --output)
+    -o | --output | --files-from | --report)
         COMPREPLY=($(compgen -f -- "$2"))
         compopt -o filenames 2>/dev/null ;;
     -d | --out-dir)
@@ -73,7 +73,7 @@ _emfsrc() {
     fi
     if [ -z "$ended" ]; then
         case $prev in
-        -o | --output | -d | --out-dir | -j | --jobs | --emfplus)
+        -o | --output | -d | --out-dir | -j | --jobs | --emfplus | --files-from | --report)
             _emfsrc_values "$prev" "$cur"
             return 0 ;;
         esac
