@@ -1,7 +1,10 @@
 // The reader facade: opens a stream, starts the reader on it and hands out owned objects.
 #include "standalone/reader.h"
 
+#include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "module/inspect.h"
 #include "standalone/walk.h"
@@ -28,6 +31,32 @@ bool Reader::start(SourceStream* stream) {
     return readable_;
 }
 
+namespace {
+
+// A pipe or a device is read whole up to this size.
+constexpr std::size_t kMaxWholeFileBytes = std::size_t{1} << 30;
+
+// Reads fd to its end into *bytes; false with errno's value (EFBIG past the limit) in *reason.
+bool readWholeDescriptor(int fd, std::vector<u8>* bytes, int* reason) {
+    u8 chunk[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            *reason = errno;
+            return false;
+        }
+        if (n == 0) return true;
+        if (static_cast<std::size_t>(n) > kMaxWholeFileBytes - bytes->size()) {
+            *reason = EFBIG;
+            return false;
+        }
+        bytes->insert(bytes->end(), chunk, chunk + n);
+    }
+}
+
+}  // namespace
+
 std::unique_ptr<Reader> Reader::openFile(StandaloneHost& host, const std::string& path,
                                          std::string* error) {
     int reason = 0;
@@ -35,6 +64,19 @@ std::unique_ptr<Reader> Reader::openFile(StandaloneHost& host, const std::string
     if (!file) {
         if (error) *error = "cannot open " + path + ": " + std::strerror(reason);
         return nullptr;
+    }
+    // The reader seeks back in its stream (to draw a file's EMF+ records once it has looked
+    // through them); a pipe or a device cannot go back, so it is read whole first.
+    struct stat info {};
+    if (::fstat(file->fd, &info) == 0 && !S_ISREG(info.st_mode)) {
+        std::vector<u8> bytes;
+        if (!readWholeDescriptor(file->fd, &bytes, &reason)) {
+            if (error) *error = "cannot read " + path + ": " + std::strerror(reason);
+            return nullptr;
+        }
+        std::unique_ptr<Reader> whole = openBuffer(host, std::move(bytes), nullptr);
+        if (!whole && error) *error = path + ": not an EMF file";
+        return whole;
     }
     std::unique_ptr<Reader> reader(new Reader(host));
     reader->file_ = std::move(file);

@@ -47,7 +47,9 @@ class ReaderInternals;
 // One open metafile: owns its stream and parameter block. Destroy it before its host.
 class Reader {
 public:
-    // error, when given, receives "cannot open FILE: <reason>" or "FILE: not an EMF file".
+    // error, when given, receives "cannot open FILE: <reason>" or "FILE: not an EMF file". A
+    // regular file is read as the walk goes; a pipe or a device is read whole first (up to 1 GiB:
+    // "cannot read FILE: File too large" beyond), as the reader seeks back in what it reads.
     static std::unique_ptr<Reader> openFile(StandaloneHost& host, const std::string& path,
                                             std::string* error);
     // error receives "<memory>: not an EMF file".

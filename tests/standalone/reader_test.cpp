@@ -3,12 +3,17 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "module/host/extensions.h"
 
 #include "standalone/reader.h"
 #include "tests/support/reader_internals.h"
 #include "tests/support/emf_writer.h"
+#include "tests/support/emfplus_records.h"
 
 namespace emfsrc {
 namespace {
@@ -35,6 +40,46 @@ TEST(Reader, RejectsBytesThatAreNotAMetafile) {
     EXPECT_EQ(Reader::openFile(host, name, &error), nullptr);
     EXPECT_EQ(error, std::string(name) + ": not an EMF file");
     std::remove(name);
+    EXPECT_TRUE(host.clean()) << host.accountingReport();
+}
+
+// What the reader hands out for a file drawn from its EMF+ records, whose look-ahead seeks back.
+std::size_t objectsOf(Reader& reader) {
+    reader.extend(EMFSRC_EXT_ALL);
+    std::size_t failed = 0;
+    const std::size_t n = reader.readAll(10000, &failed).size();
+    EXPECT_EQ(failed, 0u);
+    return n;
+}
+
+TEST(Reader, APipeIsReadWholeSoThatTheReaderCanGoBack) {
+    test::EmfWriter w;
+    test::plusComment(w, {test::plusHeader(), test::plusFillRects(0xFFFF0000, {{0, 0, 10, 10}})});
+    w.boxRecord(EMR_RECTANGLE, 0, 0, 5, 5);
+    test::plusComment(w, {test::plusFillRects(0xFF0000FF, {{5, 5, 10, 10}}), test::plusEndOfFile()});
+    const std::vector<u8> bytes = w.finish();
+    StandaloneHost host;
+    const std::size_t expected = objectsOf(*Reader::openBuffer(host, bytes, nullptr));
+    EXPECT_GT(expected, 4u);
+
+    char folder[] = "/tmp/emfsrc-pipe-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string fifo = std::string(folder) + "/picture.emf";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+        FILE* f = std::fopen(fifo.c_str(), "wb");
+        if (!f) return;
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    });
+    std::string error;
+    std::unique_ptr<Reader> reader = Reader::openFile(host, fifo, &error);
+    writer.join();
+    ASSERT_NE(reader, nullptr) << error;
+    EXPECT_EQ(objectsOf(*reader), expected);
+    reader.reset();
+    std::remove(fifo.c_str());
+    rmdir(folder);
     EXPECT_TRUE(host.clean()) << host.accountingReport();
 }
 
