@@ -270,7 +270,12 @@ u32 queueAngleArc(EmfSource* source, const AngleArc& arc, double startDegrees, d
 }  // namespace
 
 PointList* flattenArcGeometry(EmfSource* source, const ArcGeometry& g) {
-    return flattenArc(source, g, Point{g.sx, g.sy}, Point{g.ex, g.ey});
+    if (!runsClockwise(source)) return flattenArc(source, g, Point{g.sx, g.sy}, Point{g.ex, g.ey});
+    // As for EMR_ARCTO outside a path: the other way round, reversed, so that it still starts
+    // at the start ray.
+    PointList* arc = flattenArc(source, g, Point{g.ex, g.ey}, Point{g.sx, g.sy});
+    if (arc) reversePoints(arc);
+    return arc;
 }
 
 ArcGeometry computeArcGeometry(EmfSource* source, const u8* body) {
@@ -317,15 +322,9 @@ u32 handleArcTo(EmfSource* source) {
     if (readTurningMapping(source, &turning)) {
         return queueArcFromCurrentPosition(source, turnedArcPoints(source, body, TurnedArc::Arc, turning));
     }
-    ArcGeometry g = computeArcGeometry(source, body);
     // A clockwise arc is flattened the other way round and reversed, so that the line from the
     // current position still meets it at the start ray.
-    if (!runsClockwise(source)) {
-        return queueArcFromCurrentPosition(source, flattenArc(source, g, Point{g.sx, g.sy}, Point{g.ex, g.ey}));
-    }
-    PointList* arc = flattenArc(source, g, Point{g.ex, g.ey}, Point{g.sx, g.sy});
-    if (arc) reversePoints(arc);
-    return queueArcFromCurrentPosition(source, arc);
+    return queueArcFromCurrentPosition(source, flattenArcGeometry(source, computeArcGeometry(source, body)));
 }
 
 u32 handleAngleArc(EmfSource* source) {

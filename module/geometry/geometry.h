@@ -79,7 +79,8 @@ struct ArcGeometry {
 // Reads rclBox, ptlStart and ptlEnd from the start of the body (32 bytes the caller has made
 // available) and maps them.
 ArcGeometry computeArcGeometry(EmfSource* source, const u8* body);
-// The host's flattening of the arc from the start ray to the end ray: a new point list, or null.
+// The host's flattening of the arc from the start ray to the end ray, in the arc direction in
+// force: a new point list, or null.
 PointList* flattenArcGeometry(EmfSource* source, const ArcGeometry& g);
 u32 handleArc(EmfSource* source);
 u32 handleArcTo(EmfSource* source);

@@ -55,13 +55,23 @@ TEST(ArcDirection, ClockwiseTakesTheOtherSliceAndIsSavedWithTheState) {
 TEST(ArcDirection, ClockwiseArcToRunsFromTheStartRayTheLongWayRound) {
     // Box (0, 0, 100, 100): from the right (100, 50) to the top (50, 0) of the circle. Counter-
     // clockwise that is a quarter turn; clockwise three quarters, through the bottom (50, 100).
+    // Alike drawn at once and stroked as part of a path.
+    for (bool inPath : {false, true}) {
     for (std::uint32_t direction : {AD_COUNTERCLOCKWISE, AD_CLOCKWISE}) {
         EmfWriter w;
+        if (inPath) w.record(EMR_BEGINPATH);
         w.moveTo(100, 50).setU32Record(EMR_SETARCDIRECTION, direction);
         w.arcRecord(EMR_ARCTO, 0, 0, 100, 100, 100, 50, 50, 0);
+        if (inPath) w.record(EMR_ENDPATH).record(EMR_STROKEPATH, Body().rect(0, 0, 0, 0));
         Lines figures = figuresOf(traceOf(w.finish()));
-        ASSERT_EQ(figures.size(), 2u);
-        auto arc = verticesOf(figures[1]);
+        ASSERT_FALSE(figures.empty());
+        auto arc = verticesOf(figures.back());
+        if (!inPath) {
+            ASSERT_EQ(figures.size(), 2u);
+        } else {
+            // One figure: the arc, from the current position, which is its start.
+            ASSERT_EQ(figures.size(), 1u) << figures[0];
+        }
         ASSERT_GE(arc.size(), 2u);
         EXPECT_EQ(arc.front(), (std::pair<int, int>{100, 900})) << direction;
         EXPECT_EQ(arc.back(), (std::pair<int, int>{50, 950})) << direction;
@@ -69,10 +79,11 @@ TEST(ArcDirection, ClockwiseArcToRunsFromTheStartRayTheLongWayRound) {
         for (auto& p : arc) lowest = std::min(lowest, p.second);
         // Through the bottom of the circle (y 850) only clockwise.
         if (direction == AD_CLOCKWISE) {
-            EXPECT_LE(lowest, 851);
+            EXPECT_LE(lowest, 851) << (inPath ? "in a path" : "");
         } else {
-            EXPECT_GE(lowest, 899);
+            EXPECT_GE(lowest, 899) << (inPath ? "in a path" : "");
         }
+    }
     }
 }
 
