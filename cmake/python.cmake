@@ -59,13 +59,15 @@ if(EMFSRC_WITH_TESTS)
     set_tests_properties(python_${name} PROPERTIES ENVIRONMENT "${EMFSRC_PYTHON_TEST_ENVIRONMENT}"
       SKIP_REGULAR_EXPRESSION "(^|\n)[0-9]+ skipped in ")
   endforeach()
+  # The Dask run starts a cluster of worker processes.
+  set_tests_properties(python_dask PROPERTIES TIMEOUT 900)
 
-  # The types of the package and its tests hold.
+  # The types of the package, its tests and the Dask example hold (Dask's own calls are untyped).
   find_program(EMFSRC_MYPY mypy)
   if(EMFSRC_MYPY)
     add_test(NAME python_types
-      COMMAND ${Python3_EXECUTABLE} -m mypy --strict --cache-dir=${CMAKE_BINARY_DIR}/mypy-cache
-        ${EMFSRC_PYTHON_BUILD_DIR}/emfsrc ${PROJECT_SOURCE_DIR}/python/tests)
+      COMMAND ${Python3_EXECUTABLE} -m mypy --strict --allow-untyped-calls --cache-dir=${CMAKE_BINARY_DIR}/mypy-cache
+        ${EMFSRC_PYTHON_BUILD_DIR}/emfsrc ${PROJECT_SOURCE_DIR}/python/tests ${PROJECT_SOURCE_DIR}/examples/dask_convert.py)
     set_tests_properties(python_types PROPERTIES ENVIRONMENT MYPYPATH=${EMFSRC_PYTHON_BUILD_DIR})
   endif()
 
