@@ -1,0 +1,180 @@
+"""Windows Enhanced Metafiles (EMF) to SVG, JSON lines or the info document, from their bytes.
+
+    import pathlib, emfsrc
+    svg = emfsrc.to_svg(pathlib.Path("picture.emf").read_bytes())
+    result = emfsrc.convert(data, format="svgz")   # the document and a report of what is missing
+    facts = emfsrc.info(data)                      # what `emfsrc info --json` prints
+
+Every function takes the metafile's bytes: bytes, bytearray, memoryview or any other C-contiguous
+buffer (read as its raw bytes), never a file name. A bytes object is read where it lies; any
+other buffer is copied first, so that it may change or grow on another thread meanwhile. The
+conversion runs without the GIL, so threads convert files at the same time, and conversions
+share nothing. The documents are those of the `emfsrc` command, byte for byte.
+"""
+
+from __future__ import annotations
+
+import dataclasses
+import json
+import warnings
+from typing import TYPE_CHECKING, Any, Literal, Union, cast
+
+from . import _emfsrc
+
+if TYPE_CHECKING:
+    from _typeshed import ReadableBuffer
+else:
+    ReadableBuffer = Union[bytes, bytearray, memoryview]
+
+__all__ = [
+    "Conversion",
+    "ConversionWarning",
+    "Error",
+    "Format",
+    "ERROR_ARGUMENT",
+    "ERROR_FAILED",
+    "ERROR_MEMORY",
+    "ERROR_NOT_EMF",
+    "convert",
+    "info",
+    "to_svg",
+    "version",
+]
+
+Format = Literal["svg", "svgz", "json", "info"]
+
+_FORMATS: dict[str, int] = {
+    "svg": _emfsrc.FORMAT_SVG,
+    "svgz": _emfsrc.FORMAT_SVGZ,
+    "json": _emfsrc.FORMAT_JSON,
+    "info": _emfsrc.FORMAT_INFO_JSON,
+}
+
+# The statuses an Error carries.
+ERROR_ARGUMENT: int = _emfsrc.ERROR_ARGUMENT
+ERROR_NOT_EMF: int = _emfsrc.ERROR_NOT_EMF
+ERROR_MEMORY: int = _emfsrc.ERROR_MEMORY
+ERROR_FAILED: int = _emfsrc.ERROR_FAILED
+
+
+class Error(Exception):
+    """A conversion that gave no document: the bytes are not an EMF file, memory ran out, ...
+
+    `status` is the converter's negative status (ERROR_NOT_EMF, ...), `message` says why.
+    """
+
+    def __init__(self, message: str, status: int = ERROR_FAILED) -> None:
+        super().__init__(message)
+        self.message = message
+        self.status = status
+
+    def __reduce__(self) -> tuple[type[Error], tuple[str, int]]:
+        # Keeps the status when the error travels between processes (a Dask task's).
+        return (type(self), (self.message, self.status))
+
+
+class ConversionWarning(UserWarning):
+    """to_svg's word that part of a picture is missing: records not drawn or not read, or an
+    end cut off. convert() reports the same in its result instead."""
+
+
+@dataclasses.dataclass(frozen=True)
+class Conversion:
+    """A document and what its conversion reports.
+
+    document     the SVG, JSON lines or info JSON as str; the gzip-compressed SVG as bytes
+    frame        the picture's frame in reference-device units: (left, top, right, bottom)
+    width_mm, height_mm   the picture's size
+    not_drawn    records read but not drawn, by name ("EMR_EXTFLOODFILL", "EmfPlusDrawImage", ...)
+    failed       records that could not be read, by name
+    ended_early  the data ended before the end-of-file record
+    partial      part of the picture is missing: the data ended early, or records could not be read
+    message      why the picture is partial, or "" when it is not
+    missing      (a property) all it lacks, records not drawn too, in the command's words
+    """
+
+    document: str | bytes = dataclasses.field(repr=False)
+    frame: tuple[int, int, int, int]
+    width_mm: float
+    height_mm: float
+    not_drawn: dict[str, int] = dataclasses.field(hash=False)
+    failed: dict[str, int] = dataclasses.field(hash=False)
+    ended_early: bool
+    partial: bool
+    message: str
+
+    @property
+    def missing(self) -> str:
+        """What the picture lacks, in the command's words ("2 records not drawn: EMR_FRAMERGN
+        \u00d72; ..."), or "" when it lacks nothing."""
+        parts = []
+        for counts, what in ((self.not_drawn, "not drawn"), (self.failed, "could not be read")):
+            if counts:
+                total = sum(counts.values())
+                kinds = ", ".join(f"{name} \u00d7{n}" for name, n in counts.items())
+                parts.append(f"{total} record{'' if total == 1 else 's'} {what}: {kinds}")
+        if self.ended_early:
+            parts.append("the data ends before the end-of-file record")
+        return "; ".join(parts)
+
+
+def convert(
+    data: ReadableBuffer,
+    *,
+    format: Format = "svg",
+    base_objects: bool = False,
+    emfplus: bool = True,
+) -> Conversion:
+    """Converts a metafile's bytes into a document of `format`, with a report.
+
+    base_objects keeps to the base catalogue of objects (the command's -B); emfplus=False draws a
+    file's GDI records, not its EMF+ records (--emfplus=off). A picture converted in part is
+    returned with `partial` set. Raises Error when there is no document, ValueError for a format
+    there is none of, TypeError for data that is not a buffer of bytes.
+    """
+    code = _FORMATS.get(format) if isinstance(format, str) else None
+    if code is None:
+        choices = ", ".join(repr(name) for name in _FORMATS)
+        raise ValueError(f"format must be one of {choices}, not {format!r}")
+    status, message, document, frame, width_mm, height_mm, not_drawn, failed, ended_early = _emfsrc.convert(
+        data, code, bool(base_objects), bool(emfplus)
+    )
+    if status < 0 or document is None:
+        raise Error(message, status)
+    return Conversion(
+        document=document,
+        frame=frame,
+        width_mm=width_mm,
+        height_mm=height_mm,
+        not_drawn=not_drawn,
+        failed=failed,
+        ended_early=ended_early,
+        partial=status == _emfsrc.PARTIAL,
+        message=message,
+    )
+
+
+def to_svg(data: ReadableBuffer, *, base_objects: bool = False, emfplus: bool = True) -> str:
+    """The SVG document of a metafile's bytes, as `emfsrc svg` writes it.
+
+    What the picture lacks (records not drawn or not read, an end cut off) is said in a
+    ConversionWarning, as the command says it on standard error; convert() reports it instead.
+    """
+    conversion = convert(data, format="svg", base_objects=base_objects, emfplus=emfplus)
+    if conversion.missing:
+        warnings.warn(conversion.missing, ConversionWarning, stacklevel=2)
+    return cast(str, conversion.document)
+
+
+def info(data: ReadableBuffer, *, base_objects: bool = False, emfplus: bool = True) -> dict[str, Any]:
+    """The facts `emfsrc info --json` prints of a metafile's bytes, parsed ("file" is "<memory>")."""
+    document = convert(data, format="info", base_objects=base_objects, emfplus=emfplus).document
+    return cast(dict[str, Any], json.loads(document))
+
+
+def version() -> str:
+    """The converter library's version, MAJOR.MINOR.PATCH."""
+    return _emfsrc.version()
+
+
+__version__: str = version()

@@ -1,0 +1,31 @@
+# The types of the extension emfsrc._emfsrc, the converter library's call on a buffer.
+from typing import Final
+
+from _typeshed import ReadableBuffer
+
+FORMAT_SVG: Final[int]
+FORMAT_SVGZ: Final[int]
+FORMAT_JSON: Final[int]
+FORMAT_INFO_JSON: Final[int]
+OK: Final[int]
+PARTIAL: Final[int]
+ERROR_ARGUMENT: Final[int]
+ERROR_NOT_EMF: Final[int]
+ERROR_MEMORY: Final[int]
+ERROR_FAILED: Final[int]
+
+def convert(
+    data: ReadableBuffer, format: int, base_objects: bool, emfplus: bool
+) -> tuple[
+    int,  # status: OK, PARTIAL or a negative ERROR_
+    str,  # message
+    str | bytes | None,  # the document: bytes for FORMAT_SVGZ, None on an error
+    tuple[int, int, int, int],  # frame
+    float,  # width_mm
+    float,  # height_mm
+    dict[str, int],  # not_drawn
+    dict[str, int],  # failed
+    bool,  # ended_early
+]: ...
+def accounting_after(data: ReadableBuffer, format: int, base_objects: bool, emfplus: bool) -> str: ...
+def version() -> str: ...

@@ -1,0 +1,164 @@
+// The extension emfsrc._emfsrc: emfsrc_convert on the bytes of a Python buffer, without the GIL.
+#include <pybind11/pybind11.h>
+
+#include <emfsrc/convert.h>
+
+#include "convert/convert_bytes.h"
+#include "standalone/host.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace py = pybind11;
+
+namespace {
+
+// Releases what a result holds when the scope ends, however it ends.
+struct ResultOwner {
+    emfsrc_result result{};
+    ResultOwner() = default;
+    ResultOwner(const ResultOwner&) = delete;
+    ResultOwner& operator=(const ResultOwner&) = delete;
+    ~ResultOwner() { emfsrc_result_free(&result); }
+};
+
+// The bytes of a metafile while the converter reads them without the GIL. A bytes object cannot
+// change, so its own bytes are read, and the reference held keeps it alive. Anything else that
+// lends its bytes (bytearray, memoryview, array, mmap, numpy) could be written, resized or
+// closed by another thread meanwhile, so its bytes are copied while the GIL is held and the
+// buffer is given back at once: a bytearray may grow again the moment the copy is taken.
+class HeldBytes {
+  public:
+    explicit HeldBytes(const py::object& data) {
+        if (PyBytes_Check(data.ptr())) {
+            owner_ = data;
+            data_ = PyBytes_AS_STRING(data.ptr());
+            size_ = static_cast<std::size_t>(PyBytes_GET_SIZE(data.ptr()));
+            return;
+        }
+        if (PyUnicode_Check(data.ptr())) {
+            throw py::type_error(
+                "emfsrc converts a metafile's bytes, not a str: to convert a file, pass its "
+                "contents, e.g. pathlib.Path(name).read_bytes()");
+        }
+        const std::string kind = py::str(py::type::handle_of(data).attr("__name__"));
+        if (!PyObject_CheckBuffer(data.ptr())) {
+            throw py::type_error("emfsrc converts a metafile's bytes (bytes, bytearray, memoryview or another "
+                                 "C-contiguous buffer), not " + kind);
+        }
+        Py_buffer view;
+        if (PyObject_GetBuffer(data.ptr(), &view, PyBUF_C_CONTIGUOUS) != 0) {
+            PyErr_Clear();
+            throw py::type_error("emfsrc converts a C-contiguous buffer of bytes; this " + kind +
+                                 " is not contiguous: pass bytes(data) instead");
+        }
+        const auto* first = static_cast<const unsigned char*>(view.buf);
+        try {
+            copy_.assign(first, first + view.len);
+        } catch (...) {
+            PyBuffer_Release(&view);
+            throw;
+        }
+        PyBuffer_Release(&view);
+        data_ = copy_.data();
+        size_ = copy_.size();
+    }
+
+    const void* data() const { return data_; }
+    std::size_t size() const { return size_; }
+
+  private:
+    py::object owner_;
+    std::vector<unsigned char> copy_;
+    const void* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+py::dict countsByName(const emfsrc_record_count* counts, std::size_t n) {
+    py::dict byName;
+    for (std::size_t i = 0; i < n; ++i) {
+        py::str name(counts[i].name);
+        const std::uint64_t before = byName.contains(name) ? byName[name].cast<std::uint64_t>() : 0;
+        byName[name] = py::int_(before + counts[i].count);
+    }
+    return byName;
+}
+
+// The document as Python holds it: the gzip stream as bytes, every other format as the UTF-8
+// text it is.
+py::object documentOf(const emfsrc_result& result, std::uint32_t format) {
+    const char* text = reinterpret_cast<const char*>(result.data);
+    const auto size = static_cast<Py_ssize_t>(result.size);
+    if (format == EMFSRC_FORMAT_SVGZ) return py::bytes(text, result.size);
+    PyObject* decoded = PyUnicode_DecodeUTF8(text, size, "strict");
+    if (!decoded) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(decoded);
+}
+
+emfsrc_options optionsOf(std::uint32_t format, bool baseObjects, bool emfplus) {
+    emfsrc_options options;
+    emfsrc_options_init(&options);
+    options.format = format;
+    options.base_objects = baseObjects ? 1 : 0;
+    options.emfplus = emfplus ? 1 : 0;
+    return options;
+}
+
+// (status, message, document or None, frame, width_mm, height_mm, not_drawn, failed, ended_early)
+py::tuple convert(const py::object& data, std::uint32_t format, bool baseObjects, bool emfplus) {
+    const HeldBytes bytes(data);
+    const emfsrc_options options = optionsOf(format, baseObjects, emfplus);
+    ResultOwner owner;
+    int status = 0;
+    {
+        py::gil_scoped_release unlocked;
+        status = emfsrc_convert(bytes.data(), bytes.size(), &options, &owner.result);
+    }
+    const emfsrc_result& r = owner.result;
+    if (status >= 0 && !r.data) throw std::runtime_error("the converter returned no document");
+    return py::make_tuple(status, py::str(r.message), status >= 0 ? documentOf(r, format) : py::none(),
+                          py::make_tuple(r.frame[0], r.frame[1], r.frame[2], r.frame[3]), r.width_mm,
+                          r.height_mm, countsByName(r.not_drawn, r.not_drawn_count),
+                          countsByName(r.failed, r.failed_count), r.ended_early != 0);
+}
+
+// What a host holds after the same conversion on it: "" when it holds nothing. The package's
+// tests check it after the conversions they compare, as the library's own tests do.
+std::string accountingAfter(const py::object& data, std::uint32_t format, bool baseObjects, bool emfplus) {
+    const HeldBytes bytes(data);
+    const emfsrc_options options = optionsOf(format, baseObjects, emfplus);
+    if (options.format > EMFSRC_FORMAT_INFO_JSON) throw py::value_error("no such format");
+    py::gil_scoped_release unlocked;
+    emfsrc::StandaloneHost host;
+    {
+        ResultOwner owner;
+        emfsrc::convertBytes(host, static_cast<const emfsrc::u8*>(bytes.data()), bytes.size(), options, &owner.result);
+    }
+    return host.clean() ? std::string() : host.accountingReport();
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_emfsrc, m) {
+    m.doc() = "emfsrc's converter library: emfsrc_convert from a metafile's bytes to a document.";
+    m.def("convert", &convert, py::arg("data"), py::arg("format"), py::arg("base_objects"), py::arg("emfplus"),
+          "Converts the bytes of `data`; returns (status, message, document or None, frame, width_mm, "
+          "height_mm, not_drawn, failed, ended_early).");
+    m.def("accounting_after", &accountingAfter, py::arg("data"), py::arg("format"), py::arg("base_objects"),
+          py::arg("emfplus"),
+          "Converts as convert does on a host of its own; returns what the host still holds after, \"\" "
+          "when nothing.");
+    m.def("version", &emfsrc_version, "The converter library's version, MAJOR.MINOR.PATCH.");
+    m.attr("FORMAT_SVG") = static_cast<int>(EMFSRC_FORMAT_SVG);
+    m.attr("FORMAT_SVGZ") = static_cast<int>(EMFSRC_FORMAT_SVGZ);
+    m.attr("FORMAT_JSON") = static_cast<int>(EMFSRC_FORMAT_JSON);
+    m.attr("FORMAT_INFO_JSON") = static_cast<int>(EMFSRC_FORMAT_INFO_JSON);
+    m.attr("OK") = static_cast<int>(EMFSRC_OK);
+    m.attr("PARTIAL") = static_cast<int>(EMFSRC_PARTIAL);
+    m.attr("ERROR_ARGUMENT") = static_cast<int>(EMFSRC_ERROR_ARGUMENT);
+    m.attr("ERROR_NOT_EMF") = static_cast<int>(EMFSRC_ERROR_NOT_EMF);
+    m.attr("ERROR_MEMORY") = static_cast<int>(EMFSRC_ERROR_MEMORY);
+    m.attr("ERROR_FAILED") = static_cast<int>(EMFSRC_ERROR_FAILED);
+}
