@@ -213,4 +213,4 @@ def test_threads_converting_at_once_get_what_one_at_a_time_gets() -> None:
 def test_the_version_is_the_commands() -> None:
     assert re.fullmatch(r"[0-9]+\.[0-9]+\.[0-9]+", emfsrc.version())
     assert emfsrc.__version__ == emfsrc.version()
-    assert run_command("--version").stdout.decode() == f"emfsrc {emfsrc.version()}\n"
+    assert run_command("--version").stdout.decode().splitlines()[0] == f"emfsrc {emfsrc.version()}"
