@@ -71,6 +71,26 @@ struct AlphaRule {
 // rule, without padding.
 void deliverWithAlpha(GoBitmapFields* bitmap, const AlphaRule& rule);
 
+// Passes over n bytes of the record, refilling as often as a long record needs; 0 when the
+// record ends first.
+u32 passBytes(EmfSource* source, u32 n);
+
+// A blit whose bitmap is stored as a JPEG or PNG file (encoded_blits.cpp): the source
+// rectangle in pixels (y counted as the record counts it), the bytes from the bitmap's header
+// to the file's, and where the source's top-left, top-right and bottom-left corners land
+// (logical coordinates).
+struct EncodedBlit {
+    i32 srcX, srcY, srcCx, srcCy;
+    u32 dibOrigin;
+    u32 bitsAt;
+    Point corners[3];
+};
+// Whether a BITMAPINFOHEADER (20 bytes at hand) says BI_JPEG or BI_PNG.
+bool isEncodedDib(const u8* header);
+// The GO_ENCODED_IMAGE of such a blit, read from the bitmap's header on; 1, or 0 when the
+// record does not hold what it claims or the host fails.
+u32 placeEncodedBitmap(EmfSource* source, const EncodedBlit& blit);
+
 // Blit records: each becomes at most one GO_BITMAP, or a filled rectangle without a source.
 u32 handleBitBlt(EmfSource* source);
 u32 handleStretchBlt(EmfSource* source);

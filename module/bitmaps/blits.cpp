@@ -70,16 +70,6 @@ struct Blit {
     double plg[6];
 };
 
-// Passes over n bytes of the record, refilling as often as a long record needs.
-u32 passBytes(EmfSource* source, u32 n) {
-    while (n > 0) {
-        const u32 have = bodyBytesAtHand(source, n);
-        if (have == 0) return 0;
-        consumeBody(source, have);
-        n -= have;
-    }
-    return 1;
-}
 
 // The nearest whole number, halves rounded up (so that a whole value stays itself, negative or
 // not), held to the i32 range.
@@ -154,8 +144,26 @@ void placeCorners(EmfSource* source, const Blit& b, i64 topY, Span columns, Span
     bitmap.topLeftY = c[0].y;
 }
 
+// The blit of a JPEG or PNG: its corners are those of the destination, or the parallelogram's.
+EncodedBlit encodedBlitOf(const Blit& b) {
+    EncodedBlit e{b.srcX, b.srcY, b.srcCx, b.srcCy, b.dibOrigin, b.offBits - b.offBmi, {}};
+    if (b.parallelogram) {
+        for (int k = 0; k < 3; ++k) e.corners[k] = Point{wholeNumber(b.plg[2 * k]), wholeNumber(b.plg[2 * k + 1])};
+    } else {
+        e.corners[0] = Point{b.dstX, b.dstY};
+        e.corners[1] = Point{static_cast<i32>(i64{b.dstX} + b.dstCx), b.dstY};
+        e.corners[2] = Point{b.dstX, static_cast<i32>(i64{b.dstY} + b.dstCy)};
+    }
+    return e;
+}
+
 u32 placeBitmap(EmfSource* source, const Blit& b) {
     if (!passBytes(source, b.offBmi - b.fixedEnd)) return 0;
+    // A bitmap stored as a JPEG or PNG file is handed on as stored, to a host that can show one.
+    const u8* header = requireBody(source, 20);
+    if (header && isEncodedDib(header) && (source->extensions & EMFSRC_EXT_ENCODED_IMAGES) && b.offBits > b.offBmi) {
+        return placeEncodedBitmap(source, encodedBlitOf(b));
+    }
     const bool turned = placedTurned(source, b);
     OwnedObject object(source, turned ? u32{GO_TURNED_BITMAP} : u32{GO_BITMAP});
     if (!object) return 0;
@@ -466,6 +474,16 @@ u32 handleStretchDIBits(EmfSource* source) {
     AlphaRule rule{};
     if (ropRule(source, readU32(p + 60), &rule)) b.alpha = &rule;
     return finishBlit(source, b);
+}
+
+u32 passBytes(EmfSource* source, u32 n) {
+    while (n > 0) {
+        const u32 have = bodyBytesAtHand(source, n);
+        if (have == 0) return 0;
+        consumeBody(source, have);
+        n -= have;
+    }
+    return 1;
 }
 
 }  // namespace emfsrc

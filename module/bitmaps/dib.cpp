@@ -84,9 +84,13 @@ u32 deliveredRowBytes(u32 bitCount, u32 w) {
 }
 
 // Reads the n stored colour entries into a new colour table of count entries, which the
-// bitmap owns from then on; entries the bitmap does not store are black.
-u32 readColourTable(EmfSource* source, GoBitmapFields* bitmap, const DibHeader& h, i32 count) {
-    const u32 n = !h.core && h.clrUsed != 0 ? h.clrUsed : static_cast<u32>(count);
+// bitmap owns from then on; entries the bitmap does not store are black. `room` is how many
+// entries fit before the pixels, as offBits shows it (UINT32_MAX when it does not say): some
+// writers store fewer entries than the bit count's table and leave biClrUsed 0, and those
+// entries are what there is.
+u32 readColourTable(EmfSource* source, GoBitmapFields* bitmap, const DibHeader& h, i32 count, u32 room) {
+    u32 n = !h.core && h.clrUsed != 0 ? h.clrUsed : static_cast<u32>(count);
+    if (!h.core && h.clrUsed == 0 && room < n) n = room;
     const u32 entrySize = h.core ? 3 : 4;
     if (n > kReadChunk / entrySize) return 0;
     const u8* p = requireBody(source, n * entrySize);
@@ -184,7 +188,9 @@ u32 readDib(EmfSource* source, GoBitmapFields* bitmap, DibDescriptor* d, u32 bit
     if (colourCount > 0 && usage == kDibPalIndices) {
         if (!makeIndexColours(source, bitmap, colourCount)) return 0;
     } else if (colourCount > 0) {
-        if (!readColourTable(source, bitmap, h, colourCount)) return 0;
+        const u32 headerEnd = startRemaining - source->cursor.recordRemaining;
+        const u32 room = bitsOffset > headerEnd ? (bitsOffset - headerEnd) / 4 : UINT32_MAX;
+        if (!readColourTable(source, bitmap, h, colourCount, room)) return 0;
     } else if (h.compression == BI_BITFIELDS) {
         // Some writers store the masks inside a 52-byte or longer header; a 40-byte header is
         // followed by them. Only the red mask's second byte tells 5-5-5 from 5-6-5.

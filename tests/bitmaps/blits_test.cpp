@@ -8,6 +8,8 @@
 #include "dump/object_text.h"
 #include "standalone/reader.h"
 #include "standalone/walk.h"
+#include "module/host/extensions.h"
+#include "tests/geometry/geometry_test_support.h"
 #include "tests/support/blit_records.h"
 #include "tests/support/emf_writer.h"
 #include "tests/support/run_emf.h"
@@ -453,6 +455,40 @@ TEST(Blits, PatternBrushOfIndicesReadsNoColourTable) {
     const std::string indices = patternLine(dib, DIB_PAL_INDICES);
     ASSERT_FALSE(indices.empty());
     EXPECT_EQ(indices, patternLine(withTable, 0));
+}
+
+// Some writers store fewer colour entries than an 8-bit table holds and leave biClrUsed 0;
+// offBits shows how many there are, and the bitmap draws from them as from a table that says so.
+TEST(Blits, AColourTableShorterThanItsBitCountsIsWhatThereIs) {
+    const Dib said = dib8(2, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}, {{0, 1}, {2, 0}});
+    Dib unsaid = said;
+    for (int k = 32; k < 36; ++k) unsaid.bmi[static_cast<std::size_t>(k)] = 0;  // biClrUsed 0
+    const Lines expected = traceOf(oneRecord(EMR_STRETCHDIBITS, stretchDIBitsBody(10, 20, 20, 20, 0, 0, 2, 2, &said)));
+    ASSERT_EQ(expected.size(), 2u);
+    EXPECT_EQ(expected[0].rfind("GO_BITMAP", 0), 0u) << expected[0];
+    EXPECT_EQ(traceOf(oneRecord(EMR_STRETCHDIBITS, stretchDIBitsBody(10, 20, 20, 20, 0, 0, 2, 2, &unsaid))), expected);
+}
+
+// A bitmap stored as a PNG or JPEG file goes to a host granted encoded images as stored, placed
+// by the destination; a host without them gets what it got before: a record that fails.
+TEST(Blits, APictureStoredAsPngOrJpegIsHandedOnAsStored) {
+    const std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                        0, 0, 0, 4, 0, 0, 0, 2, 8, 2, 0, 0, 0, 0, 0, 0};
+    for (const u32 compression : {5u, 4u}) {
+        Dib encoded;
+        encoded.bmi = Body().dibInfoHeader(4, -2, 0, compression).data();
+        const auto size = static_cast<std::uint32_t>(png.size());
+        for (int k = 0; k < 4; ++k) encoded.bmi[static_cast<std::size_t>(20 + k)] = static_cast<std::uint8_t>(size >> (8 * k));
+        encoded.bits = png;
+        const std::vector<u8> bytes = oneRecord(EMR_STRETCHDIBITS, stretchDIBitsBody(10, 20, 40, 20, 1, 0, 3, 2, &encoded));
+        const Lines lines = traceOf(bytes, EMFSRC_EXT_ENCODED_IMAGES);
+        ASSERT_EQ(lines.size(), 2u) << compression;
+        const std::string expected = "GO_ENCODED_IMAGE corners=[[10, 930], [50, 930], [10, 910]] format=" +
+                                     std::to_string(compression == 5 ? 1 : 2) +
+                                     " width=4 height=2 source=[1, 0, 3, 2] byteCount=32";
+        EXPECT_EQ(lines[0].substr(0, lines[0].find(" bytesChecksum")), expected) << compression;
+        EXPECT_EQ(traceOf(bytes)[0], "null") << compression;
+    }
 }
 
 }  // namespace
