@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <string_view>
 
 #include "svg/svg_parts.h"
@@ -23,8 +24,13 @@ void appendDecimal(std::string& out, double value) {
         return;
     }
     char buffer[40];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
-    char* end = result.ptr;
+#ifdef __EMSCRIPTEN__
+    // The WebAssembly build's C++ library has no to_chars for doubles; its printf rounds the
+    // exact binary value half to even as to_chars does, so the text is the same.
+    char* end = buffer + std::snprintf(buffer, sizeof buffer, "%.3f", value);
+#else
+    char* end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3).ptr;
+#endif
     while (end > buffer && end[-1] == '0') --end;
     if (end > buffer && end[-1] == '.') --end;
     std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
