@@ -2,7 +2,8 @@
 # Builds the converter for WebAssembly with emcc into build/web (zlib and libpng from Debian's
 # source packages, the versions the native command links), the npm package into
 # build/web/npm and its tarball into build/npm, and the page with everything it loads into
-# build/web/site. usage: bash web/build.sh
+# build/web/site. usage: bash web/build.sh [--test-tools]
+# --test-tools also installs the browser driver the page's test uses into build/web/node_modules.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$root/build/web
@@ -91,3 +92,7 @@ rm -rf "$out/site" && mkdir -p "$out/site"
 cp "$root/web/index.html" "$root/web/page.js" "$out/site/"
 cp "$out/npm/emfsrc_wasm.js" "$out/npm/index.js" "$out/npm/worker.js" "$out/npm/worker_client.js" "$out/site/"
 echo "built $out/npm/emfsrc_wasm.js, build/npm/emfsrc-$version.tgz and $out/site"
+if [ "${1:-}" = --test-tools ] && [ ! -d "$out/node_modules/playwright-core" ]; then
+  npm install --prefix "$out" --no-save --no-audit --no-fund playwright-core@1.66.1 >/dev/null
+  echo "installed playwright-core into $out/node_modules"
+fi
