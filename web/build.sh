@@ -21,7 +21,7 @@ if [ ! -d "$zlib_dir" ] || [ ! -d "$png_dir" ]; then
   (cd "$out/src" && apt-get source --download-only zlib=1:1.2.13.dfsg-1 libpng1.6 >/dev/null)
   (cd "$out/src" && rm -rf "$zlib_dir" "$png_dir" &&
      dpkg-source -x zlib_1.2.13.dfsg-1.dsc "$zlib_dir" >/dev/null &&
-     dpkg-source -x libpng1.6_1.6.39-*.dsc "$png_dir" >/dev/null)
+     dpkg-source -x "$(ls libpng1.6_1.6.39-*.dsc | sort -V | tail -1)" "$png_dir" >/dev/null)
 fi
 cp "$png_dir/scripts/pnglibconf.h.prebuilt" "$out/include/pnglibconf.h"
 sed "s/@PROJECT_VERSION_MAJOR@/${version%%.*}/; s/@PROJECT_VERSION_MINOR@/$(echo "$version" | cut -d. -f2)/;
