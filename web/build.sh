@@ -69,14 +69,18 @@ cxx="-std=c++20 $warnings -I$root -I$root/include -I$out/include -I$zlib_dir -I$
 } > "$out/objects.mk"
 make -s -f "$out/objects.mk" -j"$jobs" all
 
-# The module: a CommonJS factory with the wasm inside (no file to fetch, in Node or a page).
+# The module: a CommonJS factory (a global in a worker) in emfsrc_wasm.js, and the WebAssembly
+# beside it gzip-compressed in emfsrc_wasm_gz.js, so that there is no file to fetch in Node or a
+# page, at about the size of the compressed binary.
 objects=$(sed -n 's|^\(/[^:]*\.o\):.*|\1|p' "$out/objects.mk" | tr '\n' ' ')
-mkdir -p "$out/npm"
-em++ $common -o "$out/npm/emfsrc_wasm.js" $objects \
-  -sMODULARIZE=1 -sEXPORT_NAME=createEmfsrcModule -sSINGLE_FILE=1 -sENVIRONMENT=web,worker,node \
+mkdir -p "$out/npm" "$out/link"
+em++ $common -o "$out/link/emfsrc_wasm.js" $objects \
+  -sMODULARIZE=1 -sEXPORT_NAME=createEmfsrcModule -sENVIRONMENT=web,worker,node \
   -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2GB -sABORTING_MALLOC=0 -sFILESYSTEM=0 \
   -sEXPORTED_FUNCTIONS=_emfsrc_convert,_emfsrc_result_free,_emfsrc_version,_malloc,_free \
   -sEXPORTED_RUNTIME_METHODS=HEAPU8,HEAP32,HEAPU32,HEAPF64,UTF8ToString
+cp "$out/link/emfsrc_wasm.js" "$out/npm/emfsrc_wasm.js"
+node "$root/web/embed_wasm.js" "$out/link/emfsrc_wasm.wasm" "$out/npm/emfsrc_wasm_gz.js"
 
 # The package: its JavaScript, the built module, and a tarball of it in build/npm.
 cp "$root"/web/npm/index.js "$root"/web/npm/index.mjs "$root"/web/npm/index.d.ts "$root"/web/npm/worker.js \
@@ -90,7 +94,7 @@ rm -f "$root/build/npm"/emfsrc-*.tgz
 # The page: static files only, loadable from any server and offline.
 rm -rf "$out/site" && mkdir -p "$out/site"
 cp "$root/web/index.html" "$root/web/page.js" "$out/site/"
-cp "$out/npm/emfsrc_wasm.js" "$out/npm/index.js" "$out/npm/worker.js" "$out/npm/worker_client.js" "$out/site/"
+cp "$out/npm/emfsrc_wasm.js" "$out/npm/emfsrc_wasm_gz.js" "$out/npm/index.js" "$out/npm/worker.js" "$out/npm/worker_client.js" "$out/site/"
 echo "built $out/npm/emfsrc_wasm.js, build/npm/emfsrc-$version.tgz and $out/site"
 if [ "${1:-}" = --test-tools ] && [ ! -d "$out/node_modules/playwright-core" ]; then
   npm install --prefix "$out" --no-save --no-audit --no-fund playwright-core@1.66.1 >/dev/null

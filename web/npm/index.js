@@ -1,13 +1,13 @@
 // emfsrc in JavaScript: convert(bytes, options) turns an EMF file's bytes into SVG with the
 // converter compiled to WebAssembly. CommonJS for Node and bundlers; in a classic worker or a
-// page, load emfsrc_wasm.js first and this file sets the global `emfsrc`.
+// page, load emfsrc_wasm.js and emfsrc_wasm_gz.js first and this file sets the global `emfsrc`.
 (function (root, factory) {
   if (typeof module === 'object' && module.exports) {
-    module.exports = factory(require('./emfsrc_wasm.js'));
+    module.exports = factory(require('./emfsrc_wasm.js'), require('./emfsrc_wasm_gz.js'));
   } else {
-    root.emfsrc = factory(root.createEmfsrcModule);
+    root.emfsrc = factory(root.createEmfsrcModule, root.emfsrcWasmGzip);
   }
-})(typeof self !== 'undefined' ? self : this, function (createEmfsrcModule) {
+})(typeof self !== 'undefined' ? self : this, function (createEmfsrcModule, wasmGzipBase64) {
   'use strict';
 
   // The C structures of include/emfsrc/convert.h as wasm32 lays them out.
@@ -22,8 +22,29 @@
 
   let modulePromise = null;
 
+  // The binary, decompressed with the streams that Node 18 and browsers share.
+  function wasmBinary() {
+    const text = atob(wasmGzipBase64);
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+    const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+    return new Response(stream).arrayBuffer();
+  }
+
   function loadModule() {
-    if (!modulePromise) modulePromise = Promise.resolve(createEmfsrcModule());
+    if (!modulePromise) {
+      modulePromise = new Promise(function (resolve, reject) {
+        const instantiateWasm = function (imports, receive) {
+          Promise.resolve()
+            .then(wasmBinary)
+            .then((binary) => WebAssembly.instantiate(binary, imports))
+            .then((made) => receive(made.instance, made.module), reject);
+          return {};
+        };
+        createEmfsrcModule({ instantiateWasm: instantiateWasm }).then(resolve, reject);
+      });
+      modulePromise.catch(() => { modulePromise = null; });
+    }
     return modulePromise;
   }
 

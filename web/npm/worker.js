@@ -1,8 +1,8 @@
 // A classic Web Worker that converts EMF files off the page's main thread. It loads
-// emfsrc_wasm.js and index.js from beside itself. It answers each message
+// emfsrc_wasm.js, emfsrc_wasm_gz.js and index.js from beside itself. It answers each message
 // {id, bytes: Uint8Array, options} with {id, result} or {id, error: message}.
 /* global importScripts, emfsrc */
-importScripts('emfsrc_wasm.js', 'index.js');
+importScripts('emfsrc_wasm.js', 'emfsrc_wasm_gz.js', 'index.js');
 
 self.onmessage = function (event) {
   const request = event.data || {};
