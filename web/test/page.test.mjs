@@ -64,6 +64,7 @@ test('the page shows a picked file and lists what was not drawn', { skip: missin
     });
     const errors = [];
     page.on('pageerror', (error) => errors.push(error.message));
+    page.on('response', (response) => { if (response.status() >= 400) errors.push(`${response.status()} ${response.url()}`); });
     await page.goto(origin + '/');
     for (const c of files) {
       if (!existsSync(c.file)) continue;
