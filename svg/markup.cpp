@@ -38,7 +38,7 @@ void appendDecimal(std::string& out, double value) {
 void appendDecimalWithoutToChars(std::string& out, double value) {
     const bool negative = value < 0;
     const double magnitude = std::fabs(value);
-    // Below 1e15 the whole part is exact and the fraction its exact remainder.
+    // Below 1e15 the whole number is exact and the fraction its exact remainder.
     const double whole = std::floor(magnitude);
     const double fraction = magnitude - whole;
     const double scaled = fraction * 1000;

@@ -37,7 +37,7 @@
       download.download = file.name.replace(/\.emf$/i, '') + '.svg';
       download.hidden = false;
       listNotDrawn(result.notDrawn);
-      const missing = result.endedEarly || Object.keys(result.failed).length ? ' Part of the picture is missing: ' + result.message + '.' : '';
+      const missing = result.endedEarly || Object.keys(result.failed).length ? ' Some of the picture is missing: ' + result.message + '.' : '';
       status.textContent = file.name + ': ' + result.page.widthMm.toFixed(1) + ' × ' +
         result.page.heightMm.toFixed(1) + ' mm.' + missing;
     } catch (error) {

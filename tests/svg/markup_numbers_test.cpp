@@ -76,7 +76,7 @@ void expectSameDecimal(double v) {
 }
 
 // Ties at half a thousandth (odd sixteenths are exact in binary) go to the even digit, values a
-// hair either side of a half go to the nearest, and carries reach the whole part.
+// hair either side of a half go to the nearest, and carries reach the whole number.
 TEST(MarkupNumbers, DecimalsWithoutToCharsMatchToChars) {
     const double cases[] = {0, -0.0, 1, -1, 0.5, -0.5, 0.0625, 0.1875, 0.3125, -0.0625, 2.0625, 1e-300,
                             -1e-300, 0.0004, -0.0004, 0.0005, -0.0005, 0.0006, -0.0006, 0.9995, 0.99951,
