@@ -112,7 +112,14 @@
     if (bytes instanceof ArrayBuffer) bytes = new Uint8Array(bytes);
     if (!(bytes instanceof Uint8Array)) throw new TypeError('convert expects a Uint8Array or an ArrayBuffer');
     const m = await loadModule();
-    return convertWith(m, bytes, options || {});
+    try {
+      return convertWith(m, bytes, options || {});
+    } catch (error) {
+      // A trap leaves the instance's memory and stack as they were when it struck: the next
+      // conversion starts a new one.
+      if (error instanceof WebAssembly.RuntimeError) modulePromise = null;
+      throw error;
+    }
   }
 
   // The converter's version, "MAJOR.MINOR.PATCH".
