@@ -128,5 +128,7 @@
     return m.UTF8ToString(m._emfsrc_version());
   }
 
-  return { convert: convert, version: version };
+  const api = { convert: convert, version: version };
+  api.default = api;  // what index.d.ts declares as the default export, in CommonJS as well
+  return api;
 });
