@@ -22,14 +22,48 @@ void appendDecimal(std::string& out, double value) {
         appendInteger(out, static_cast<i64>(std::clamp(value, -1e15, 1e15)));
         return;
     }
+#ifdef __EMSCRIPTEN__
+    appendDecimalWithoutToChars(out, value);
+#else
     char buffer[40];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
-    char* end = result.ptr;
+    char* end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3).ptr;
     while (end > buffer && end[-1] == '0') --end;
     if (end > buffer && end[-1] == '.') --end;
     std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
     if (text == "-0") text = "0";
     out.append(text);
+#endif
+}
+
+void appendDecimalWithoutToChars(std::string& out, double value) {
+    const bool negative = value < 0;
+    const double magnitude = std::fabs(value);
+    // Below 1e15 the whole number is exact and the fraction its exact remainder.
+    const double whole = std::floor(magnitude);
+    const double fraction = magnitude - whole;
+    const double scaled = fraction * 1000;
+    double thousandths = std::floor(scaled);
+    // Rounded to the nearest thousandth as to_chars does: the exact value decides, ties go to
+    // the even digit. `scaled` is within 1e-12 of the exact product; only near a half does that
+    // matter, and there fma gives the exact product's side of the half.
+    const double half = thousandths + 0.5;
+    const double above = scaled - half > 1e-9    ? 1
+                         : scaled - half < -1e-9 ? -1
+                                                 : std::fma(fraction, 1000, -half);
+    if (above > 0 || (above == 0 && std::fmod(thousandths, 2) != 0)) thousandths += 1;
+    i64 integer = static_cast<i64>(whole);
+    i64 milli = static_cast<i64>(thousandths);
+    if (milli == 1000) integer += 1, milli = 0;
+    if (integer == 0 && milli == 0) {
+        out += '0';
+        return;
+    }
+    if (negative) out += '-';
+    appendInteger(out, integer);
+    if (milli == 0) return;
+    const char digits[4] = {'.', static_cast<char>('0' + milli / 100), static_cast<char>('0' + milli / 10 % 10),
+                            static_cast<char>('0' + milli % 10)};
+    out.append(digits, milli % 100 == 0 ? 2 : milli % 10 == 0 ? 3 : 4);
 }
 
 std::string colour(Rgb rgb) {

@@ -1,8 +1,11 @@
-// Tests of the SVG writer's number text: whole numbers at every length and at the i64 limits.
+// Tests of the SVG writer's number text: whole numbers at every length and at the i64 limits, and
+// decimals made without to_chars exactly as with it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "svg/svg_parts.h"
@@ -63,6 +66,46 @@ TEST(MarkupNumbers, SweepOfCoordinateValuesMatchesStandardText) {
         check(-v);
     }
     for (i64 v = 99999990; v <= 100000010; ++v) check(v);
+}
+
+void expectSameDecimal(double v) {
+    std::string made, expected;
+    appendDecimalWithoutToChars(made, v);
+    appendDecimal(expected, v);
+    ASSERT_EQ(made, expected) << "value " << v;
+}
+
+// Ties at half a thousandth (odd sixteenths are exact in binary) go to the even digit, values a
+// hair either side of a half go to the nearest, and carries reach the whole number.
+TEST(MarkupNumbers, DecimalsWithoutToCharsMatchToChars) {
+    const double cases[] = {0, -0.0, 1, -1, 0.5, -0.5, 0.0625, 0.1875, 0.3125, -0.0625, 2.0625, 1e-300,
+                            -1e-300, 0.0004, -0.0004, 0.0005, -0.0005, 0.0006, -0.0006, 0.9995, 0.99951,
+                            -0.9995, 9.9995, 999999.9995, 0.001, 0.1, 0.2, 0.3, 1.23456, -1.23449,
+                            123456789.125, 999999999999999.9, 999999999999999.0, -999999999999999.9,
+                            4503599627370495.5 / 8, 0.3 * 3, 1.0 / 3, -2.0 / 3, 1e-3 * 1.5, 1e-3 * 2.5};
+    for (double v : cases) expectSameDecimal(v);
+    for (int n = -4096; n <= 4096; ++n) {
+        const double v = n / 16.0;
+        expectSameDecimal(v);
+        expectSameDecimal(std::nextafter(v, 1e9));
+        expectSameDecimal(std::nextafter(v, -1e9));
+        expectSameDecimal(v + 123456789);
+    }
+    for (int k = -20000; k <= 20000; ++k) {
+        const double half = (k + 0.5) / 1000;
+        expectSameDecimal(half);
+        expectSameDecimal(std::nextafter(half, 1e9));
+        expectSameDecimal(std::nextafter(half, -1e9));
+    }
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    for (int i = 0; i < 200000; ++i) {
+        const double v = unit(random);
+        expectSameDecimal(v);
+        expectSameDecimal(v * 1000);
+        expectSameDecimal(v * 1e7);
+        expectSameDecimal(v * 9.99e14);
+    }
 }
 
 }  // namespace

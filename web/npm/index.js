@@ -1,0 +1,134 @@
+// emfsrc in JavaScript: convert(bytes, options) turns an EMF file's bytes into SVG with the
+// converter compiled to WebAssembly. CommonJS for Node and bundlers; in a classic worker or a
+// page, load emfsrc_wasm.js and emfsrc_wasm_gz.js first and this file sets the global `emfsrc`.
+(function (root, factory) {
+  if (typeof module === 'object' && module.exports) {
+    module.exports = factory(require('./emfsrc_wasm.js'), require('./emfsrc_wasm_gz.js'));
+  } else {
+    root.emfsrc = factory(root.createEmfsrcModule, root.emfsrcWasmGzip);
+  }
+})(typeof self !== 'undefined' ? self : this, function (createEmfsrcModule, wasmGzipBase64) {
+  'use strict';
+
+  // The C structures of include/emfsrc/convert.h as wasm32 lays them out.
+  const OPTIONS_SIZE = 16;  // struct_size, format, base_objects, emfplus
+  const RESULT_SIZE = 320;
+  const RESULT = {
+    data: 0, size: 4, frame: 8, widthMm: 24, heightMm: 32, notDrawn: 40, notDrawnCount: 44,
+    failed: 48, failedCount: 52, endedEarly: 56, message: 60,
+  };
+  const RECORD_COUNT_SIZE = 16;  // const char* name, then a uint64_t count at 8
+  const FORMAT_SVG = 0;
+
+  let modulePromise = null;
+
+  // The binary, decompressed with the streams that Node 18 and browsers share.
+  function wasmBinary() {
+    const text = atob(wasmGzipBase64);
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+    const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+    return new Response(stream).arrayBuffer();
+  }
+
+  function loadModule() {
+    if (!modulePromise) {
+      modulePromise = new Promise(function (resolve, reject) {
+        const instantiateWasm = function (imports, receive) {
+          Promise.resolve()
+            .then(wasmBinary)
+            .then((binary) => WebAssembly.instantiate(binary, imports))
+            .then((made) => receive(made.instance, made.module), reject);
+          return {};
+        };
+        createEmfsrcModule({ instantiateWasm: instantiateWasm }).then(resolve, reject);
+      });
+      modulePromise.catch(() => { modulePromise = null; });
+    }
+    return modulePromise;
+  }
+
+  function readCounts(m, pointer, count) {
+    const counts = {};
+    for (let i = 0; i < count; i++) {
+      const entry = pointer + i * RECORD_COUNT_SIZE;
+      const name = m.UTF8ToString(m.HEAPU32[entry >>> 2]);
+      const low = m.HEAPU32[(entry + 8) >>> 2], high = m.HEAPU32[(entry + 12) >>> 2];
+      counts[name] = high * 4294967296 + low;
+    }
+    return counts;
+  }
+
+  function convertWith(m, bytes, options) {
+    const input = m._malloc(Math.max(bytes.length, 1));
+    const block = m._malloc(OPTIONS_SIZE + RESULT_SIZE);
+    if (!input || !block) {
+      m._free(input);
+      m._free(block);
+      throw new Error('out of memory');
+    }
+    try {
+      m.HEAPU8.set(bytes, input);
+      const o = block >>> 2;
+      m.HEAPU32[o] = OPTIONS_SIZE;
+      m.HEAPU32[o + 1] = FORMAT_SVG;
+      m.HEAP32[o + 2] = options.baseObjects ? 1 : 0;
+      m.HEAP32[o + 3] = options.emfplus === false ? 0 : 1;
+      const r = block + OPTIONS_SIZE;
+      const status = m._emfsrc_convert(input, bytes.length, block, r);
+      try {
+        if (status < 0) {
+          const error = new Error(m.UTF8ToString(r + RESULT.message) || 'the conversion failed');
+          error.code = status;
+          throw error;
+        }
+        const data = m.HEAPU32[(r + RESULT.data) >>> 2], size = m.HEAPU32[(r + RESULT.size) >>> 2];
+        const frame = [0, 1, 2, 3].map((i) => m.HEAP32[((r + RESULT.frame) >>> 2) + i]);
+        return {
+          svg: new TextDecoder().decode(m.HEAPU8.subarray(data, data + size)),
+          page: {
+            frame: frame,
+            widthMm: m.HEAPF64[(r + RESULT.widthMm) >>> 3],
+            heightMm: m.HEAPF64[(r + RESULT.heightMm) >>> 3],
+          },
+          notDrawn: readCounts(m, m.HEAPU32[(r + RESULT.notDrawn) >>> 2], m.HEAPU32[(r + RESULT.notDrawnCount) >>> 2]),
+          failed: readCounts(m, m.HEAPU32[(r + RESULT.failed) >>> 2], m.HEAPU32[(r + RESULT.failedCount) >>> 2]),
+          endedEarly: m.HEAP32[(r + RESULT.endedEarly) >>> 2] !== 0,
+          message: m.UTF8ToString(r + RESULT.message),
+        };
+      } finally {
+        m._emfsrc_result_free(r);
+      }
+    } finally {
+      m._free(input);
+      m._free(block);
+    }
+  }
+
+  // Converts the bytes of an EMF file to SVG. Rejects with the converter's message when the
+  // bytes are not an EMF file; a picture with records it could not read still resolves, with
+  // `failed` and `endedEarly` saying what is missing.
+  async function convert(bytes, options) {
+    if (bytes instanceof ArrayBuffer) bytes = new Uint8Array(bytes);
+    if (!(bytes instanceof Uint8Array)) throw new TypeError('convert expects a Uint8Array or an ArrayBuffer');
+    const m = await loadModule();
+    try {
+      return convertWith(m, bytes, options || {});
+    } catch (error) {
+      // A trap leaves the instance's memory and stack as they were when it struck: the next
+      // conversion starts a new one.
+      if (error instanceof WebAssembly.RuntimeError) modulePromise = null;
+      throw error;
+    }
+  }
+
+  // The converter's version, "MAJOR.MINOR.PATCH".
+  async function version() {
+    const m = await loadModule();
+    return m.UTF8ToString(m._emfsrc_version());
+  }
+
+  const api = { convert: convert, version: version };
+  api.default = api;  // what index.d.ts declares as the default export, in CommonJS as well
+  return api;
+});
