@@ -48,10 +48,50 @@ emfsrc_record_count* countsOut(const std::vector<std::pair<u32, Count>>& counts)
     return out;
 }
 
+// A stream buffer handing its bytes to a write function in pieces of kPiece bytes.
+class WriteBuffer : public std::streambuf {
+public:
+    WriteBuffer(emfsrc_write_fn write, void* user) : write_(write), user_(user) { setp(piece_, piece_ + kPiece); }
+    std::size_t written() const { return written_; }
+    bool stopped() const { return stopped_; }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (!flush()) return traits_type::eof();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override { return flush() ? 0 : -1; }
+
+private:
+    static constexpr std::size_t kPiece = 64 * 1024;
+
+    bool flush() {
+        const auto n = static_cast<std::size_t>(pptr() - pbase());
+        if (stopped_) return false;
+        if (n > 0 && !write_(user_, reinterpret_cast<const unsigned char*>(pbase()), n)) {
+            stopped_ = true;
+            return false;
+        }
+        written_ += n;
+        setp(piece_, piece_ + kPiece);
+        return true;
+    }
+
+    emfsrc_write_fn write_;
+    void* user_;
+    char piece_[kPiece];
+    std::size_t written_ = 0;
+    bool stopped_ = false;
+};
+
 }  // namespace
 
 int convertBytes(StandaloneHost& host, const u8* data, std::size_t size, const emfsrc_options& options,
-                 emfsrc_result* result) {
+                 emfsrc_result* result, emfsrc_write_fn write, void* user) {
     std::unique_ptr<Reader> reader = Reader::openView(host, data, size, nullptr);
     if (!reader) {
         setMessage(result, "not an EMF file");
@@ -61,10 +101,17 @@ int convertBytes(StandaloneHost& host, const u8* data, std::size_t size, const e
     const DocumentFormat format = options.format == EMFSRC_FORMAT_JSON        ? DocumentFormat::DumpJson
                                   : options.format == EMFSRC_FORMAT_INFO_JSON ? DocumentFormat::InfoJson
                                                                               : DocumentFormat::Svg;
-    std::ostringstream out;
+    // The document is made in memory, or, with a write function, handed to it as it is made (an
+    // SVGZ document once compressed whole).
+    const bool streamed = write && options.format != EMFSRC_FORMAT_SVGZ;
+    std::unique_ptr<WriteBuffer> pieces = write ? std::make_unique<WriteBuffer>(write, user) : nullptr;
+    std::ostringstream inMemory;
+    std::ostream toWrite(pieces.get());
+    std::ostream& out = streamed ? toWrite : static_cast<std::ostream&>(inMemory);
     const ConversionReport report = convertReader(*reader, walkCallBound(size), format, "<memory>", false, out);
     reader.reset();
-    std::string document = std::move(out).str();
+    out.flush();
+    std::string document = streamed ? std::string() : std::move(inMemory).str();
     if (!out) {
         setMessage(result, "the document could not be written");
         return EMFSRC_ERROR_FAILED;
@@ -73,6 +120,15 @@ int convertBytes(StandaloneHost& host, const u8* data, std::size_t size, const e
         std::string compressed;
         if (!gzipInMemory(document, &compressed)) throw std::bad_alloc();
         document.swap(compressed);
+    }
+    if (write && !streamed) {
+        toWrite.write(document.data(), static_cast<std::streamsize>(document.size()));
+        toWrite.flush();
+        if (!toWrite) {
+            setMessage(result, "the document could not be written");
+            return EMFSRC_ERROR_FAILED;
+        }
+        document.clear();
     }
     const Rect& f = report.page.pageFrame;
     result->frame[0] = f.left, result->frame[1] = f.top, result->frame[2] = f.right, result->frame[3] = f.bottom;
@@ -84,12 +140,12 @@ int convertBytes(StandaloneHost& host, const u8* data, std::size_t size, const e
     result->failed = countsOut(report.failedRecords());
     result->failed_count = result->failed ? report.failedRecords().size() : 0;
     result->ended_early = report.counts.endedBeforeEof ? 1 : 0;
-    result->data = copyOut(document);
-    if (!result->data || (!notDrawn.empty() && !result->not_drawn) ||
+    result->data = write ? nullptr : copyOut(document);
+    if ((!write && !result->data) || (!notDrawn.empty() && !result->not_drawn) ||
         (!report.failedRecords().empty() && !result->failed)) {
         throw std::bad_alloc();
     }
-    result->size = document.size();
+    result->size = write ? pieces->written() : document.size();
     if (!report.partial()) return EMFSRC_OK;
     setMessage(result, report.counts.endedBeforeEof ? "the data ends before the end-of-file record"
                                                     : "records could not be read");
@@ -105,7 +161,8 @@ void emfsrc_options_init(emfsrc_options* options) {
     *options = emfsrc_options{sizeof(emfsrc_options), EMFSRC_FORMAT_SVG, 0, 1};
 }
 
-int emfsrc_convert(const void* data, size_t size, const emfsrc_options* options, emfsrc_result* result) {
+int emfsrc_convert_to(const void* data, size_t size, const emfsrc_options* options, emfsrc_write_fn write,
+                      void* user, emfsrc_result* result) {
     if (!result) return EMFSRC_ERROR_ARGUMENT;
     std::memset(result, 0, sizeof *result);
     emfsrc_options chosen;
@@ -123,7 +180,7 @@ int emfsrc_convert(const void* data, size_t size, const emfsrc_options* options,
     }
     try {
         emfsrc::StandaloneHost host;
-        return emfsrc::convertBytes(host, static_cast<const emfsrc::u8*>(data), size, chosen, result);
+        return emfsrc::convertBytes(host, static_cast<const emfsrc::u8*>(data), size, chosen, result, write, user);
     } catch (const std::bad_alloc&) {
         emfsrc_result_free(result);
         emfsrc::setMessage(result, "out of memory");
@@ -133,6 +190,10 @@ int emfsrc_convert(const void* data, size_t size, const emfsrc_options* options,
         emfsrc::setMessage(result, e.what());
         return EMFSRC_ERROR_FAILED;
     }
+}
+
+int emfsrc_convert(const void* data, size_t size, const emfsrc_options* options, emfsrc_result* result) {
+    return emfsrc_convert_to(data, size, options, nullptr, nullptr, result);
 }
 
 void emfsrc_result_free(emfsrc_result* result) {

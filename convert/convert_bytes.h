@@ -10,8 +10,8 @@
 namespace emfsrc {
 
 // Converts as emfsrc_convert does, its arguments checked, *result zeroed; throws std::bad_alloc
-// when memory runs out.
+// when memory runs out. With `write`, as emfsrc_convert_to does.
 int convertBytes(StandaloneHost& host, const u8* data, std::size_t size, const emfsrc_options& options,
-                 emfsrc_result* result);
+                 emfsrc_result* result, emfsrc_write_fn write = nullptr, void* user = nullptr);
 
 }  // namespace emfsrc

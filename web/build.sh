@@ -76,9 +76,9 @@ objects=$(sed -n 's|^\(/[^:]*\.o\):.*|\1|p' "$out/objects.mk" | tr '\n' ' ')
 mkdir -p "$out/npm" "$out/link"
 em++ $common -o "$out/link/emfsrc_wasm.js" $objects \
   -sMODULARIZE=1 -sEXPORT_NAME=createEmfsrcModule -sENVIRONMENT=web,worker,node \
-  -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2GB -sABORTING_MALLOC=0 -sFILESYSTEM=0 \
-  -sEXPORTED_FUNCTIONS=_emfsrc_convert,_emfsrc_result_free,_emfsrc_version,_malloc,_free \
-  -sEXPORTED_RUNTIME_METHODS=HEAPU8,HEAP32,HEAPU32,HEAPF64,UTF8ToString
+  -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2GB -sABORTING_MALLOC=0 -sFILESYSTEM=0 -sALLOW_TABLE_GROWTH=1 \
+  -sEXPORTED_FUNCTIONS=_emfsrc_convert,_emfsrc_convert_to,_emfsrc_result_free,_emfsrc_version,_malloc,_free \
+  -sEXPORTED_RUNTIME_METHODS=HEAPU8,HEAP32,HEAPU32,HEAPF64,UTF8ToString,addFunction,removeFunction
 cp "$out/link/emfsrc_wasm.js" "$out/npm/emfsrc_wasm.js"
 node "$root/web/embed_wasm.js" "$out/link/emfsrc_wasm.wasm" "$out/npm/emfsrc_wasm_gz.js"
 

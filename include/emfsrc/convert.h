@@ -89,6 +89,17 @@ EMFSRC_CONVERT_API void emfsrc_options_init(emfsrc_options* options);
 EMFSRC_CONVERT_API int emfsrc_convert(const void* data, size_t size, const emfsrc_options* options,
                                       emfsrc_result* result);
 
+/* Receives a converted document as it is written, in pieces of at most 64 KB, in order; returns
+ * nonzero to go on, 0 to stop the conversion (which then returns EMFSRC_ERROR_FAILED). */
+typedef int (*emfsrc_write_fn)(void* user, const unsigned char* bytes, size_t size);
+
+/* emfsrc_convert with the document handed to `write` (with `user`) as it is made, in place of
+ * result->data, which stays null; result->size counts the bytes written. Only the document's
+ * pieces are held at once (an SVGZ document is compressed whole first). A null `write` makes it
+ * emfsrc_convert. */
+EMFSRC_CONVERT_API int emfsrc_convert_to(const void* data, size_t size, const emfsrc_options* options,
+                                         emfsrc_write_fn write, void* user, emfsrc_result* result);
+
 /* Releases what a result holds and empties it; a null or emptied result is left alone. */
 EMFSRC_CONVERT_API void emfsrc_result_free(emfsrc_result* result);
 

@@ -165,6 +165,55 @@ TEST(Convert, WhatCannotBeConvertedSaysWhy) {
     EXPECT_STREQ(emfsrc_version(), EMFSRC_VERSION_STRING);
 }
 
+// What a write function was given, and when it says stop.
+struct Pieces {
+    std::string document;
+    std::size_t count = 0, largest = 0, stopAfter = SIZE_MAX;
+};
+
+int takePiece(void* user, const unsigned char* bytes, std::size_t size) {
+    auto* pieces = static_cast<Pieces*>(user);
+    if (pieces->count == pieces->stopAfter) return 0;
+    ++pieces->count;
+    pieces->largest = std::max(pieces->largest, size);
+    pieces->document.append(reinterpret_cast<const char*>(bytes), size);
+    return 1;
+}
+
+TEST(Convert, ADocumentHandedOutInPiecesIsTheWholeOne) {
+    // Large enough to come in several pieces: a few thousand rectangles.
+    EmfWriter w;
+    for (int k = 0; k < 3000; ++k) w.boxRecord(EMR_RECTANGLE, k, k, k + 40, k + 20);
+    const std::vector<std::uint8_t> bytes = w.finish();
+    for (const u32 format : {u32{EMFSRC_FORMAT_SVG}, u32{EMFSRC_FORMAT_SVGZ}, u32{EMFSRC_FORMAT_JSON}}) {
+        emfsrc_options options;
+        emfsrc_options_init(&options);
+        options.format = format;
+        emfsrc_result whole;
+        ASSERT_EQ(emfsrc_convert(bytes.data(), bytes.size(), &options, &whole), EMFSRC_OK);
+        Pieces pieces;
+        emfsrc_result streamed;
+        ASSERT_EQ(emfsrc_convert_to(bytes.data(), bytes.size(), &options, takePiece, &pieces, &streamed), EMFSRC_OK);
+        EXPECT_EQ(pieces.document, std::string(reinterpret_cast<const char*>(whole.data), whole.size)) << format;
+        EXPECT_EQ(streamed.data, nullptr);
+        EXPECT_EQ(streamed.size, whole.size);
+        EXPECT_LE(pieces.largest, std::size_t{64 * 1024});
+        if (format != EMFSRC_FORMAT_SVGZ) {
+            EXPECT_GT(pieces.count, 2u) << format;
+        }
+        emfsrc_result_free(&whole);
+        emfsrc_result_free(&streamed);
+    }
+    // A write function that stops ends the conversion.
+    Pieces stopping;
+    stopping.stopAfter = 1;
+    emfsrc_result stopped;
+    EXPECT_EQ(emfsrc_convert_to(bytes.data(), bytes.size(), nullptr, takePiece, &stopping, &stopped), EMFSRC_ERROR_FAILED);
+    EXPECT_STREQ(stopped.message, "the document could not be written");
+    EXPECT_EQ(stopping.count, 1u);
+    emfsrc_result_free(&stopped);
+}
+
 // Corpus files, read whole.
 std::vector<std::vector<std::uint8_t>> corpusFiles(std::size_t count) {
     std::vector<std::vector<std::uint8_t>> files;

@@ -75,17 +75,30 @@
       m.HEAP32[o + 2] = options.baseObjects ? 1 : 0;
       m.HEAP32[o + 3] = options.emfplus === false ? 0 : 1;
       const r = block + OPTIONS_SIZE;
-      const status = m._emfsrc_convert(input, bytes.length, block, r);
+      // The SVG comes out in pieces as it is written, each decoded at once, so that the
+      // module's memory never holds the whole document.
+      const decoder = new TextDecoder();
+      const parts = [];
+      const write = m.addFunction(function (user, piece, size) {
+        parts.push(decoder.decode(m.HEAPU8.subarray(piece, piece + size), { stream: true }));
+        return 1;
+      }, 'iiii');
+      let status;
+      try {
+        status = m._emfsrc_convert_to(input, bytes.length, block, write, 0, r);
+      } finally {
+        m.removeFunction(write);
+      }
+      parts.push(decoder.decode());
       try {
         if (status < 0) {
           const error = new Error(m.UTF8ToString(r + RESULT.message) || 'the conversion failed');
           error.code = status;
           throw error;
         }
-        const data = m.HEAPU32[(r + RESULT.data) >>> 2], size = m.HEAPU32[(r + RESULT.size) >>> 2];
         const frame = [0, 1, 2, 3].map((i) => m.HEAP32[((r + RESULT.frame) >>> 2) + i]);
         return {
-          svg: new TextDecoder().decode(m.HEAPU8.subarray(data, data + size)),
+          svg: parts.join(''),
           page: {
             frame: frame,
             widthMm: m.HEAPF64[(r + RESULT.widthMm) >>> 3],
