@@ -8,6 +8,7 @@
 #include "convert/convert_bytes.h"
 #include "convert/conversion.h"
 #include "convert/gzip_memory.h"
+#include "convert/json_text.h"
 #include "dump/record_names.h"
 #include <emfsrc/convert.h>
 
@@ -28,23 +29,24 @@ unsigned char* copyOut(const std::string& text) {
     return data;
 }
 
-// The counts as one malloc block: the entries, then their names.
-template <typename Count>
-emfsrc_record_count* countsOut(const std::vector<std::pair<u32, Count>>& counts) {
+// The counts by their JSON keys (the types of one key counted together) as one malloc block:
+// the entries, then their names.
+emfsrc_record_count* countsOut(const RecordTypeCounts& byType, std::size_t* count) {
+    const std::vector<std::pair<std::string, std::size_t>> counts = countsByName(byType, recordTypeKey);
+    *count = 0;
     if (counts.empty()) return nullptr;
     std::size_t names = 0;
-    for (auto [type, n] : counts) names += std::strlen(recordTypeKey(type)) + 1;
+    for (const auto& [name, n] : counts) names += name.size() + 1;
     const std::size_t entries = counts.size() * sizeof(emfsrc_record_count);
     auto* out = static_cast<emfsrc_record_count*>(std::malloc(entries + names));
-    if (!out) return nullptr;
+    if (!out) throw std::bad_alloc();
     char* name = reinterpret_cast<char*>(out) + entries;
     for (std::size_t i = 0; i < counts.size(); ++i) {
-        const char* text = recordTypeKey(counts[i].first);
-        const std::size_t length = std::strlen(text) + 1;
-        std::memcpy(name, text, length);
+        std::memcpy(name, counts[i].first.c_str(), counts[i].first.size() + 1);
         out[i] = emfsrc_record_count{name, counts[i].second};
-        name += length;
+        name += counts[i].first.size() + 1;
     }
+    *count = counts.size();
     return out;
 }
 
@@ -53,7 +55,6 @@ class WriteBuffer : public std::streambuf {
 public:
     WriteBuffer(emfsrc_write_fn write, void* user) : write_(write), user_(user) { setp(piece_, piece_ + kPiece); }
     std::size_t written() const { return written_; }
-    bool stopped() const { return stopped_; }
 
 protected:
     int_type overflow(int_type c) override {
@@ -134,17 +135,11 @@ int convertBytes(StandaloneHost& host, const u8* data, std::size_t size, const e
     result->frame[0] = f.left, result->frame[1] = f.top, result->frame[2] = f.right, result->frame[3] = f.bottom;
     result->width_mm = report.page.pageWidthInches * 25.4;
     result->height_mm = report.page.pageHeightInches * 25.4;
-    const std::vector<std::pair<u32, u32>>& notDrawn = report.notDrawn;
-    result->not_drawn = countsOut(notDrawn);
-    result->not_drawn_count = result->not_drawn ? notDrawn.size() : 0;
-    result->failed = countsOut(report.failedRecords());
-    result->failed_count = result->failed ? report.failedRecords().size() : 0;
+    result->not_drawn = countsOut(report.notDrawn, &result->not_drawn_count);
+    result->failed = countsOut(report.failedRecords(), &result->failed_count);
     result->ended_early = report.counts.endedBeforeEof ? 1 : 0;
     result->data = write ? nullptr : copyOut(document);
-    if ((!write && !result->data) || (!notDrawn.empty() && !result->not_drawn) ||
-        (!report.failedRecords().empty() && !result->failed)) {
-        throw std::bad_alloc();
-    }
+    if (!write && !result->data) throw std::bad_alloc();
     result->size = write ? pieces->written() : document.size();
     if (!report.partial()) return EMFSRC_OK;
     setMessage(result, report.counts.endedBeforeEof ? "the data ends before the end-of-file record"

@@ -14,6 +14,7 @@ ConversionReport convertReader(Reader& reader, std::size_t maxCalls, DocumentFor
                                bool overlapped, std::ostream& out) {
     ConversionReport report;
     report.page = reader.params();
+    std::map<std::string, std::size_t> objects;  // by type, for the info document
     switch (format) {
     case DocumentFormat::Svg:
         report.counts = overlapped ? writeSvgOverlapped(reader, out, maxCalls) : writeSvg(reader, out, maxCalls);
@@ -25,15 +26,14 @@ ConversionReport convertReader(Reader& reader, std::size_t maxCalls, DocumentFor
         break;
     }
     case DocumentFormat::InfoText:
-    case DocumentFormat::InfoJson: {
-        std::map<std::string, std::size_t> objects;
+    case DocumentFormat::InfoJson:
         report.counts = walkObjects(reader, maxCalls, [&](ObjectPtr object) { ++objects[objectTypeName(objectType(object.get()))]; });
-        report.notDrawn = reader.undrawnRecords();
+        break;
+    }
+    for (auto [type, n] : reader.undrawnRecords()) report.notDrawn.emplace_back(type, n);
+    if (format == DocumentFormat::InfoText || format == DocumentFormat::InfoJson) {
         writeInfoDocument(out, name, report, objects, format == DocumentFormat::InfoJson);
-        return report;
     }
-    }
-    report.notDrawn = reader.undrawnRecords();
     return report;
 }
 

@@ -20,7 +20,7 @@ struct ConversionReport {
     SourceParams page{};
     WalkCounts counts;
     // Records read but not drawn, as the reader counts them: (record type, count) in type order.
-    std::vector<std::pair<u32, u32>> notDrawn;
+    RecordTypeCounts notDrawn;
     // The records that could not be read, by type.
     const std::vector<std::pair<u32, std::size_t>>& failedRecords() const { return counts.failedRecordTypes; }
 

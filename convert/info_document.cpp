@@ -23,7 +23,7 @@ void writeInfoDocument(std::ostream& out, const std::string& name, const Convers
     const SourceParams& page = report.page;
     const Rect& f = page.pageFrame;
     const WalkCounts& counts = report.counts;
-    const RecordTypeCounts notDrawn(report.notDrawn.begin(), report.notDrawn.end());
+    const RecordTypeCounts& notDrawn = report.notDrawn;
     if (json) {
         out << "{\"schema\": " << kJsonSchema << ", \"file\": " << jsonString(name) << ", \"pageFrame\": {\"left\": " << f.left
             << ", \"top\": " << f.top << ", \"right\": " << f.right << ", \"bottom\": " << f.bottom << "}"

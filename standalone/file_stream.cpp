@@ -1,4 +1,5 @@
 // The buffered stream over a POSIX file descriptor.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -143,6 +144,36 @@ std::unique_ptr<FileStream> FileStream::open(const std::string& path, int* error
         return nullptr;
     }
     return std::unique_ptr<FileStream>(new FileStream(fd));
+}
+
+// The first block of a whole input's storage; each later block doubles it.
+constexpr std::size_t kFirstInputBlock = 64 * 1024;
+
+bool readWhole(int fd, std::size_t limit, std::vector<u8>* bytes, int* error) {
+    u8 chunk[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            *error = errno;
+            return false;
+        }
+        if (n == 0) return true;
+        const std::size_t got = static_cast<std::size_t>(n);
+        if (got > limit - bytes->size()) {
+            *error = EFBIG;
+            return false;
+        }
+        // The storage doubles from 64 KB and stops at the limit. Left to itself the vector
+        // doubles the size it holds, which need not be a round number: an input refused just
+        // past 1 GiB had grown to 2 GiB of storage and copied 1 GiB into it.
+        if (got > bytes->capacity() - bytes->size()) {
+            const std::size_t capacity = bytes->capacity();
+            const std::size_t doubled = capacity > limit / 2 ? limit : std::max(kFirstInputBlock, 2 * capacity);
+            bytes->reserve(std::min(limit, std::max(doubled, bytes->size() + got)));
+        }
+        bytes->insert(bytes->end(), chunk, chunk + got);
+    }
 }
 
 }  // namespace emfsrc

@@ -1,10 +1,8 @@
 // The reader facade: opens a stream, starts the reader on it and hands out owned objects.
 #include "standalone/reader.h"
 
-#include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "module/inspect.h"
 #include "standalone/walk.h"
@@ -31,32 +29,6 @@ bool Reader::start(SourceStream* stream) {
     return readable_;
 }
 
-namespace {
-
-// A pipe or a device is read whole up to this size.
-constexpr std::size_t kMaxWholeFileBytes = std::size_t{1} << 30;
-
-// Reads fd to its end into *bytes; false with errno's value (EFBIG past the limit) in *reason.
-bool readWholeDescriptor(int fd, std::vector<u8>* bytes, int* reason) {
-    u8 chunk[64 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            *reason = errno;
-            return false;
-        }
-        if (n == 0) return true;
-        if (static_cast<std::size_t>(n) > kMaxWholeFileBytes - bytes->size()) {
-            *reason = EFBIG;
-            return false;
-        }
-        bytes->insert(bytes->end(), chunk, chunk + n);
-    }
-}
-
-}  // namespace
-
 std::unique_ptr<Reader> Reader::openFile(StandaloneHost& host, const std::string& path,
                                          std::string* error) {
     int reason = 0;
@@ -70,7 +42,7 @@ std::unique_ptr<Reader> Reader::openFile(StandaloneHost& host, const std::string
     struct stat info {};
     if (::fstat(file->fd, &info) == 0 && !S_ISREG(info.st_mode)) {
         std::vector<u8> bytes;
-        if (!readWholeDescriptor(file->fd, &bytes, &reason)) {
+        if (!readWhole(file->fd, kMaxWholeInputBytes, &bytes, &reason)) {
             if (error) *error = "cannot read " + path + ": " + std::strerror(reason);
             return nullptr;
         }

@@ -28,6 +28,14 @@ struct MemoryStream {
 };
 static_assert(std::is_standard_layout_v<MemoryStream>);
 
+// Standard input, a pipe or a device is read whole into memory up to this size.
+constexpr std::size_t kMaxWholeInputBytes = std::size_t{1} << 30;
+
+// Reads the descriptor to its end into *bytes (empty when called), refusing an input of more
+// than `limit` bytes as soon as its first byte past the limit has been read; false with
+// errno's value (EFBIG for that) in *error. The storage stays within the limit.
+bool readWhole(int fd, std::size_t limit, std::vector<u8>* bytes, int* error);
+
 // Buffered reads and lseek seeks on a POSIX file descriptor, with the same rules as the memory
 // stream. The reader's close operation closes the descriptor; otherwise destruction does.
 struct FileStream {

@@ -21,7 +21,7 @@ struct ConversionResult {
 // null when "": refused before it had one), on one line with its newline:
 // {"schema": 1, "input": …, "output": …, "status": "ok" | "partial" | "failed", "exitCode": 0 | 3 | 1,
 //  "milliseconds": N, "notDrawn": {NAME: n, …}, "failedRecords": {NAME: n, …}, "endedEarly": bool}
-// with "error": … last when it failed. Record names are those of dump/record_names.h; every
+// with "error": … last when it failed. Record names are the keys of dump/record_names.h; every
 // string is UTF-8, a name's bytes that are not as U+FFFD.
 std::string reportLine(const std::string& input, const std::string& output, const ConversionResult& result);
 

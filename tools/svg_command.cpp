@@ -127,7 +127,7 @@ void convertInto(const std::string& input, const std::string& output, const Sett
     const ConversionReport report =
         convertReader(*reader, bound, DocumentFormat::Svg, inputName(input), settings.overlapWriting, file.stream());
     result->counts = report.counts;
-    result->notDrawn = undrawnRecordTypes(*reader);
+    result->notDrawn = report.notDrawn;
     reportWalk(input, result->counts, err);
     if (!settings.quiet) {
         const std::string undrawn = recordSummary(result->notDrawn, "not drawn");

@@ -17,9 +17,6 @@ namespace emfsrc {
 
 namespace {
 
-// The first block of a whole input's storage; each later block doubles it.
-constexpr std::size_t kFirstInputBlock = 64 * 1024;
-
 // Reads the input open as fd whole and starts a reader over its bytes; name is what messages
 // call the input.
 std::unique_ptr<Reader> openWhole(StandaloneHost& host, int fd, const std::string& name, std::ostream& err,
@@ -38,33 +35,6 @@ std::unique_ptr<Reader> openWhole(StandaloneHost& host, int fd, const std::strin
 }
 
 }  // namespace
-
-bool readWhole(int fd, std::size_t limit, std::vector<u8>* bytes, int* error) {
-    u8 chunk[64 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            *error = errno;
-            return false;
-        }
-        if (n == 0) return true;
-        const std::size_t got = static_cast<std::size_t>(n);
-        if (got > limit - bytes->size()) {
-            *error = EFBIG;
-            return false;
-        }
-        // The storage doubles from 64 KB and stops at the limit. Left to itself the vector
-        // doubles the size it holds, which need not be a round number: an input refused just
-        // past 1 GiB had grown to 2 GiB of storage and copied 1 GiB into it.
-        if (got > bytes->capacity() - bytes->size()) {
-            const std::size_t capacity = bytes->capacity();
-            const std::size_t doubled = capacity > limit / 2 ? limit : std::max(kFirstInputBlock, 2 * capacity);
-            bytes->reserve(std::min(limit, std::max(doubled, bytes->size() + got)));
-        }
-        bytes->insert(bytes->end(), chunk, chunk + got);
-    }
-}
 
 std::string inputName(const std::string& path) {
     return path == "-" ? "standard input" : path;
@@ -131,12 +101,6 @@ void reportWalk(const std::string& path, const WalkCounts& counts, std::ostream&
 int walkStatus(const WalkCounts& counts) {
     if (!counts.reachedEnd) return kExitFailed;
     return counts.endedBeforeEof || counts.failedCalls > 0 ? kExitPartial : kExitSuccess;
-}
-
-RecordTypeCounts undrawnRecordTypes(const Reader& reader) {
-    RecordTypeCounts counts;
-    for (auto [type, n] : reader.undrawnRecords()) counts.emplace_back(type, n);
-    return counts;
 }
 
 std::string recordSummary(const RecordTypeCounts& byType, const char* what) {

@@ -12,14 +12,6 @@
 
 namespace emfsrc {
 
-// Standard input, a FIFO or a device is read whole into memory up to this size.
-constexpr std::size_t kMaxWholeInputBytes = std::size_t{1} << 30;
-
-// Reads the descriptor to its end into *bytes (empty when called), refusing an input of more
-// than `limit` bytes as soon as its first byte past the limit has been read; false with
-// errno's value (EFBIG for that) in *error. The storage stays within the limit.
-bool readWhole(int fd, std::size_t limit, std::vector<u8>* bytes, int* error);
-
 // The name messages give an input: the path, or "standard input" for "-".
 std::string inputName(const std::string& path);
 
@@ -37,8 +29,6 @@ void reportWalk(const std::string& path, const WalkCounts& counts, std::ostream&
 // kExitSuccess.
 int walkStatus(const WalkCounts& counts);
 
-// The records read but not drawn, by type (Reader::undrawnRecords).
-RecordTypeCounts undrawnRecordTypes(const Reader& reader);
 // "3 records WHAT: EMR_ALPHABLEND ×2, EMR_GRADIENTFILL ×1" ("not drawn", "could not be read"),
 // or "" when there are none.
 std::string recordSummary(const RecordTypeCounts& byType, const char* what);

@@ -135,17 +135,12 @@ PlusMatrix plusWorldForOutput(const EmfSource* source, const double (&placed)[6]
     const double turn = double(frame.top) + double(frame.bottom);
     if (!(kx != 0) || !(ky != 0)) return s.world;
     // The placement of a picture drawn inside another comes last; undone first.
-    double a[6];
-    for (int i = 0; i < 6; ++i) a[i] = placed[i];
+    PlusMatrix target{{placed[0], placed[1], placed[2], placed[3], placed[4], placed[5]}};
     if (source->placement.placed) {
         const double* n = source->placement.inverse;
-        a[0] = n[0] * placed[0] + n[2] * placed[1];
-        a[1] = n[1] * placed[0] + n[3] * placed[1];
-        a[2] = n[0] * placed[2] + n[2] * placed[3];
-        a[3] = n[1] * placed[2] + n[3] * placed[3];
-        a[4] = n[0] * placed[4] + n[2] * placed[5] + n[4];
-        a[5] = n[1] * placed[4] + n[3] * placed[5] + n[5];
+        target = plusCompose(target, PlusMatrix{{n[0], n[1], n[2], n[3], n[4], n[5]}});
     }
+    const double* a = target.m;
     return PlusMatrix{{a[0] / kx, -a[1] / ky, a[2] / kx, -a[3] / ky, a[4] / kx, (turn - a[5]) / ky}};
 }
 

@@ -108,15 +108,6 @@ bool placementOf(const Rect& frame, const double (&part)[4], const PlusPoint (&c
     return std::isfinite(1 / det) && std::fabs(det) > 1e-12;
 }
 
-void releaseNested(EmfSource* source) {
-    NestedPicture* nested = source->nested;
-    if (!nested) return;
-    source->nested = nullptr;
-    if (nested->reader) shutDownEMFsrc(nested->reader);
-    HostServices* host = hostOf(source);
-    host->free(host, nested);
-}
-
 // The inner picture is done with: what it left not drawn is counted here, its clips' numbers
 // go on from its last, the outer picture's attributes go out again before they are next used,
 // and the reader is released. The clip the inner picture left in force.
@@ -131,7 +122,7 @@ u32 leaveNested(EmfSource* source) {
     source->plus.pictureBytes.made += inner->plus.pictureBytes.made;
     source->plus.fillAlpha = inner->plus.fillAlpha;
     source->plus.lineAlpha = inner->plus.lineAlpha;
-    releaseNested(source);
+    releaseNestedPicture(source);
     s.lineAttrDirty = s.fillAttrDirty = s.textAttrDirty = 1;
     s.solidFillInForce = 0;
     s.realisedHeight = s.realisedCharWidth = s.realisedEscapement = 0;
@@ -183,7 +174,7 @@ u32 drawPlusMetafile(EmfSource* source, const u8* image, u32 size, const double 
     nested->params.system = source->head.system;
     EmfSource* inner = startSrcEMF(&nested->stream.ops, &nested->params);
     if (!inner) {
-        releaseNested(source);
+        releaseNestedPicture(source);
         return 0;
     }
     nested->reader = inner;
@@ -193,7 +184,7 @@ u32 drawPlusMetafile(EmfSource* source, const u8* image, u32 size, const double 
                                  plusToOutputExact(source, corners[2])};
     double m[6];
     if (!placementOf(nested->params.pageFrame, part, placed, m)) {
-        releaseNested(source);
+        releaseNestedPicture(source);
         return 1;
     }
     setPlacement(inner, m);
@@ -226,7 +217,12 @@ u32 takeNestedObject(EmfSource* source, GraphicObject** object) {
 }
 
 void releaseNestedPicture(EmfSource* source) {
-    releaseNested(source);
+    NestedPicture* nested = source->nested;
+    if (!nested) return;
+    source->nested = nullptr;
+    if (nested->reader) shutDownEMFsrc(nested->reader);
+    HostServices* host = hostOf(source);
+    host->free(host, nested);
 }
 
 }  // namespace emfsrc
