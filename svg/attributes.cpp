@@ -1,4 +1,4 @@
-// Attribute strings of the SVG writer: strokes, fonts, hatch tiles and bitmap pixel kinds.
+// Attribute strings of the SVG writer: strokes, fonts and hatch tiles.
 #include <cstring>
 
 #include "standalone/host.h"
@@ -29,43 +29,22 @@ std::string opacityAttr(const char* name, u32 alpha) {
 
 std::string strokeAttrs(const PenStyle& pen) {
     if (pen.style == kLineNone) return " stroke=\"none\"";
-    double width = pen.width > 1 ? pen.width : 1;
-    std::string s = " stroke=\"" + colour(pen.colour) + "\" stroke-width=\"" + number(width) + "\"";
-    // Dash lengths in stroke widths: dashes 6, dots 1, gaps 2 (1 between plain dots).
-    static const double kDash[] = {6, 2};
-    static const double kDot[] = {1, 1};
-    static const double kDashDot[] = {6, 2, 1, 2};
-    static const double kDashDotDot[] = {6, 2, 1, 2, 1, 2};
-    const double* lengths = nullptr;
-    std::size_t count = 0;
-    switch (pen.style) {
-    case kLineDash: lengths = kDash, count = 2; break;
-    case kLineDot: lengths = kDot, count = 2; break;
-    case kLineDashDot: lengths = kDashDot, count = 4; break;
-    case kLineDashDotDot: lengths = kDashDotDot, count = 6; break;
-    default: break;
-    }
-    if (lengths) {
+    const paint::StrokeShape shape = paint::strokeShapeOf(pen);
+    std::string s = " stroke=\"" + colour(pen.colour) + "\" stroke-width=\"" + number(shape.width) + "\"";
+    if (shape.dashes.count) {
         s += " stroke-dasharray=\"";
-        for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t i = 0; i < shape.dashes.count; ++i) {
             if (i) s += ' ';
-            appendNumber(s, lengths[i] * width);
+            appendNumber(s, shape.dashes.lengths[i] * shape.width);
         }
         s += "\"";
     }
-    const char* cap = lengths ? "butt" : "round";
-    const char* join = "round";
-    if (width <= 1) {
-        cap = "butt";
-    } else if (pen.shape & kPenGeometric) {
-        u32 endCap = pen.shape & kPenEndCapMask, joinKind = pen.shape & kPenJoinMask;
-        cap = endCap == kPenEndCapFlat ? "butt" : endCap == kPenEndCapSquare ? "square" : "round";
-        join = joinKind == kPenJoinMiter ? "miter" : joinKind == kPenJoinBevel ? "bevel" : "round";
-    }
+    static const char* const kCaps[] = {"butt", "round", "square"};
+    static const char* const kJoins[] = {"round", "miter", "bevel"};
     s += " stroke-linecap=\"";
-    s += cap;
+    s += kCaps[static_cast<int>(shape.cap)];
     s += "\" stroke-linejoin=\"";
-    s += join;
+    s += kJoins[static_cast<int>(shape.join)];
     s += "\"";
     return s;
 }
@@ -101,54 +80,27 @@ std::string fontAttrs(const FontDescription* font, const char* wholeFace) {
     return s;
 }
 
-bool describePixels(u32 kind, u32 bitsPerPixel, PngImage& image) {
-    if (kind == kPixelKindMonochrome && bitsPerPixel == 1) {
-        image.palette = true;
-        image.bitDepth = 1;
-        return true;
-    }
-    if (kind == kPixelKindIndexed && (bitsPerPixel == 4 || bitsPerPixel == 8)) {
-        image.palette = true;
-        image.bitDepth = static_cast<int>(bitsPerPixel);
-        return true;
-    }
-    if (kind == kPixelKindRgb && bitsPerPixel == 24) {
-        image.palette = false;
-        image.bitDepth = 8;
-        return true;
-    }
-    if (kind == kPixelKindRgba && bitsPerPixel == 32) {
-        image.palette = false;
-        image.alpha = true;
-        image.bitDepth = 8;
-        return true;
-    }
-    return false;
-}
-
-std::vector<Rgb> tableColours(const ColourTable* table) {
-    std::vector<Rgb> colours;
-    if (!table) return colours;
-    u32 count = entryCount(table);
-    if (count > 256) count = 256;
-    const Rgb* entries = entriesOf(table);
-    colours.assign(entries, entries + count);
-    return colours;
-}
-
 std::string hatchPathData(u32 fillCode) {
-    // The diagonals carry the pieces that continue them across the tile's corners. In y-up
-    // space the backward diagonal rises to the right and the forward diagonal falls.
     std::string d;
-    bool horizontal = fillCode == kFillHatchHorizontal || fillCode == kFillHatchCross;
-    bool vertical = fillCode == kFillHatchVertical || fillCode == kFillHatchCross;
-    bool rising = fillCode == kFillHatchBackwardDiagonal || fillCode == kFillHatchDiagonalCross;
-    bool falling = fillCode == kFillHatchForwardDiagonal || fillCode == kFillHatchDiagonalCross;
-    if (horizontal) d += "M0 0.5 H8 ";
-    if (vertical) d += "M0.5 0 V8 ";
-    if (rising) d += "M-1 -1 L9 9 M-1 7 L1 9 M7 -1 L9 1 ";
-    if (falling) d += "M-1 9 L9 -1 M-1 1 L1 -1 M7 9 L9 7 ";
-    if (!d.empty()) d.pop_back();
+    for (const paint::HatchLine& line : paint::hatchLinesOf(fillCode)) {
+        if (!d.empty()) d += ' ';
+        d += 'M';
+        appendNumber(d, line.x0);
+        d += ' ';
+        appendNumber(d, line.y0);
+        if (line.y0 == line.y1) {
+            d += " H";
+            appendNumber(d, line.x1);
+        } else if (line.x0 == line.x1) {
+            d += " V";
+            appendNumber(d, line.y1);
+        } else {
+            d += " L";
+            appendNumber(d, line.x1);
+            d += ' ';
+            appendNumber(d, line.y1);
+        }
+    }
     return d;
 }
 

@@ -47,26 +47,22 @@ std::string ClipShapes::surfaceRect(i64 dx, i64 dy) const {
 }
 
 std::string ClipShapes::reference(std::uint32_t clip) const {
-    if (!known(clip)) return "";
-    const char* property = kinds_[clip - 1] == Kind::ClipPath ? "clip-path" : "mask";
+    if (!chain_.known(clip)) return "";
+    const char* property = chain_.kindOf(clip) == paint::ClipChain::Kind::Intersection ? "clip-path" : "mask";
     return std::string(" ") + property + "=\"url(#" + idOf(clip) + ")\"";
 }
 
 std::string ClipShapes::define(const GoClipShape* shape) {
-    // Clips come numbered in order; one that does not follow on cannot be referred to rightly.
-    if (shape->clip != kinds_.size() + 1) return "";
-    // A parent not defined stands for the whole surface.
-    const std::uint32_t parent = known(shape->parent) ? shape->parent : 0;
+    const std::uint32_t parent = chain_.parentFor(shape);
     const std::string parentRef = reference(parent);
+    if (!chain_.define(shape)) return "";
     const std::string id = idOf(shape->clip);
     const std::string rule = shape->fillMode == 2 ? "nonzero" : "evenodd";
     const std::string d = figurePathData(shape->figures);
     // Without figures the shape is empty: a path of nothing lets nothing through.
     const std::string figure = d.empty() ? std::string() : "<path d=\"" + d + "\" clip-rule=\"" + rule + "\"";
 
-    const bool onClipPath = parent == 0 || kinds_[parent - 1] == Kind::ClipPath;
-    if (shape->combine == CLIP_AND && onClipPath) {
-        kinds_.push_back(Kind::ClipPath);
+    if (chain_.kindOf(shape->clip) == paint::ClipChain::Kind::Intersection) {
         // A clipPath cut by its parent's: the intersection of the two.
         return "<defs><clipPath id=\"" + id + "\"" + parentRef + ">" + (figure.empty() ? "" : figure + "/>") +
                "</clipPath></defs>\n";
@@ -74,7 +70,6 @@ std::string ClipShapes::define(const GoClipShape* shape) {
 
     // A mask: white where the clip lets drawing through. The parent is the surface painted white
     // through the parent's clip or mask.
-    kinds_.push_back(Kind::Mask);
     const std::string region = " maskUnits=\"userSpaceOnUse\" " + surfaceRect(0, 0);
     const std::string parentWhite = "<rect " + surfaceRect(0, 0) + " fill=\"#fff\"" + parentRef + "/>";
     const std::string shapeFill = d.empty() ? std::string() : "<path d=\"" + d + "\" fill-rule=\"" + rule + "\"";

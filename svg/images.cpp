@@ -22,29 +22,7 @@ namespace {
 constexpr std::size_t kBandRowBytes = 2u << 20;
 constexpr std::size_t kGapBytes = 8192;
 
-// Where the delivered rows come from: the row function, then zeros once it has no more.
-class RowPuller {
-public:
-    RowPuller(GoBitmapFields* b, std::size_t rowBytes) : b_(b), rowBytes_(rowBytes), buffer_(b->bytesPerRow) {}
-
-    void next(unsigned char* row) {
-        if (!more_) return;
-        std::fill(buffer_.begin(), buffer_.end(), 0);
-        const i32 left = b_->rowFunction(b_, buffer_.data());
-        if (left < 0) {
-            more_ = false;
-            return;
-        }
-        std::memcpy(row, buffer_.data(), std::min<std::size_t>(rowBytes_, buffer_.size()));
-        if (left == 0) more_ = false;
-    }
-
-private:
-    GoBitmapFields* b_;
-    std::size_t rowBytes_;
-    std::vector<unsigned char> buffer_;
-    bool more_ = true;
-};
+using paint::RowPuller;
 
 }  // namespace
 
@@ -53,17 +31,17 @@ namespace {
 // The bitmap's rows as <image>s filling [x0, x1] x [y0, y1] (y up), the first row at the bottom
 // for bottom-up rows, at the top for top-down ones.
 void writeImageIn(std::ostream& out, GoBitmapFields* b, i64 x0, i64 y0, i64 x1, i64 y1, std::size_t* rowBytesSinceGap) {
-    PngImage image;
-    if (!b->rowFunction || !describePixels(b->pixelKind, b->bitsPerPixel, image)) return;
+    RowImage image;
+    if (!b->rowFunction || !paint::describePixels(b->pixelKind, b->bitsPerPixel, image)) return;
     if (b->width <= 0 || b->height <= 0 || b->bytesPerRow == 0) return;
     if (!pngSizeAccepted(static_cast<std::uint32_t>(b->width), static_cast<std::uint32_t>(b->height))) return;
     image.width = static_cast<std::uint32_t>(b->width);
     image.height = static_cast<std::uint32_t>(b->height);
-    const std::size_t rowBytes = pngRowBytes(image);
+    const std::size_t rowBytes = paint::rowBytesOf(image);
     // The module delivers rows of bytesPerRow bytes; a wildly larger claim is not believed.
     if (b->bytesPerRow > rowBytes + 64) return;
     if (image.palette) {
-        image.colours = tableColours(b->colours);
+        image.colours = paint::tableColours(b->colours);
         if (image.colours.empty() && image.bitDepth == 1) image.colours = {kBlack, kWhite};
     }
 
@@ -88,7 +66,7 @@ void writeImageIn(std::ostream& out, GoBitmapFields* b, i64 x0, i64 y0, i64 x1, 
     for (std::uint32_t first = 0; first < rows; first += bandRows) {
         const std::uint32_t count = std::min(bandRows, rows - first);
         const std::uint32_t extra = std::min(overlap, rows - first - count);
-        PngImage band = image;
+        RowImage band = image;
         band.height = count + extra;
         std::string s = "<image x=\"" + number(x0) + "\" y=\"";
         if (bandRows == rows) {
@@ -191,7 +169,7 @@ void writeEncodedImage(std::ostream& out, const GoEncodedImage* image) {
     out.write(s.data(), static_cast<std::streamsize>(s.size()));
     if (rows) {
         // Pixels: a PNG of the rows, encoded as they are pulled.
-        PngImage png;
+        RowImage png;
         png.width = u32(image->width);
         png.height = u32(image->height);
         png.alpha = true;

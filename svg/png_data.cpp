@@ -95,7 +95,7 @@ constexpr int kFastPngRgbFilter = PNG_FILTER_UP;
 // Everything the encoder touches lives here, in the caller's frame, so that libpng's
 // error exit (a longjmp out of png_* calls) skips no destructor.
 struct EncodeJob {
-    const PngImage* image;
+    const RowImage* image;
     const PngRowSource* nextRow;
     Base64Sink* sink;
     unsigned char* row;
@@ -129,7 +129,7 @@ bool encode(EncodeJob* job) {
         return false;
     }
     png_set_write_fn(png, job->sink, writeData, flushData);
-    const PngImage& image = *job->image;
+    const RowImage& image = *job->image;
     png_set_IHDR(png, info, image.width, image.height, image.bitDepth,
                  image.palette ? PNG_COLOR_TYPE_PALETTE
                  : image.alpha ? PNG_COLOR_TYPE_RGB_ALPHA
@@ -154,11 +154,6 @@ bool encode(EncodeJob* job) {
 
 }  // namespace
 
-std::size_t pngRowBytes(const PngImage& image) {
-    if (!image.palette) return std::size_t(image.width) * (image.alpha ? 4 : 3);
-    return (std::size_t(image.width) * std::size_t(image.bitDepth) + 7) / 8;
-}
-
 void writeBase64(std::ostream& out, const unsigned char* data, std::size_t size) {
     Base64Sink sink(out);
     sink.put(data, size);
@@ -171,7 +166,7 @@ bool pngSizeAccepted(std::uint32_t width, std::uint32_t height) {
     return std::uint64_t(width) * height <= kMaxPngPixels;
 }
 
-bool writePngDataUri(std::ostream& out, const PngImage& image, const PngRowSource& nextRow) {
+bool writePngDataUri(std::ostream& out, const RowImage& image, const PngRowSource& nextRow) {
     out << "data:image/png;base64,";
     if (!pngSizeAccepted(image.width, image.height)) return false;
     bool validDepth = image.palette ? (image.bitDepth == 1 || image.bitDepth == 4 ||
@@ -188,7 +183,7 @@ bool writePngDataUri(std::ostream& out, const PngImage& image, const PngRowSourc
                                    image.colours[i].blue};
         }
     }
-    std::vector<unsigned char> row(pngRowBytes(image));
+    std::vector<unsigned char> row(paint::rowBytesOf(image));
     Base64Sink sink(out);
     EncodeJob job{&image, &nextRow, &sink, row.data(), row.size(), palette.data(),
                   static_cast<int>(palette.size())};

@@ -14,11 +14,19 @@
 #include "module/host/extensions.h"
 #include "module/host/objects.h"
 #include "dump/text_decoding.h"
+#include "paint/paint.h"
 #include "svg/integer_text.h"
 
 namespace emfsrc::svg {
 
 using i64 = std::int64_t;
+using paint::ArcClosure;
+using paint::EllipseShape;
+using paint::kBlack;
+using paint::kHatchSize;
+using paint::kWhite;
+using paint::PenStyle;
+using paint::RowImage;
 
 // --- markup.cpp -----------------------------------------------------------------------------
 
@@ -53,30 +61,17 @@ void appendEscaped(std::string& out, const std::string& utf8);
 
 // --- png_data.cpp ---------------------------------------------------------------------------
 
-// An image that is encoded row by row as it is pulled: palette images keep the packed rows as
-// the bitmap delivers them (1, 4 or 8 bits per pixel), RGB images three bytes a pixel.
-struct PngImage {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    int bitDepth = 8;           // 1, 4 or 8 for a palette image; 8 for RGB and RGBA
-    bool palette = false;
-    bool alpha = false;         // RGBA rows (not with a palette)
-    std::vector<Rgb> colours;   // palette entries, at most 1 << bitDepth
-};
-
-// Bytes of one row as the encoder takes it.
-std::size_t pngRowBytes(const PngImage& image);
 // The largest images the writer encodes; larger bitmaps are left out of the picture.
 constexpr std::uint32_t kMaxPngSide = 1000000;
 constexpr std::uint64_t kMaxPngPixels = std::uint64_t(1) << 28;
 bool pngSizeAccepted(std::uint32_t width, std::uint32_t height);
 
-// Fills one row of pngRowBytes() bytes; the buffer is zeroed before each call.
+// Fills one row of rowBytesOf() bytes; the buffer is zeroed before each call.
 using PngRowSource = std::function<void(unsigned char* row)>;
 
 // Writes "data:image/png;base64,..." for the image to out, pulling each of its rows from
 // nextRow as it is encoded. Returns false when the encoder failed (the data is then cut short).
-bool writePngDataUri(std::ostream& out, const PngImage& image, const PngRowSource& nextRow);
+bool writePngDataUri(std::ostream& out, const RowImage& image, const PngRowSource& nextRow);
 
 // Writes the bytes in base64, without line breaks.
 void writeBase64(std::ostream& out, const unsigned char* data, std::size_t size);
@@ -97,18 +92,6 @@ void writeEncodedImage(std::ostream& out, const GoEncodedImage* image);
 
 // --- attributes.cpp -------------------------------------------------------------------------
 
-constexpr Rgb kBlack{0, 0, 0};
-constexpr Rgb kWhite{255, 255, 255};
-// Hatch tiles are 8 output units square, the size of a GDI hatch cell in device pixels.
-constexpr int kHatchSize = 8;
-
-struct PenStyle {
-    u32 style = kLineSolid;
-    double width = 1;  // output units
-    Rgb colour = kBlack;
-    u32 shape = 0;     // a geometric pen's type, end-cap and join bits (GO_LINE_ATTR penShape)
-};
-
 // The stroke attributes of a pen, with a leading space: colour, width (at least one unit),
 // dashes scaled by the width, caps and joins; stroke="none" for the null line style. A stroke
 // of at most one unit has butt caps and round joins, so that dashes drawn as short separate
@@ -123,24 +106,8 @@ std::string opacityAttr(const char* name, u32 alpha);
 std::string fontAttrs(const FontDescription* font, const char* face = nullptr);
 // Path data of one hatch tile's lines for a hatch fill code, in the tile's y-up space.
 std::string hatchPathData(u32 fillCode);
-// How a bitmap's delivered pixels become PNG rows; false for a kind the writer cannot show.
-bool describePixels(u32 pixelKind, u32 bitsPerPixel, PngImage& image);
-// The entries of a colour table (at most 256); empty without a table.
-std::vector<Rgb> tableColours(const ColourTable* table);
 
 // --- curves.cpp -----------------------------------------------------------------------------
-
-struct EllipseShape {
-    double cx = 0, cy = 0;
-    double rx = 0, ry = 0;
-    double rotation = 0;  // of the first axis, radians, counter-clockwise
-};
-
-// The ellipse given by a centre and the ends of its two semi-axes, as the ellipse objects carry it.
-EllipseShape ellipseFromAxes(Point centre, Point horizontalAxisEnd, Point verticalAxisEnd);
-EllipseShape circleShape(Point centre, i32 radius);
-
-enum class ArcClosure { Open, Pie, Chord };
 
 // Path data of the arc that runs counter-clockwise (y up) from where the ray from the centre
 // through `start` meets the ellipse to where the ray through `end` meets it; equal rays give the
@@ -188,67 +155,31 @@ public:
     std::string reference(std::uint32_t clip) const;
 
 private:
-    enum class Kind : std::uint8_t { ClipPath, Mask };
-    bool known(std::uint32_t clip) const { return clip >= 1 && clip <= kinds_.size(); }
     std::string surfaceRect(i64 dx, i64 dy) const;
 
-    std::vector<Kind> kinds_;  // of clip number i + 1
+    paint::ClipChain chain_;  // an intersection becomes a clipPath, anything else a mask
     i64 minX_ = 0, minY_ = 0, maxX_ = 1, maxY_ = 1;
 };
 
 // --- text.cpp -------------------------------------------------------------------------------
 
-// The text objects: each GO_TEXT becomes a <text> element drawn with the font, colour and
-// alignment of the last GO_TEXT_ATTR, inside the clip of its item's GO_TEXT_CLIP.
+// The text objects as <text> elements, laid out by the text state: run() holds a run, detail()
+// gives its markup placed by a GO_TEXT_DETAIL, flush() as it is (both "" when there is none or it
+// draws nothing).
 class TextPainter {
 public:
-    void setAttributes(const GoTextAttr* attr);
-    // The whole face name and the kind of height of the font just set.
-    void setFontDetail(const GoFontDetail* detail);
-    // A clip for the runs of the item it precedes.
-    void setClip(const GoTextClip* clip);
-    // How opaque the text that follows is (0 … 255).
-    void setOpacity(u32 alpha) { opacity_ = opacityAttr("fill-opacity", alpha); }
-    // Any object but text ends the item that a clip belongs to.
-    void endItem() { clipActive_ = false; }
-    // A run is held until the next object shows whether a GO_TEXT_DETAIL places its characters:
-    // run() takes it, detail() gives its markup placed by the detail, flush() as it is (both ""
-    // when there is none or it draws nothing).
-    void run(const GoText* text);
+    paint::TextState& state() { return state_; }
+    void run(const GoText* text) { state_.run(text); }
     std::string detail(const GoTextDetail* detail);
     std::string flush();
 
 private:
-    struct PendingRun {
-        bool held = false;
-        Point at{0, 0};
-        std::u32string characters;  // decoded, with control characters
-        std::u32string drawn;       // what is written: control characters left out
-        bool clipped = false;
-        std::string clipPrefix;     // the clip's definition (when due) and group start
-        std::uint32_t units = 0;    // the run's characters as GO_TEXT counts them
-    };
-    std::string markup(const PendingRun& run, const GoTextDetail* detail);
+    std::string markup(const paint::TextRunLayout* layout);
 
-    Rgb colour_ = kBlack;
-    std::string opacity_;  // its attribute, or "" when opaque
-    double height_ = 12;
-    double fontSize_ = 12;  // the height, less the internal leading of a cell height
-    u32 horizontalAlign_ = 1;
-    u32 verticalAlign_ = 1;
-    i32 escapement_ = 0;
-    bool symbolFont_ = false;
-    bool symbolFace_ = false;  // the Symbol font itself, whose glyphs have Unicode characters
-    bool hasFont_ = false;
-    FontDescription font_{};
+    paint::TextState state_;
+    std::uint64_t fontAttrsRevision_ = ~std::uint64_t(0);
     std::string fontAttrs_;
-    PendingRun pending_;
     std::map<std::string, std::string> backgrounds_;  // the filter of each background colour
-
-    bool clipActive_ = false;
-    bool clipWritten_ = false;
-    i64 clipLeft_ = 0, clipBottom_ = 0, clipRight_ = 0, clipTop_ = 0;  // y up: bottom below top
-    u32 clipCount_ = 0;
 };
 
 // --- style_groups.cpp -----------------------------------------------------------------------

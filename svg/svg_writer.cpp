@@ -42,20 +42,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // What one pattern brush may cost: larger ones are left out (their fills take the fill colour).
 constexpr std::uint64_t kMaxPatternPixels = std::uint64_t(1) << 22;
-// Output units per inch assumed when the page size is unusable.
-constexpr double kFallbackUnitsPerInch = 96;
-
-struct FillStyle {
-    PenStyle outline;
-    bool outlined = true;
-    u32 fillCode = kFillSolid;
-    Rgb fillColour = kWhite;
-    Rgb backgroundColour = kWhite;
-    bool background = true;
-    u32 patternIndex = 0;
-    u32 fillMode = kFillModeAlternate;
-};
-
 // A pattern brush whose definition has been written. Its pixels are written the moment it
 // arrives and nothing of them is kept: a DIB pattern becomes a <pattern> at once; a
 // monochrome one, whose two colours come from each fill that uses it, becomes a <mask> (white
@@ -84,23 +70,13 @@ struct SvgWriter::State {
     u32 clipCount = 0;
     ClipShapes clipShapes;
 
-    // Pen widths arrive in logical units; each figure's stroke width is converted with the
-    // mapping in force when the figure arrives (`unit`), and the attribute strings are rebuilt
-    // when it differs from the one they were built with.
-    double unit = 1;
-    PenStyle line;
-    double lineLogicalWidth = 1;
-    double lineAttrsUnit = 1;
+    // The attributes in force, and the attribute strings built from them (rebuilt when their
+    // revision moves on: many writers change the fill for every figure).
+    paint::DrawingState drawing;
+    std::uint64_t lineAttrsRevision = 0;
     std::string lineAttrs;
-    FillStyle fill;
-    double fillLogicalWidth = 1;
-    double fillAttrsUnit = 1;
-    std::string fillAttrs;  // built at the first closed figure after a GO_FILL_ATTR
-    bool fillAttrsReady = false;
-    // The opacity of fills and of lines, from the last GO_OPACITY (255: opaque).
-    u32 fillAlpha = 255, lineAlpha = 255;
-    void buildLineAttrs() { lineAttrs = " fill=\"none\"" + strokeAttrs(line) + opacityAttr("stroke-opacity", lineAlpha); }
-    void writeOpacity(const GoOpacity* opacity);
+    std::uint64_t fillAttrsRevision = 0;
+    std::string fillAttrs;
 
     std::map<std::string, std::string> paintIds;  // hatch and pattern definitions written
     u32 paintCount = 0;
@@ -129,10 +105,8 @@ struct SvgWriter::State {
     std::string fillPaint();
     std::string hatchPaint(u32 code);
     std::string patternPaint();
-    void writePatternImage(const GoBitmapFields& b, const PngImage& image);
+    void writePatternImage(const GoBitmapFields& b, const RowImage& image);
 
-    void writeLineAttr(const GoLineAttr* attr);
-    void writeFillAttr(const GoFillAttr* attr);
     void writePattern(const GoPattern* pattern);
     void writeClip(const GoClip* clip);
     void openClipGroup(u32 clip);
@@ -148,27 +122,13 @@ struct SvgWriter::State {
 };
 
 void SvgWriter::State::writeHead(const SourceParams& params) {
-    const Rect& f = params.pageFrame;
-    minX = std::min<i64>(f.left, f.right);
-    maxX = std::max<i64>(f.left, f.right);
-    minY = std::min<i64>(f.top, f.bottom);
-    maxY = std::max<i64>(f.top, f.bottom);
-    // An empty frame would hide everything: give it one unit.
-    if (maxX == minX) maxX = minX + 1;
-    if (maxY == minY) maxY = minY + 1;
+    const paint::PageBox box = paint::pageBoxOf(params);
+    minX = box.minX;
+    minY = box.minY;
+    maxX = box.maxX;
+    maxY = box.maxY;
     clipShapes.setSurface(minX, minY, maxX, maxY);
-    double boxWidth = double(maxX - minX), boxHeight = double(maxY - minY);
-
-    auto usable = [](double inches) { return std::isfinite(inches) && std::fabs(inches) * 25.4 >= 0.001; };
-    double widthMm = std::fabs(params.pageWidthInches) * 25.4;
-    double heightMm = std::fabs(params.pageHeightInches) * 25.4;
-    bool widthOk = usable(params.pageWidthInches), heightOk = usable(params.pageHeightInches);
-    if (!widthOk && heightOk) widthMm = heightMm * boxWidth / boxHeight;
-    if (!heightOk && widthOk) heightMm = widthMm * boxHeight / boxWidth;
-    if (!widthOk && !heightOk) {
-        widthMm = boxWidth * 25.4 / kFallbackUnitsPerInch;
-        heightMm = boxHeight * 25.4 / kFallbackUnitsPerInch;
-    }
+    const double widthMm = box.widthMm, heightMm = box.heightMm;
 
     std::string s =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
@@ -185,7 +145,6 @@ void SvgWriter::State::writeHead(const SourceParams& params) {
     s += "\">\n<g transform=\"matrix(1 0 0 -1 0 " + number(minY + maxY) +
          ")\" fill-rule=\"evenodd\">\n";
     put(s);
-    buildLineAttrs();
 }
 
 void SvgWriter::State::closeClip() {
@@ -205,54 +164,18 @@ void SvgWriter::State::finish() {
 
 // --- attributes --------------------------------------------------------------------------------
 
-void SvgWriter::State::writeLineAttr(const GoLineAttr* attr) {
-    line.style = attr->style;
-    line.colour = attr->colour;
-    line.shape = attr->penShape;
-    lineLogicalWidth = attr->width;
-    line.width = lineLogicalWidth * unit;
-    lineAttrsUnit = unit;
-    buildLineAttrs();
-}
-
 const std::string& SvgWriter::State::strokedFigureAttrs() {
-    if (lineAttrsUnit != unit) {
-        line.width = lineLogicalWidth * unit;
-        lineAttrsUnit = unit;
-        buildLineAttrs();
+    if (lineAttrsRevision != drawing.lineRevision()) {
+        lineAttrs = " fill=\"none\"" + strokeAttrs(drawing.line()) + opacityAttr("stroke-opacity", drawing.lineAlpha());
+        lineAttrsRevision = drawing.lineRevision();
     }
     return lineAttrs;
 }
 
-void SvgWriter::State::writeFillAttr(const GoFillAttr* attr) {
-    fill.outline.style = attr->outlineStyle;
-    fill.outline.shape = 0;  // round, unless a GO_OUTLINE_SHAPE follows
-    fillLogicalWidth = attr->outlineWidth;
-    fill.outline.colour = attr->outlineColour;
-    fill.outlined = attr->outlined == 1;
-    fill.fillCode = attr->fillCode;
-    fill.fillColour = attr->fillColour;
-    fill.backgroundColour = attr->backgroundColour;
-    fill.background = attr->backgroundFlag == 1;
-    fill.patternIndex = attr->patternIndex;
-    fill.fillMode = attr->fillMode;
-    fillAttrsReady = false;
-}
-
-void SvgWriter::State::writeOpacity(const GoOpacity* opacity) {
-    fillAlpha = opacity->fillAlpha < 255 ? opacity->fillAlpha : 255;
-    lineAlpha = opacity->lineAlpha < 255 ? opacity->lineAlpha : 255;
-    fillAttrsReady = false;
-    buildLineAttrs();
-    text.setOpacity(fillAlpha);
-}
-
 const std::string& SvgWriter::State::closedFigureAttrs() {
-    if (!fillAttrsReady || fillAttrsUnit != unit) {
-        fill.outline.width = fillLogicalWidth * unit;
-        fillAttrsUnit = unit;
-        // Built in place, in the string's kept buffer: many writers change the fill for every
-        // figure.
+    if (fillAttrsRevision != drawing.fillRevision()) {
+        const paint::FillStyle& fill = drawing.fill();
+        // Built in place, in the string's kept buffer.
         fillAttrs = " fill=\"";
         fillAttrs += fillPaint();
         fillAttrs += '"';
@@ -261,15 +184,16 @@ const std::string& SvgWriter::State::closedFigureAttrs() {
         PenStyle none;
         none.style = kLineNone;
         fillAttrs += strokeAttrs(fill.outlined ? fill.outline : none);
-        fillAttrs += opacityAttr("fill-opacity", fillAlpha);
-        if (fill.outlined) fillAttrs += opacityAttr("stroke-opacity", lineAlpha);
-        fillAttrsReady = true;
+        fillAttrs += opacityAttr("fill-opacity", drawing.fillAlpha());
+        if (fill.outlined) fillAttrs += opacityAttr("stroke-opacity", drawing.lineAlpha());
+        fillAttrsRevision = drawing.fillRevision();
     }
     return fillAttrs;
 }
 
 // The fill paint of the current fill attributes; writes the definition it needs on first use.
 std::string SvgWriter::State::fillPaint() {
+    const paint::FillStyle& fill = drawing.fill();
     switch (fill.fillCode) {
     case kFillNone: return "none";
     case kFillPattern: return patternPaint();
@@ -284,6 +208,7 @@ std::string SvgWriter::State::fillPaint() {
 }
 
 std::string SvgWriter::State::hatchPaint(u32 code) {
+    const paint::FillStyle& fill = drawing.fill();
     std::string key = "hatch " + number(i64(code)) + " " + colour(fill.fillColour) + " " +
                       (fill.background ? colour(fill.backgroundColour) : "none");
     auto found = paintIds.find(key);
@@ -306,6 +231,7 @@ std::string SvgWriter::State::hatchPaint(u32 code) {
 }
 
 std::string SvgWriter::State::patternPaint() {
+    const paint::FillStyle& fill = drawing.fill();
     auto found = patterns.find(fill.patternIndex);
     if (found == patterns.end()) return colour(fill.fillColour);
     const PatternDefinition& pattern = found->second;
@@ -327,7 +253,7 @@ std::string SvgWriter::State::patternPaint() {
 }
 
 // The pattern's pixels as an <image> of its tile, pulled from the host's copy of its rows.
-void SvgWriter::State::writePatternImage(const GoBitmapFields& b, const PngImage& image) {
+void SvgWriter::State::writePatternImage(const GoBitmapFields& b, const RowImage& image) {
     std::string width = number(i64(image.width)), height = number(i64(image.height));
     std::string s = "<image width=\"" + width + "\" height=\"" + height +
                     "\" preserveAspectRatio=\"none\" image-rendering=\"optimizeSpeed\"";
@@ -337,7 +263,7 @@ void SvgWriter::State::writePatternImage(const GoBitmapFields& b, const PngImage
     s += " xlink:href=\"";
     put(s);
     // Rows beyond the pixels the host kept, and bytes beyond a short row, stay zero.
-    const std::size_t rowBytes = pngRowBytes(image);
+    const std::size_t rowBytes = paint::rowBytesOf(image);
     const std::size_t storedRows = b.hostPixelBytes / b.bytesPerRow;
     const std::size_t copy = std::min<std::size_t>(rowBytes, b.bytesPerRow);
     const unsigned char* pixels = static_cast<const unsigned char*>(b.hostPixels);
@@ -351,8 +277,8 @@ void SvgWriter::State::writePatternImage(const GoBitmapFields& b, const PngImage
 
 void SvgWriter::State::writePattern(const GoPattern* object) {
     const GoBitmapFields& b = object->bitmap;
-    PngImage image;
-    if (!describePixels(b.pixelKind, b.bitsPerPixel, image)) return;
+    RowImage image;
+    if (!paint::describePixels(b.pixelKind, b.bitsPerPixel, image)) return;
     if (b.width <= 0 || b.height <= 0 || !b.hostPixels || b.bytesPerRow == 0) return;
     if (std::uint64_t(b.width) * std::uint64_t(b.height) > kMaxPatternPixels) return;
     image.width = static_cast<std::uint32_t>(b.width);
@@ -370,7 +296,7 @@ void SvgWriter::State::writePattern(const GoPattern* object) {
         writePatternImage(b, image);
         put("</mask></defs>\n");
     } else {
-        image.colours = tableColours(b.colours);
+        image.colours = paint::tableColours(b.colours);
         pattern.id = "pattern" + number(i64(++paintCount));
         put("<defs><pattern id=\"" + pattern.id + "\" patternUnits=\"userSpaceOnUse\" x=\"0\" y=\"" +
             number(minY + maxY) + "\" " + size + ">");
@@ -379,7 +305,7 @@ void SvgWriter::State::writePattern(const GoPattern* object) {
     }
     patterns[object->patternIndex] = pattern;
     // A fill that names this index draws with the new pattern from now on.
-    fillAttrsReady = false;
+    drawing.patternChanged();
     // Its keys sort together, so only they are visited.
     std::string prefix = "pattern " + number(i64(object->patternIndex)) + " ";
     auto it = paintIds.lower_bound(prefix);
@@ -576,14 +502,14 @@ void SvgWriter::write(const GraphicObject* object, const LogicalUnits& given) {
         {GO_CIRCLE_ARC, true, false,
          [](State& st, O o, U) {
              const CircularArcParams& a = payloadAs<GoCircleArc>(o)->arc;
-             st.writePath(arcPathData(circleShape(a.centre, a.radius), a.start.x, a.start.y, a.end.x, a.end.y,
+             st.writePath(arcPathData(paint::circleShape(a.centre, a.radius), a.start.x, a.start.y, a.end.x, a.end.y,
                                       ArcClosure::Open),
                           st.strokedFigureAttrs());
          }},
         {GO_ELLIPSE_ARC, true, false,
          [](State& st, O o, U) {
              const EllipticalArcParams& a = payloadAs<GoEllipseArc>(o)->arc;
-             st.writePath(arcPathData(ellipseFromAxes(a.centre, a.horizontalAxisEnd, a.verticalAxisEnd), a.start.x,
+             st.writePath(arcPathData(paint::ellipseFromAxes(a.centre, a.horizontalAxisEnd, a.verticalAxisEnd), a.start.x,
                                       a.start.y, a.end.x, a.end.y, ArcClosure::Open),
                           st.strokedFigureAttrs());
          }},
@@ -602,12 +528,12 @@ void SvgWriter::write(const GraphicObject* object, const LogicalUnits& given) {
         {GO_CIRCLE, true, false,
          [](State& st, O o, U) {
              const GoCircle* c = payloadAs<GoCircle>(o);
-             st.writeEllipse(circleShape(c->centre, c->radius));
+             st.writeEllipse(paint::circleShape(c->centre, c->radius));
          }},
         {GO_ELLIPSE, true, false,
          [](State& st, O o, U) {
              const GoEllipse* e = payloadAs<GoEllipse>(o);
-             st.writeEllipse(ellipseFromAxes(e->centre, e->horizontalAxisEnd, e->verticalAxisEnd));
+             st.writeEllipse(paint::ellipseFromAxes(e->centre, e->horizontalAxisEnd, e->verticalAxisEnd));
          }},
         {GO_CIRCLE_CLOSED_ARC, true, false,
          [](State& st, O o, U) {
@@ -615,7 +541,7 @@ void SvgWriter::write(const GraphicObject* object, const LogicalUnits& given) {
              const bool pie = a->closure == kClosurePie;
              // A pie's ends are relative to the centre, a chord's absolute.
              const double ox = pie ? a->centre.x : 0, oy = pie ? a->centre.y : 0;
-             const std::string d = arcPathData(circleShape(a->centre, a->radius), ox + a->start.x, oy + a->start.y,
+             const std::string d = arcPathData(paint::circleShape(a->centre, a->radius), ox + a->start.x, oy + a->start.y,
                                                ox + a->end.x, oy + a->end.y, pie ? ArcClosure::Pie : ArcClosure::Chord);
              if (!d.empty()) st.writePath(d, st.closedFigureAttrs());
          }},
@@ -623,7 +549,7 @@ void SvgWriter::write(const GraphicObject* object, const LogicalUnits& given) {
          [](State& st, O o, U) {
              const GoEllipseClosedArc* a = payloadAs<GoEllipseClosedArc>(o);
              const std::string d =
-                 arcPathData(ellipseFromAxes(a->centre, a->horizontalAxisEnd, a->verticalAxisEnd), a->start.x,
+                 arcPathData(paint::ellipseFromAxes(a->centre, a->horizontalAxisEnd, a->verticalAxisEnd), a->start.x,
                              a->start.y, a->end.x, a->end.y, a->closure == kClosurePie ? ArcClosure::Pie : ArcClosure::Chord);
              if (!d.empty()) st.writePath(d, st.closedFigureAttrs());
          }},
@@ -633,10 +559,10 @@ void SvgWriter::write(const GraphicObject* object, const LogicalUnits& given) {
          [](State& st, O o, U) { writeBitmapImage(st.out, payloadAs<GoBitmap>(o), &st.imageRowBytesSinceGap); }},
         {GO_PATTERN, false, false, [](State& st, O o, U) { st.writePattern(payloadAs<GoPattern>(o)); }},
         {GO_CLIP, false, false, [](State& st, O o, U) { st.writeClip(payloadAs<GoClip>(o)); }},
-        {GO_LINE_ATTR, true, false, [](State& st, O o, U) { st.writeLineAttr(payloadAs<GoLineAttr>(o)); }},
-        {GO_FILL_ATTR, true, false, [](State& st, O o, U) { st.writeFillAttr(payloadAs<GoFillAttr>(o)); }},
-        {GO_TEXT_ATTR, true, true, [](State& st, O o, U) { st.text.setAttributes(payloadAs<GoTextAttr>(o)); }},
-        {GO_TEXT_CLIP, true, true, [](State& st, O o, U) { st.text.setClip(payloadAs<GoTextClip>(o)); }},
+        {GO_LINE_ATTR, true, false, [](State& st, O o, U) { st.drawing.take(o); }},
+        {GO_FILL_ATTR, true, false, [](State& st, O o, U) { st.drawing.take(o); }},
+        {GO_TEXT_ATTR, true, true, [](State& st, O o, U) { st.text.state().setAttributes(payloadAs<GoTextAttr>(o)); }},
+        {GO_TEXT_CLIP, true, true, [](State& st, O o, U) { st.text.state().setClip(payloadAs<GoTextClip>(o)); }},
         {GO_CLIP_SHAPE, false, false,
          [](State& st, O o, U) {
              const GoClipShape* shape = payloadAs<GoClipShape>(o);
@@ -649,17 +575,17 @@ void SvgWriter::write(const GraphicObject* object, const LogicalUnits& given) {
          [](State& st, O o, U) { st.put(linearGradientMarkup(payloadAs<GoLinearGradient>(o), st.nextGradientId())); }},
         {GO_TRIANGLE_GRADIENT, false, false,
          [](State& st, O o, U) { st.put(triangleGradientMarkup(payloadAs<GoTriangleGradient>(o), st.nextGradientId())); }},
-        {GO_FONT_DETAIL, true, true, [](State& st, O o, U) { st.text.setFontDetail(payloadAs<GoFontDetail>(o)); }},
+        {GO_FONT_DETAIL, true, true, [](State& st, O o, U) { st.text.state().setFontDetail(payloadAs<GoFontDetail>(o)); }},
         {GO_TEXT_DETAIL, false, true,
          [](State& st, O o, U) { st.putIfAny(st.text.detail(payloadAs<GoTextDetail>(o))); }},
         {GO_TURNED_BITMAP, false, false,
          [](State& st, O o, U) { writeTurnedImage(st.out, payloadAs<GoTurnedBitmap>(o), &st.imageRowBytesSinceGap); }},
-        {GO_OUTLINE_SHAPE, true, false,
+        {GO_OUTLINE_SHAPE, true, false, [](State& st, O o, U) { st.drawing.take(o); }},
+        {GO_OPACITY, true, true,
          [](State& st, O o, U) {
-             st.fill.outline.shape = payloadAs<GoOutlineShape>(o)->penShape;
-             st.fillAttrsReady = false;
+             st.drawing.take(o);
+             st.text.state().setOpacity(st.drawing.fillAlpha());
          }},
-        {GO_OPACITY, true, true, [](State& st, O o, U) { st.writeOpacity(payloadAs<GoOpacity>(o)); }},
         {GO_ENCODED_IMAGE, false, false, [](State& st, O o, U) { writeEncodedImage(st.out, payloadAs<GoEncodedImage>(o)); }},
     };
     static_assert(coversObjectTypes(kPainters), "one painter per object type, in the catalogue's order");
@@ -669,13 +595,13 @@ void SvgWriter::write(const GraphicObject* object, const LogicalUnits& given) {
     // A length that is not a usable positive number counts as one output unit.
     auto usable = [](double v) { return std::isfinite(v) && v > 0 ? v : 1.0; };
     const LogicalUnits units{usable(given.x), usable(given.y), usable(given.line)};
-    st.unit = units.line;
+    st.drawing.setUnit(units.line);
     // An object outside the catalogue draws nothing, and ends the text item and the run.
     const ObjectTypeRow* row = objectTypeRow(objectType(object));
     const Painter* painter = row ? &kPainters[row - kObjectTypeRows] : nullptr;
     // A text run held for its detail is written before anything else comes.
     if (objectType(object) != GO_TEXT_DETAIL) st.putIfAny(st.text.flush());
-    if (!painter || !painter->partOfText) st.text.endItem();
+    if (!painter || !painter->partOfText) st.text.state().endItem();
     if (!painter || !painter->keepsFigureRun) st.groups.end();
     if (painter) painter->paint(st, object, units);
 }

@@ -38,7 +38,7 @@ common="-O3 -fexceptions"
 warnings="-Wall -Wextra -Wconversion -Wsign-conversion -Wshadow -Werror"
 # Any header of the project rebuilds all of its objects; zlib's and libpng's depend on their source.
 headers=$(ls "$root"/module/*.h "$root"/module/*/*.h "$root"/standalone/*.h "$root"/dump/*.h \
-              "$root"/svg/*.h "$root"/convert/*.h "$root"/include/emfsrc/*.h | tr '\n' ' ')
+              "$root"/paint/*.h "$root"/svg/*.h "$root"/convert/*.h "$root"/include/emfsrc/*.h | tr '\n' ' ')
 cxx="-std=c++20 $warnings -I$root -I$root/include -I$out/include -I$zlib_dir -I$png_dir"
 {
   deps=""
@@ -62,7 +62,7 @@ cxx="-std=c++20 $warnings -I$root -I$root/include -I$out/include -I$zlib_dir -I$
     emit "$out/obj/${rel%.cpp}.o" "$src" em++ $common $cxx -fno-exceptions -fno-rtti \
       -DEMFSRC_BUILDING_MODULE -fvisibility=hidden
   done
-  for src in "$root"/standalone/*.cpp "$root"/dump/*.cpp "$root"/svg/*.cpp "$root"/convert/*.cpp; do
+  for src in "$root"/standalone/*.cpp "$root"/dump/*.cpp "$root"/paint/*.cpp "$root"/svg/*.cpp "$root"/convert/*.cpp; do
     rel=${src#$root/}
     emit "$out/obj/${rel%.cpp}.o" "$src" em++ $common $cxx
   done
