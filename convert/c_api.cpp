@@ -1,5 +1,6 @@
 // emfsrc_convert and the rest of the C interface of the converter.
 #include <cstdlib>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <sstream>
@@ -89,6 +90,23 @@ private:
     bool stopped_ = false;
 };
 
+// The options block of version 1.0: struct_size, format, base_objects and emfplus.
+constexpr std::uint32_t kFirstOptionsSize = 16;
+static_assert(offsetof(emfsrc_options, dpi) == kFirstOptionsSize, "the PNG fields follow the first four");
+
+// Why the PNG fields cannot be used, or null.
+const char* wrongCanvasOption(const emfsrc_options& options) {
+    if (!(options.dpi >= canvas::kMinDpi && options.dpi <= canvas::kMaxDpi)) return "dpi must be from 1 to 10000";
+    if (options.width > canvas::kMaxCanvasSide || options.height > canvas::kMaxCanvasSide) {
+        return "width and height must be at most 32767 pixels";
+    }
+    if (options.width && options.height) return "give a width or a height, not both";
+    if (options.background != EMFSRC_BACKGROUND_TRANSPARENT && options.background > 0xFFFFFF) {
+        return "background must be 0xRRGGBB or EMFSRC_BACKGROUND_TRANSPARENT";
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 int convertBytes(StandaloneHost& host, const u8* data, std::size_t size, const emfsrc_options& options,
@@ -101,7 +119,16 @@ int convertBytes(StandaloneHost& host, const u8* data, std::size_t size, const e
     reader->extend(conversionExtensions(options.base_objects != 0, options.emfplus != 0));
     const DocumentFormat format = options.format == EMFSRC_FORMAT_JSON        ? DocumentFormat::DumpJson
                                   : options.format == EMFSRC_FORMAT_INFO_JSON ? DocumentFormat::InfoJson
+                                  : options.format == EMFSRC_FORMAT_PNG       ? DocumentFormat::Png
+                                  : options.format == EMFSRC_FORMAT_PDF       ? DocumentFormat::Pdf
                                                                               : DocumentFormat::Svg;
+    canvas::CanvasOptions canvas;
+    canvas.dpi = options.dpi;
+    canvas.width = options.width;
+    canvas.height = options.height;
+    canvas.transparent = options.background == EMFSRC_BACKGROUND_TRANSPARENT;
+    canvas.background = Rgb{static_cast<u8>(options.background >> 16), static_cast<u8>(options.background >> 8),
+                            static_cast<u8>(options.background)};
     // The document is made in memory, or, with a write function, handed to it as it is made (an
     // SVGZ document once compressed whole).
     const bool streamed = write && options.format != EMFSRC_FORMAT_SVGZ;
@@ -109,7 +136,7 @@ int convertBytes(StandaloneHost& host, const u8* data, std::size_t size, const e
     std::ostringstream inMemory;
     std::ostream toWrite(pieces.get());
     std::ostream& out = streamed ? toWrite : static_cast<std::ostream&>(inMemory);
-    const ConversionReport report = convertReader(*reader, walkCallBound(size), format, "<memory>", false, out);
+    const ConversionReport report = convertReader(*reader, walkCallBound(size), format, "<memory>", false, out, canvas);
     reader.reset();
     out.flush();
     std::string document = streamed ? std::string() : std::move(inMemory).str();
@@ -153,7 +180,7 @@ extern "C" {
 
 void emfsrc_options_init(emfsrc_options* options) {
     if (!options) return;
-    *options = emfsrc_options{sizeof(emfsrc_options), EMFSRC_FORMAT_SVG, 0, 1};
+    *options = emfsrc_options{sizeof(emfsrc_options), EMFSRC_FORMAT_SVG, 0, 1, 96, 0, 0, 0xFFFFFF, 0};
 }
 
 int emfsrc_convert_to(const void* data, size_t size, const emfsrc_options* options, emfsrc_write_fn write,
@@ -163,11 +190,18 @@ int emfsrc_convert_to(const void* data, size_t size, const emfsrc_options* optio
     emfsrc_options chosen;
     emfsrc_options_init(&chosen);
     if (options) {
-        if (options->struct_size != sizeof(emfsrc_options) || options->format > EMFSRC_FORMAT_INFO_JSON) {
+        // A block from before the PNG fields holds the first four fields alone.
+        const bool first = options->struct_size == emfsrc::kFirstOptionsSize;
+        if ((options->struct_size != sizeof(emfsrc_options) && !first) || options->format > EMFSRC_FORMAT_PDF) {
             emfsrc::setMessage(result, "the options block is not one this library knows");
             return EMFSRC_ERROR_ARGUMENT;
         }
-        chosen = *options;
+        std::memcpy(&chosen, options, first ? emfsrc::kFirstOptionsSize : sizeof(emfsrc_options));
+        chosen.struct_size = sizeof(emfsrc_options);
+        if (const char* wrong = emfsrc::wrongCanvasOption(chosen)) {
+            emfsrc::setMessage(result, wrong);
+            return EMFSRC_ERROR_ARGUMENT;
+        }
     }
     if (!data && size > 0) {
         emfsrc::setMessage(result, "no data");
@@ -176,6 +210,10 @@ int emfsrc_convert_to(const void* data, size_t size, const emfsrc_options* optio
     try {
         emfsrc::StandaloneHost host;
         return emfsrc::convertBytes(host, static_cast<const emfsrc::u8*>(data), size, chosen, result, write, user);
+    } catch (const emfsrc::canvas::CanvasError& e) {
+        emfsrc_result_free(result);
+        emfsrc::setMessage(result, e.what());
+        return EMFSRC_ERROR_FAILED;
     } catch (const std::bad_alloc&) {
         emfsrc_result_free(result);
         emfsrc::setMessage(result, "out of memory");

@@ -11,7 +11,7 @@
 namespace emfsrc {
 
 ConversionReport convertReader(Reader& reader, std::size_t maxCalls, DocumentFormat format, const std::string& name,
-                               bool overlapped, std::ostream& out) {
+                               bool overlapped, std::ostream& out, const canvas::CanvasOptions& canvas) {
     ConversionReport report;
     report.page = reader.params();
     std::map<std::string, std::size_t> objects;  // by type, for the info document
@@ -25,6 +25,13 @@ ConversionReport convertReader(Reader& reader, std::size_t maxCalls, DocumentFor
         report.counts = walkObjects(reader, maxCalls, [&](ObjectPtr object) { out << describeObject(object.get(), json) << "\n"; });
         break;
     }
+#ifdef EMFSRC_HAVE_CANVAS
+    case DocumentFormat::Png: report.counts = canvas::writePng(reader, out, maxCalls, canvas); break;
+    case DocumentFormat::Pdf: report.counts = canvas::writePdf(reader, out, maxCalls); break;
+#else
+    case DocumentFormat::Png:
+    case DocumentFormat::Pdf: (void)canvas; throw canvas::CanvasError("this build of emfsrc has no PNG or PDF output");
+#endif
     case DocumentFormat::InfoText:
     case DocumentFormat::InfoJson:
         report.counts = walkObjects(reader, maxCalls, [&](ObjectPtr object) { ++objects[objectTypeName(objectType(object.get()))]; });

@@ -8,12 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "canvas/canvas.h"
 #include "standalone/reader.h"
 #include "standalone/walk.h"
 
 namespace emfsrc {
 
-enum class DocumentFormat { Svg, DumpText, DumpJson, InfoText, InfoJson };
+enum class DocumentFormat { Svg, DumpText, DumpJson, InfoText, InfoJson, Png, Pdf };
 
 // What a walk found besides the document.
 struct ConversionReport {
@@ -30,9 +31,11 @@ struct ConversionReport {
 
 // Walks `reader` (open, its richer objects asked for) to GO_END in at most maxCalls calls and
 // writes the document of `format` to out. `name` is what the info document calls the input.
-// An SVG document is written on a second thread while the walk goes on when `overlapped`.
+// An SVG document is written on a second thread while the walk goes on when `overlapped`; a PNG
+// takes its size and background from `canvas`. A picture that cannot be painted throws
+// canvas::CanvasError before anything is written.
 ConversionReport convertReader(Reader& reader, std::size_t maxCalls, DocumentFormat format, const std::string& name,
-                               bool overlapped, std::ostream& out);
+                               bool overlapped, std::ostream& out, const canvas::CanvasOptions& canvas = {});
 
 // The EMFSRC_EXT_ bits a conversion asks for: all of them, none with the base catalogue alone,
 // and without EMF+ drawing when it is off.

@@ -17,6 +17,8 @@ enum ExitStatus : int {
 int runInfo(int argc, char** argv);
 int runDump(int argc, char** argv);
 int runSvg(int argc, char** argv);
+int runPng(int argc, char** argv);
+int runPdf(int argc, char** argv);
 
 // Writes text to standard output and closes it; false after one line on standard error saying
 // why it could not.

@@ -1,4 +1,4 @@
-// The emfsrc command: info, dump and svg.
+// The emfsrc command: info, dump, svg, png and pdf.
 #include <getopt.h>
 #include <iostream>
 #include <string>
@@ -13,13 +13,15 @@ namespace {
 const char kUsage[] =
     "Usage: emfsrc [--help] [--version] COMMAND [options] FILE...\n"
     "Describes Windows Enhanced Metafiles (EMF), lists their graphic objects and converts\n"
-    "them to SVG.\n"
+    "them to SVG, PNG and PDF.\n"
     "\n"
     "Commands:\n"
     "  info [--json] FILE          page frame, page size, objects per type, records not drawn\n"
     "  dump [--json] FILE          every graphic object with its fields, one per line\n"
     "  svg [-o OUT] FILE           convert to SVG (standard output without -o)\n"
     "  svg -d DIR [-j N] FILE...   convert several files into DIR, N at a time\n"
+    "  png [--dpi N] -o OUT FILE   paint into a PNG image (96 pixels an inch by default)\n"
+    "  pdf -o OUT FILE             paint onto a PDF page; png and pdf take -d as svg does\n"
     "FILE '-' reads standard input; -o - writes standard output; -- ends the options.\n"
     "Run `emfsrc COMMAND --help` for a command's options.\n"
     "Exit status: 0 success, 1 a file failed, 2 a usage error, 3 converted, but part of the\n"
@@ -67,6 +69,8 @@ int main(int argc, char** argv) {
     if (command == "info") return emfsrc::runInfo(subArgc, subArgv);
     if (command == "dump") return emfsrc::runDump(subArgc, subArgv);
     if (command == "svg") return emfsrc::runSvg(subArgc, subArgv);
+    if (command == "png") return emfsrc::runPng(subArgc, subArgv);
+    if (command == "pdf") return emfsrc::runPdf(subArgc, subArgv);
     if (command == "help") return emfsrc::writeStandardOutput(kUsage) ? 0 : 1;
     std::cerr << "emfsrc: unknown command " << command << "\n" << kUsageLine;
     return 2;

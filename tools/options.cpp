@@ -1,6 +1,8 @@
 // What the subcommands share in reading their options with getopt_long.
 #include "tools/options.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -55,6 +57,44 @@ bool readEmfPlusOption(const char* value, u32* extensions) {
         return true;
     }
     return v == "on";
+}
+
+bool readDpi(const char* value, double* dpi) {
+    char* end = nullptr;
+    errno = 0;
+    const double n = std::strtod(value, &end);
+    if (errno || end == value || *end || !(n >= canvas::kMinDpi && n <= canvas::kMaxDpi)) return false;
+    *dpi = n;
+    return true;
+}
+
+bool readPixels(const char* value, std::uint32_t* pixels) {
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long n = std::strtoul(value, &end, 10);
+    if (errno || !*value || *end || value[0] == '-' || value[0] == '+' || n < 1 || n > canvas::kMaxCanvasSide) return false;
+    *pixels = static_cast<std::uint32_t>(n);
+    return true;
+}
+
+bool readBackground(const char* value, canvas::CanvasOptions* options) {
+    const std::string v = value;
+    if (v == "transparent" || v == "none") {
+        options->transparent = true;
+        return true;
+    }
+    std::string hex;
+    if (v == "white") hex = "ffffff";
+    else if (v == "black") hex = "000000";
+    else if (v.size() == 7 && v[0] == '#') hex = v.substr(1);
+    else if (v.size() == 4 && v[0] == '#') hex = {v[1], v[1], v[2], v[2], v[3], v[3]};
+    else return false;
+    if (hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return false;
+    const unsigned long rgb = std::strtoul(hex.c_str(), nullptr, 16);
+    options->transparent = false;
+    options->background = Rgb{static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                              static_cast<std::uint8_t>(rgb)};
+    return true;
 }
 
 }  // namespace emfsrc

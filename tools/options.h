@@ -4,6 +4,9 @@
 #include <getopt.h>
 #include <iosfwd>
 
+#include <cstdint>
+
+#include "canvas/canvas.h"
 #include "module/host/extensions.h"
 
 namespace emfsrc {
@@ -21,5 +24,13 @@ int usageError(const char* command, const char* reason, const char* help, std::o
 // The value of --emfplus: "off" takes EMF+ drawing out of *extensions, "on" leaves them as they
 // are; false for any other value.
 bool readEmfPlusOption(const char* value, u32* extensions);
+
+// The value of --dpi: a number from 1 to 10000 (decimals allowed); false for any other.
+bool readDpi(const char* value, double* dpi);
+// The value of --width or --height: a whole number of pixels from 1 to 32767; false for any other.
+bool readPixels(const char* value, std::uint32_t* pixels);
+// The value of --background: "#rrggbb" (or "#rgb"), "white", "black" or "transparent"; false for
+// any other.
+bool readBackground(const char* value, canvas::CanvasOptions* options);
 
 }  // namespace emfsrc

@@ -1,4 +1,4 @@
-// Where `emfsrc svg --out-dir` writes each input, worked out (and its folders made) before any is converted.
+// Where `emfsrc svg --out-dir` (png, pdf) writes each input, worked out (and its folders made) before any is converted.
 #include "tools/output_plan.h"
 
 #include <cerrno>
@@ -16,10 +16,10 @@ namespace emfsrc {
 
 namespace {
 
-// NAME.svg for a file name: less a .emf ending in any case.
-std::string outputName(std::string name, bool gzip) {
+// NAME.svg (or the extension given) for a file name: less a .emf ending in any case.
+std::string outputName(std::string name, const char* extension) {
     if (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".emf") == 0) name.resize(name.size() - 4);
-    return name + (gzip ? ".svgz" : ".svg");
+    return name + extension;
 }
 
 std::string withSlash(const std::string& folder) {
@@ -99,7 +99,7 @@ OutputPlan planOutputs(const std::vector<std::string>& inputs, const std::string
         }
         const std::size_t slash = path->rfind('/');
         plan.outputs.push_back(withSlash(folder) + path->substr(0, slash + 1) +
-                               outputName(path->substr(slash + 1), options.gzip));
+                               outputName(path->substr(slash + 1), options.extension));
         const std::string& output = plan.outputs[i];
         if (!unmade.empty()) {
             plan.refusals[i] = unmade;

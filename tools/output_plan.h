@@ -1,4 +1,4 @@
-// Where `emfsrc svg --out-dir` writes each input, worked out (and its folders made) before any is converted.
+// Where `emfsrc svg --out-dir` (png, pdf) writes each input, worked out (and its folders made) before any is converted.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@ namespace emfsrc {
 
 // One entry of each list per input, in the order of the inputs.
 struct OutputPlan {
-    std::vector<std::string> outputs;    // FOLDER/NAME.svg, or .svgz when compressed; "" for a
+    std::vector<std::string> outputs;    // FOLDER/NAME.svg (.svgz, .png, .pdf); "" for a
                                          // path refused before it had an output
     std::vector<std::string> refusals;   // why the input is not converted ("the output out/a.svg
                                          // would overwrite the input a.emf"), or empty
@@ -17,8 +17,8 @@ struct OutputPlan {
 };
 
 struct PlanOptions {
-    bool gzip;       // outputs end in .svgz
-    bool keepPaths;  // each output lies at its input's path below the folder
+    const char* extension;  // what outputs end in: ".svg", ".svgz", ".png" or ".pdf"
+    bool keepPaths;         // each output lies at its input's path below the folder
 };
 
 // The output of each input in folder: NAME is the input's file name less a .emf ending ("stdin"

@@ -38,7 +38,7 @@ common="-O3 -fexceptions"
 warnings="-Wall -Wextra -Wconversion -Wsign-conversion -Wshadow -Werror"
 # Any header of the project rebuilds all of its objects; zlib's and libpng's depend on their source.
 headers=$(ls "$root"/module/*.h "$root"/module/*/*.h "$root"/standalone/*.h "$root"/dump/*.h \
-              "$root"/paint/*.h "$root"/svg/*.h "$root"/convert/*.h "$root"/include/emfsrc/*.h | tr '\n' ' ')
+              "$root"/paint/*.h "$root"/canvas/canvas.h "$root"/svg/*.h "$root"/convert/*.h "$root"/include/emfsrc/*.h | tr '\n' ' ')
 cxx="-std=c++20 $warnings -I$root -I$root/include -I$out/include -I$zlib_dir -I$png_dir"
 {
   deps=""

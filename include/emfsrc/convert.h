@@ -36,15 +36,31 @@ typedef enum emfsrc_format {
     EMFSRC_FORMAT_SVG = 0,       /* an SVG 1.1 document, UTF-8 */
     EMFSRC_FORMAT_SVGZ = 1,      /* the same, gzip-compressed */
     EMFSRC_FORMAT_JSON = 2,      /* one JSON object a line for each graphic object (emfsrc dump --json) */
-    EMFSRC_FORMAT_INFO_JSON = 3  /* one JSON object: page, objects per type, records not drawn */
+    EMFSRC_FORMAT_INFO_JSON = 3, /* one JSON object: page, objects per type, records not drawn */
+    EMFSRC_FORMAT_PNG = 4,       /* a PNG image of the picture, sized by dpi, width or height */
+    EMFSRC_FORMAT_PDF = 5        /* a one-page PDF of the picture, the page its size; text as text */
 } emfsrc_format;
 
-/* What emfsrc_options_init gives: SVG, the richer objects, EMF+ drawn. */
+/* The background of a PNG: 0xRRGGBB, or this for none (an alpha channel). */
+#define EMFSRC_BACKGROUND_TRANSPARENT 0xFFFFFFFFu
+
+/* What emfsrc_options_init gives: SVG, the richer objects, EMF+ drawn; a PNG at 96 pixels an
+ * inch on white. A block of the first four fields alone (struct_size 16, as version 1.0 had it)
+ * is still read, with the PNG fields at their defaults. */
 typedef struct emfsrc_options {
     uint32_t struct_size;  /* sizeof(emfsrc_options): set by emfsrc_options_init */
     uint32_t format;       /* an emfsrc_format */
     int base_objects;      /* nonzero: the base catalogue of objects only (a clip is its bounding box) */
     int emfplus;           /* zero: draw a file's GDI records, not its EMF+ records */
+    /* PNG only. The page's size at dpi pixels an inch (1 … 10000), unless width or height (at
+     * most one of them, 1 … 32767) gives the pixels of one side, the other following the page's
+     * aspect. A picture of more than 2^28 pixels is refused (EMFSRC_ERROR_FAILED, with a
+     * message). */
+    double dpi;
+    uint32_t width;
+    uint32_t height;
+    uint32_t background;   /* 0xRRGGBB, or EMFSRC_BACKGROUND_TRANSPARENT */
+    uint32_t reserved;     /* 0 */
 } emfsrc_options;
 
 /* A kind of record and how many of it. */
@@ -74,10 +90,12 @@ enum {
     EMFSRC_OK = 0,                /* converted whole */
     EMFSRC_PARTIAL = 1,           /* converted, but part of the picture is missing: the data
                                      ended early, or records could not be read */
-    EMFSRC_ERROR_ARGUMENT = -1,   /* a null pointer, an options block of unknown size or format */
+    EMFSRC_ERROR_ARGUMENT = -1,   /* a null pointer, an options block of unknown size or format,
+                                     a PNG option out of range */
     EMFSRC_ERROR_NOT_EMF = -2,    /* the bytes do not start with an EMF header */
     EMFSRC_ERROR_MEMORY = -3,     /* memory ran out */
-    EMFSRC_ERROR_FAILED = -4      /* the document could not be written */
+    EMFSRC_ERROR_FAILED = -4      /* the document could not be written, or the picture painted
+                                     (too many pixels; a build without PNG and PDF output) */
 };
 
 /* Fills *options with the defaults. */

@@ -38,7 +38,9 @@ expect() {
 # Each case: the words (the last one, possibly empty, is completed) | what is offered.
 cases=(
     "emfsrc sv|svg"
-    "emfsrc |dump info svg"
+    "emfsrc |dump info pdf png svg"
+    "emfsrc png --background =|black transparent white"
+    "emfsrc png --dpi |"
     "emfsrc -|--help --version"
     "emfsrc svg --emf|--emfplus="
     "emfsrc info --j|--json"
@@ -67,7 +69,7 @@ done
 listed_commands=$("$emfsrc" --help | awk '/^Commands:/ { on = 1; next } on && /^  [a-z]/ { print $1 } on && !/^  / { on = 0 }' |
     LC_ALL=C sort -u | tr '\n' ' ' | sed 's/ $//')
 expect "$(offered emfsrc '')" "$listed_commands" "the commands of emfsrc --help"
-for command in '' info dump svg; do
+for command in '' info dump svg png pdf; do
     # shellcheck disable=SC2086
     listed=$("$emfsrc" $command --help | grep -oE '^ +(-[A-Za-z], )?--[a-z][a-z-]*=?' | grep -oE -- '--[a-z][a-z-]*=?' |
         LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')

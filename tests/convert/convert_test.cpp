@@ -117,7 +117,10 @@ TEST(Convert, EachFormatIsTheCommandsDocument) {
         emfsrc_result_free(&out.result);
         emfsrc_result_free(&out.result);  // an emptied result is left alone
     }
-    const Converted info = convertOnHost(bytes, emfsrc_options{sizeof(emfsrc_options), EMFSRC_FORMAT_INFO_JSON, 0, 1});
+    emfsrc_options infoOptions;
+    emfsrc_options_init(&infoOptions);
+    infoOptions.format = EMFSRC_FORMAT_INFO_JSON;
+    const Converted info = convertOnHost(bytes, infoOptions);
     EXPECT_EQ(info.document.rfind("{\"schema\": 1, ", 0), 0u) << info.document;
     emfsrc_result copy = info.result;
     emfsrc_result_free(&copy);

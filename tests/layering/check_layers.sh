@@ -15,7 +15,7 @@ cd "$root"
 #
 # Both include forms are read: the repository root is an include directory, so
 # <module/...> names a project header as "module/..." does. A project header is one under
-# module/, standalone/, paint/, svg/, dump/, tools/, tests/, fuzz/ or examples/, and a quoted include
+# module/, standalone/, paint/, svg/, canvas/, dump/, tools/, tests/, fuzz/ or examples/, and a quoted include
 # must name one from the root, without "..", so that the table can place it. No floor here
 # may include tests/, fuzz/ or examples/.
 #
@@ -27,7 +27,7 @@ cd "$root"
 # every floor over host. Objects reach up once, for the DIB reader that pattern brushes need;
 # emfplus once, for the entry points, with which it starts a reader of its own for a picture
 # drawn inside the one it draws.
-# Outside the module, standalone, dump, paint, svg, convert and tools use only what the module
+# Outside the module, standalone, dump, paint, svg, canvas, convert and tools use only what the module
 # publishes for its host, and each of them may use the ones listed before it.
 floors='
 module/host/        module/host/
@@ -52,12 +52,13 @@ standalone/         module/host/ module/emfsrc.h module/inspect.h
 dump/               module/host/ module/emfsrc.h module/inspect.h standalone/
 paint/              module/host/ module/emfsrc.h module/inspect.h standalone/ dump/
 svg/                module/host/ module/emfsrc.h module/inspect.h standalone/ dump/ paint/
-convert/            module/host/ module/emfsrc.h module/inspect.h standalone/ dump/ paint/ svg/
-tools/              module/host/ module/emfsrc.h module/inspect.h standalone/ dump/ paint/ svg/ convert/
+canvas/             module/host/ module/emfsrc.h module/inspect.h standalone/ dump/ paint/
+convert/            module/host/ module/emfsrc.h module/inspect.h standalone/ dump/ paint/ svg/ canvas/
+tools/              module/host/ module/emfsrc.h module/inspect.h standalone/ dump/ paint/ svg/ canvas/ convert/
 '
-project='module/ standalone/ paint/ svg/ dump/ convert/ tools/ tests/ fuzz/ examples/'
+project='module/ standalone/ paint/ svg/ canvas/ dump/ convert/ tools/ tests/ fuzz/ examples/'
 
-files=$(find module standalone paint svg tools dump convert -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
+files=$(find module standalone paint svg canvas tools dump convert -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
 if [ -z "$files" ]; then
     echo "check_layers.sh: no sources under $root"
     exit 1

@@ -7,6 +7,8 @@ _emfsrc_options() {
     '') echo '--help --version' ;;
     info | dump) echo '--json --base-objects --emfplus= --help' ;;
     svg) echo '--output= --out-dir= --jobs= --gzip --quiet --base-objects --emfplus= --files-from= --report= --keep-paths --help' ;;
+    png) echo '--output= --out-dir= --jobs= --dpi= --width= --height= --background= --quiet --base-objects --emfplus= --files-from= --report= --keep-paths --help' ;;
+    pdf) echo '--output= --out-dir= --jobs= --quiet --base-objects --emfplus= --files-from= --report= --keep-paths --help' ;;
     esac
 }
 
@@ -30,6 +32,7 @@ _emfsrc_values() {
         COMPREPLY=($(compgen -d -- "$2"))
         compopt -o filenames 2>/dev/null ;;
     --emfplus) COMPREPLY=($(compgen -W $'on\noff' -- "$2")) ;;
+    --background) COMPREPLY=($(compgen -W $'transparent\nwhite\nblack' -- "$2")) ;;
     *) COMPREPLY=() ;;
     esac
     return 0
@@ -67,13 +70,13 @@ _emfsrc() {
         if [[ $cur == -* ]]; then
             COMPREPLY=($(compgen -W "$(_emfsrc_options '')" -- "$cur"))
         else
-            COMPREPLY=($(compgen -W 'info dump svg' -- "$cur"))
+            COMPREPLY=($(compgen -W 'info dump svg png pdf' -- "$cur"))
         fi
         return 0
     fi
     if [ -z "$ended" ]; then
         case $prev in
-        -o | --output | -d | --out-dir | -j | --jobs | --emfplus | --files-from | --report)
+        -o | --output | -d | --out-dir | -j | --jobs | --emfplus | --files-from | --report | --dpi | --width | --height | --background)
             _emfsrc_values "$prev" "$cur"
             return 0 ;;
         esac

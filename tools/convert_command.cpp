@@ -1,4 +1,5 @@
-// `emfsrc svg`: converts metafiles to SVG, one to a file or standard output, several into a folder.
+// `emfsrc svg`, `png` and `pdf`: convert metafiles to documents, one to a file or standard output,
+// several into a folder.
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -31,38 +32,79 @@ namespace emfsrc {
 
 namespace {
 
+// The options every conversion command has, after its own; then the command's own closing lines.
+#define EMFSRC_BATCH_OPTIONS(EXT)                                                                   \
+    "  -o, --output=FILE    write to FILE; '-' or no -o writes standard output (one FILE only)\n"  \
+    "  -d, --out-dir=DIR    write each FILE's document into DIR as NAME." EXT ", NAME being FILE's\n"  \
+    "                       name without .emf (needed for several FILEs); DIR is made, with its\n" \
+    "                       parents, when missing\n"                                               \
+    "      --keep-paths     write each FILE's document at FILE's path below DIR (a/x.emf into\n"   \
+    "                       DIR/a/x." EXT ", /p/y.emf into DIR/p/y." EXT "), making the folders; a path\n" \
+    "                       with '..' is refused\n"                                                \
+    "      --files-from=LIST\n"                                                                    \
+    "                       convert the files LIST names too, after the FILEs, one a line\n"       \
+    "                       (LIST '-': standard input); empty lines are left out\n"                \
+    "  -0, --null           the names in LIST are ended by NUL bytes, not by line ends\n"          \
+    "      --report=REPORT  write one JSON line per FILE to REPORT ('-': standard output, when\n"  \
+    "                       the documents go elsewhere), in the order of the FILEs, as each is\n"  \
+    "                       known: input, output, status, exitCode, milliseconds, notDrawn,\n"     \
+    "                       failedRecords, endedEarly, and error when it failed\n"                 \
+    "  -j, --jobs=N         convert N files at a time (default: the number of processors)\n"
+
+#define EMFSRC_DRAWING_OPTIONS                                                                      \
+    "  -q, --quiet          do not report records that were read but not drawn, nor progress\n"    \
+    "  -B, --base-objects   draw from the base catalogue's objects only: a clip is then its\n"     \
+    "                       bounding rectangle\n"                                                  \
+    "      --emfplus=off    draw a file's GDI records, not its EMF+ records (on: the default)\n"   \
+    "  -h, --help           this text\n"                                                           \
+    "A regular output file is written beside its destination and moved into place only when\n"   \
+    "the conversion succeeded; a device or FIFO is written directly, a symbolic link through.\n"  \
+    "Exit status: 0 success, 1 a file failed (it cannot be opened, is not an EMF file, or its\n"  \
+    "output could not be written), 2 a usage error, 3 converted, but part of the picture is\n"    \
+    "missing: a file ended before its EMR_EOF record, or records could not be read. With\n"      \
+    "several files: 1 when one failed, else 3 when one is missing part of its picture.\n"
+
 const char kSvgHelp[] =
     "usage: emfsrc svg [options] FILE... (FILE '-' reads standard input)\n"
     "Converts each metafile to an SVG 1.1 document.\n"
-    "  -o, --output=FILE    write to FILE; '-' or no -o writes standard output (one FILE only)\n"
-    "  -d, --out-dir=DIR    write each FILE's document into DIR as NAME.svg, NAME being FILE's\n"
-    "                       name without .emf (needed for several FILEs); DIR is made, with its\n"
-    "                       parents, when missing\n"
-    "      --keep-paths     write each FILE's document at FILE's path below DIR (a/x.emf into\n"
-    "                       DIR/a/x.svg, /p/y.emf into DIR/p/y.svg), making the folders; a path\n"
-    "                       with '..' is refused\n"
-    "      --files-from=LIST\n"
-    "                       convert the files LIST names too, after the FILEs, one a line\n"
-    "                       (LIST '-': standard input); empty lines are left out\n"
-    "  -0, --null           the names in LIST are ended by NUL bytes, not by line ends\n"
-    "      --report=REPORT  write one JSON line per FILE to REPORT ('-': standard output, when\n"
-    "                       the documents go elsewhere), in the order of the FILEs, as each is\n"
-    "                       known: input, output, status, exitCode, milliseconds, notDrawn,\n"
-    "                       failedRecords, endedEarly, and error when it failed\n"
-    "  -j, --jobs=N         convert N files at a time (default: the number of processors)\n"
+    EMFSRC_BATCH_OPTIONS("svg")
     "  -z, --gzip           write gzip-compressed SVG (NAME.svgz); an output FILE ending in\n"
     "                       .svgz is compressed too; never to a terminal\n"
-    "  -q, --quiet          do not report records that were read but not drawn, nor progress\n"
-    "  -B, --base-objects   draw from the base catalogue's objects only: a clip is then its\n"
-    "                       bounding rectangle\n"
-    "      --emfplus=off    draw a file's GDI records, not its EMF+ records (on: the default)\n"
-    "  -h, --help           this text\n"
-    "A regular output file is written beside its destination and moved into place only when\n"
-    "the conversion succeeded; a device or FIFO is written directly, a symbolic link through.\n"
-    "Exit status: 0 success, 1 a file failed (it cannot be opened, is not an EMF file, or its\n"
-    "output could not be written), 2 a usage error, 3 converted, but part of the picture is\n"
-    "missing: a file ended before its EMR_EOF record, or records could not be read. With\n"
-    "several files: 1 when one failed, else 3 when one is missing part of its picture.\n";
+    EMFSRC_DRAWING_OPTIONS;
+
+const char kPngHelp[] =
+    "usage: emfsrc png [options] FILE... (FILE '-' reads standard input)\n"
+    "Paints each metafile into a PNG image, by default the page's size at 96 pixels an inch.\n"
+    EMFSRC_BATCH_OPTIONS("png")
+    "      --dpi=N          N pixels an inch (1 to 10000; default 96)\n"
+    "      --width=W        W pixels wide, as high as the page's aspect makes it\n"
+    "      --height=H       H pixels high, as wide as the page's aspect makes it\n"
+    "      --background=COLOUR\n"
+    "                       what the picture is painted on: #rrggbb, or transparent (an\n"
+    "                       alpha channel); default #ffffff\n"
+    "A picture of more than 268435456 pixels, or 32767 on a side, is refused. PNG is not\n"
+    "written to a terminal.\n"
+    EMFSRC_DRAWING_OPTIONS;
+
+const char kPdfHelp[] =
+    "usage: emfsrc pdf [options] FILE... (FILE '-' reads standard input)\n"
+    "Paints each metafile onto a PDF page of the page's size; text stays text.\n"
+    EMFSRC_BATCH_OPTIONS("pdf")
+    "PDF is not written to a terminal.\n"
+    EMFSRC_DRAWING_OPTIONS;
+
+// What distinguishes one conversion command from another.
+struct CommandKind {
+    const char* name;
+    const char* help;
+    DocumentFormat format;
+    const char* extension;  // of its documents in a folder
+    const char* shortOptions;
+};
+
+constexpr CommandKind kSvgCommand{"svg", kSvgHelp, DocumentFormat::Svg, ".svg", ":o:d:j:zq0Bh"};
+constexpr CommandKind kPngCommand{"png", kPngHelp, DocumentFormat::Png, ".png", ":o:d:j:q0Bh"};
+constexpr CommandKind kPdfCommand{"pdf", kPdfHelp, DocumentFormat::Pdf, ".pdf", ":o:d:j:q0Bh"};
 
 const option kOptions[] = {
     {"output", required_argument, nullptr, 'o'},
@@ -80,7 +122,29 @@ const option kOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
+// The options of png alone, after the rest.
+const option kPngOptions[] = {
+    {"output", required_argument, nullptr, 'o'},
+    {"out-dir", required_argument, nullptr, 'd'},
+    {"jobs", required_argument, nullptr, 'j'},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"base-objects", no_argument, nullptr, 'B'},
+    {"emfplus", required_argument, nullptr, 'E'},
+    {"keep-paths", no_argument, nullptr, 'K'},
+    {"files-from", required_argument, nullptr, 'F'},
+    {"null", no_argument, nullptr, '0'},
+    {"report", required_argument, nullptr, 'R'},
+    {"help", no_argument, nullptr, 'h'},
+    {"dpi", required_argument, nullptr, 'D'},
+    {"width", required_argument, nullptr, 'W'},
+    {"height", required_argument, nullptr, 'H'},
+    {"background", required_argument, nullptr, 'G'},
+    {nullptr, 0, nullptr, 0},
+};
+
 struct Settings {
+    DocumentFormat format = DocumentFormat::Svg;
+    canvas::CanvasOptions canvas;
     bool gzip = false;
     bool quiet = false;
     // One file on its own is written on a second thread while it is read; the workers of a
@@ -124,8 +188,13 @@ void convertInto(const std::string& input, const std::string& output, const Sett
     const OutputOptions options{.gzip = settings.gzip || output.ends_with(".svgz"),
                                 .newFileMode = settings.newFileMode};
     if (!file.open(output, options, &error)) return failWith(result, error, err);
-    const ConversionReport report =
-        convertReader(*reader, bound, DocumentFormat::Svg, inputName(input), settings.overlapWriting, file.stream());
+    ConversionReport report;
+    try {
+        report = convertReader(*reader, bound, settings.format, inputName(input), settings.overlapWriting, file.stream(),
+                               settings.canvas);
+    } catch (const canvas::CanvasError& e) {
+        return failWith(result, inputName(input) + ": " + e.what(), err);
+    }
     result->counts = report.counts;
     result->notDrawn = report.notDrawn;
     reportWalk(input, result->counts, err);
@@ -187,11 +256,13 @@ struct Request {
 // Reads the options and files of `emfsrc svg` into *request: the exit status when the command
 // ends here (0 after printing its help, 2 after a usage error, 1 when a list cannot be read),
 // nothing when it goes on.
-std::optional<int> readRequest(int argc, char** argv, Request* request) {
+std::optional<int> readRequest(const CommandKind& kind, int argc, char** argv, Request* request) {
     bool haveOutput = false, haveFolder = false, haveReport = false, nulSeparated = false;
     std::vector<std::string> lists;
     resetOptionScan();
-    for (int c; (c = getopt_long(argc, argv, ":o:d:j:zq0Bh", kOptions, nullptr)) != -1;) {
+    const option* options = kind.format == DocumentFormat::Png ? kPngOptions : kOptions;
+    bool haveWidth = false, haveHeight = false, haveDpi = false;
+    for (int c; (c = getopt_long(argc, argv, kind.shortOptions, options, nullptr)) != -1;) {
         switch (c) {
         case 'o': request->output = optarg; haveOutput = true; break;
         case 'd': request->folder = optarg; haveFolder = true; break;
@@ -200,7 +271,7 @@ std::optional<int> readRequest(int argc, char** argv, Request* request) {
             errno = 0;
             const unsigned long n = std::strtoul(optarg, &end, 10);
             if (errno || !*optarg || *end || optarg[0] == '-' || n < 1 || n > 1024) {
-                return usageError("svg", "-j needs a number from 1 to 1024", kSvgHelp, std::cerr);
+                return usageError(kind.name, "-j needs a number from 1 to 1024", kind.help, std::cerr);
             }
             request->workers = static_cast<unsigned>(n);
             break;
@@ -210,37 +281,65 @@ std::optional<int> readRequest(int argc, char** argv, Request* request) {
         case 'B': request->settings.extensions = 0; break;
         case 'E':
             if (!readEmfPlusOption(optarg, &request->settings.extensions)) {
-                return usageError("svg", "--emfplus takes on or off", kSvgHelp, std::cerr);
+                return usageError(kind.name, "--emfplus takes on or off", kind.help, std::cerr);
             }
             break;
         case 'K': request->keepPaths = true; break;
         case 'F': lists.push_back(optarg); break;
         case '0': nulSeparated = true; break;
         case 'R': request->report = optarg; haveReport = true; break;
-        case 'h': return writeStandardOutput(kSvgHelp) ? 0 : 1;
-        default: return optionError("svg", c, argv, kSvgHelp, std::cerr);
+        case 'D':
+            if (!readDpi(optarg, &request->settings.canvas.dpi)) {
+                return usageError(kind.name, "--dpi needs a number from 1 to 10000", kind.help, std::cerr);
+            }
+            haveDpi = true;
+            break;
+        case 'W':
+        case 'H':
+            if (!readPixels(optarg, c == 'W' ? &request->settings.canvas.width : &request->settings.canvas.height)) {
+                return usageError(kind.name, c == 'W' ? "--width needs a number of pixels from 1 to 32767"
+                                                      : "--height needs a number of pixels from 1 to 32767",
+                                  kind.help, std::cerr);
+            }
+            (c == 'W' ? haveWidth : haveHeight) = true;
+            break;
+        case 'G':
+            if (!readBackground(optarg, &request->settings.canvas)) {
+                return usageError(kind.name, "--background takes #rrggbb or transparent", kind.help, std::cerr);
+            }
+            break;
+        case 'h': return writeStandardOutput(kind.help) ? 0 : 1;
+        default: return optionError(kind.name, c, argv, kind.help, std::cerr);
         }
     }
+    if (haveWidth + haveHeight + haveDpi > 1) {
+        return usageError(kind.name, "--dpi, --width and --height exclude each other", kind.help, std::cerr);
+    }
+    request->settings.format = kind.format;
     request->inputs.assign(argv + optind, argv + argc);
     std::vector<std::string>& inputs = request->inputs;
-    if (inputs.empty() && lists.empty()) return usageError("svg", nullptr, kSvgHelp, std::cerr);
-    if (haveOutput && haveFolder) return usageError("svg", "-o and --out-dir exclude each other", kSvgHelp, std::cerr);
-    if (haveOutput && request->output.empty()) return usageError("svg", "-o needs a file name", kSvgHelp, std::cerr);
-    if (haveFolder && request->folder.empty()) return usageError("svg", "--out-dir needs a folder", kSvgHelp, std::cerr);
-    if (haveReport && request->report.empty()) return usageError("svg", "--report needs a file name", kSvgHelp, std::cerr);
-    if (request->keepPaths && !haveFolder) return usageError("svg", "--keep-paths needs --out-dir", kSvgHelp, std::cerr);
-    if (nulSeparated && lists.empty()) return usageError("svg", "-0 needs --files-from", kSvgHelp, std::cerr);
+    if (inputs.empty() && lists.empty()) return usageError(kind.name, nullptr, kind.help, std::cerr);
+    if (haveOutput && haveFolder) return usageError(kind.name, "-o and --out-dir exclude each other", kind.help, std::cerr);
+    if (haveOutput && request->output.empty()) return usageError(kind.name, "-o needs a file name", kind.help, std::cerr);
+    if (haveFolder && request->folder.empty()) return usageError(kind.name, "--out-dir needs a folder", kind.help, std::cerr);
+    if (haveReport && request->report.empty()) return usageError(kind.name, "--report needs a file name", kind.help, std::cerr);
+    if (request->keepPaths && !haveFolder) return usageError(kind.name, "--keep-paths needs --out-dir", kind.help, std::cerr);
+    if (nulSeparated && lists.empty()) return usageError(kind.name, "-0 needs --files-from", kind.help, std::cerr);
     for (const std::string& list : lists) {
-        if (list.empty()) return usageError("svg", "--files-from needs a file name", kSvgHelp, std::cerr);
+        if (list.empty()) return usageError(kind.name, "--files-from needs a file name", kind.help, std::cerr);
     }
     if (!haveFolder && !haveOutput) request->output = "-";
     const bool documentsToStdout = !haveFolder && request->output == "-";
     if (documentsToStdout && request->report == "-") {
-        return usageError("svg", "--report - needs the documents written elsewhere (-o FILE or --out-dir)", kSvgHelp,
+        return usageError(kind.name, "--report - needs the documents written elsewhere (-o FILE or --out-dir)", kind.help,
                           std::cerr);
     }
     if (documentsToStdout && request->settings.gzip && ::isatty(STDOUT_FILENO) == 1) {
-        return usageError("svg", "-z does not write compressed output to a terminal", kSvgHelp, std::cerr);
+        return usageError(kind.name, "-z does not write compressed output to a terminal", kind.help, std::cerr);
+    }
+    if (documentsToStdout && kind.format != DocumentFormat::Svg && ::isatty(STDOUT_FILENO) == 1) {
+        const std::string reason = std::string(kind.name) + " does not write to a terminal: give -o FILE";
+        return usageError(kind.name, reason.c_str(), kind.help, std::cerr);
     }
     // Standard input is read once, as a list or as a file; a name "-" in a list is standard
     // input too. The lists are checked before one is read, which may wait for a terminal.
@@ -250,7 +349,7 @@ std::optional<int> readRequest(int argc, char** argv, Request* request) {
         for (const std::string& in : inputs) readers += in == "-";
         return readers > 1;
     };
-    if (readsStdinTwice()) return usageError("svg", "standard input can be read only once", kSvgHelp, std::cerr);
+    if (readsStdinTwice()) return usageError(kind.name, "standard input can be read only once", kind.help, std::cerr);
     for (const std::string& list : lists) {
         std::string error;
         if (!readNameList(list, nulSeparated ? '\0' : '\n', &inputs, &error)) {
@@ -258,8 +357,8 @@ std::optional<int> readRequest(int argc, char** argv, Request* request) {
             return kExitFailed;
         }
     }
-    if (readsStdinTwice()) return usageError("svg", "standard input can be read only once", kSvgHelp, std::cerr);
-    if (!haveFolder && inputs.size() > 1) return usageError("svg", "several FILEs need --out-dir", kSvgHelp, std::cerr);
+    if (readsStdinTwice()) return usageError(kind.name, "standard input can be read only once", kind.help, std::cerr);
+    if (!haveFolder && inputs.size() > 1) return usageError(kind.name, "several FILEs need --out-dir", kind.help, std::cerr);
     return std::nullopt;
 }
 
@@ -267,12 +366,12 @@ std::optional<int> readRequest(int argc, char** argv, Request* request) {
 class Report {
 public:
     // Opens it, or says why it cannot on standard error: the exit status to end with then.
-    std::optional<int> open(const std::string& path, const Settings& settings, const std::vector<std::string>& inputs,
-                            const std::vector<std::string>& outputs) {
+    std::optional<int> open(const CommandKind& kind, const std::string& path, const Settings& settings,
+                            const std::vector<std::string>& inputs, const std::vector<std::string>& outputs) {
         if (path.empty()) return std::nullopt;
         if (const std::string clash = reportClash(path, inputs, outputs); !clash.empty()) {
             const std::string reason = "the report " + path + " would overwrite " + clash;
-            return usageError("svg", reason.c_str(), kSvgHelp, std::cerr);
+            return usageError(kind.name, reason.c_str(), kind.help, std::cerr);
         }
         std::string error;
         file_ = std::make_unique<OutputFile>();
@@ -302,11 +401,9 @@ private:
     std::unique_ptr<OutputFile> file_;
 };
 
-}  // namespace
-
-int runSvg(int argc, char** argv) {
+int runConversion(const CommandKind& kind, int argc, char** argv) {
     Request request;
-    if (const std::optional<int> status = readRequest(argc, argv, &request)) return *status;
+    if (const std::optional<int> status = readRequest(kind, argc, argv, &request)) return *status;
     const std::vector<std::string>& inputs = request.inputs;
     Settings& settings = request.settings;
     settings.newFileMode = OutputFile::newFileMode();
@@ -316,7 +413,7 @@ int runSvg(int argc, char** argv) {
     if (request.folder.empty()) {
         // A list may name no file at all: then there is nothing to do, and the report is empty.
         const std::vector<std::string> outputs(inputs.size(), request.output);
-        if (const std::optional<int> ended = report.open(request.report, settings, inputs, outputs)) return *ended;
+        if (const std::optional<int> ended = report.open(kind, request.report, settings, inputs, outputs)) return *ended;
         if (inputs.empty()) return report.close(kExitSuccess);
         settings.overlapWriting = true;
         const ConversionResult result = convertFile(inputs[0], request.output, settings, std::cerr);
@@ -324,8 +421,8 @@ int runSvg(int argc, char** argv) {
         return report.close(result.status);
     }
 
-    const OutputPlan plan = planOutputs(inputs, request.folder, {.gzip = settings.gzip, .keepPaths = request.keepPaths});
-    if (const std::optional<int> ended = report.open(request.report, settings, inputs, plan.outputs)) return *ended;
+    const OutputPlan plan = planOutputs(inputs, request.folder, {.extension = settings.gzip ? ".svgz" : kind.extension, .keepPaths = request.keepPaths});
+    if (const std::optional<int> ended = report.open(kind, request.report, settings, inputs, plan.outputs)) return *ended;
     auto convert = [&](std::size_t i, std::ostream& err) {
         if (!plan.refusals[i].empty()) {
             ConversionResult refused;
@@ -336,6 +433,20 @@ int runSvg(int argc, char** argv) {
     };
     auto heard = [&](std::size_t i, const ConversionResult& result) { report.add(inputs[i], plan.outputs[i], result); };
     return report.close(runBatch(inputs, plan.sizes, request.workers, !settings.quiet, convert, heard));
+}
+
+}  // namespace
+
+int runSvg(int argc, char** argv) {
+    return runConversion(kSvgCommand, argc, argv);
+}
+
+int runPng(int argc, char** argv) {
+    return runConversion(kPngCommand, argc, argv);
+}
+
+int runPdf(int argc, char** argv) {
+    return runConversion(kPdfCommand, argc, argv);
 }
 
 }  // namespace emfsrc

@@ -1,0 +1,54 @@
+// The object stream painted through cairo: a PNG of the picture, or a PDF page of it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+#include "paint/paint.h"
+#include "standalone/walk.h"
+
+namespace emfsrc::canvas {
+
+// How large a PNG is. By default the page's size at `dpi` pixels an inch; a width or a height in
+// pixels (not both) sets the size instead, the other side following the page's aspect.
+struct CanvasOptions {
+    double dpi = 96;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    bool transparent = false;   // no background: the PNG has an alpha channel
+    Rgb background{255, 255, 255};
+};
+
+// The largest picture painted: a larger one is refused before anything is allocated for it.
+constexpr std::uint64_t kMaxCanvasPixels = std::uint64_t(1) << 28;
+constexpr std::uint32_t kMaxCanvasSide = 32767;  // what a cairo image surface can be
+// The dpi accepted.
+constexpr double kMinDpi = 1, kMaxDpi = 10000;
+
+// A PNG's pixels, and how many of them an output unit is across and down.
+struct CanvasSize {
+    std::uint32_t width = 1, height = 1;
+    double pixelsPerUnitX = 1, pixelsPerUnitY = 1;
+};
+
+// Thrown when a picture cannot be painted: too large, an option out of range, the encoder failed.
+class CanvasError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The PNG size for a page; throws CanvasError for one larger than kMaxCanvasPixels, or options
+// out of range.
+CanvasSize canvasSizeFor(const paint::PageBox& box, const CanvasOptions& options);
+
+// Writes the PNG of reader's objects, from where it stands up to GO_END in at most maxCalls calls,
+// to out. The size is known before the walk starts; the pixels are held while it goes on.
+WalkCounts writePng(Reader& reader, std::ostream& out, std::size_t maxCalls, const CanvasOptions& options);
+
+// Writes a one-page PDF of the picture, the page the picture's size in points (text stays text).
+WalkCounts writePdf(Reader& reader, std::ostream& out, std::size_t maxCalls);
+
+}  // namespace emfsrc::canvas

@@ -1,0 +1,127 @@
+// The cairo painter and what its files share: paints, images, clips, gradients and text.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <cairo.h>
+#include <pango/pango.h>
+
+#include "canvas/canvas.h"
+#include "paint/paint.h"
+#include "standalone/reader.h"
+
+namespace emfsrc::canvas {
+
+using paint::i64;
+
+// Owners of cairo objects.
+struct SurfaceRelease {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct PatternRelease {
+    void operator()(cairo_pattern_t* p) const { cairo_pattern_destroy(p); }
+};
+struct ContextRelease {
+    void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
+using Pattern = std::unique_ptr<cairo_pattern_t, PatternRelease>;
+using Context = std::unique_ptr<cairo_t, ContextRelease>;
+
+void setColour(cairo_t* cr, Rgb colour, u32 alpha = 255);
+
+// --- images.cpp -----------------------------------------------------------------------------
+
+// Paints a bitmap's rows into [x0, x1] x [y0, y1] of the current user space (y up), the first
+// row at the bottom for bottom-up rows, at the top for top-down ones, pulling them in bands so
+// that no more than a band of its pixels is held.
+void paintBitmapIn(cairo_t* cr, GoBitmapFields* bitmap, double x0, double y0, double x1, double y1);
+void paintTurnedBitmap(cairo_t* cr, const GoTurnedBitmap* bitmap);
+void paintEncodedImage(cairo_t* cr, const GoEncodedImage* image);
+// An image surface of a bitmap's pixels whose rows the host kept (a pattern brush's): surface
+// row r is delivered row r. Monochrome pixels take `zero` and `one`. Null for a kind or size
+// not shown.
+Surface surfaceOfStoredPixels(const GoBitmapFields& bitmap, Rgb zero, Rgb one);
+
+// --- clips.cpp ------------------------------------------------------------------------------
+
+// The clip shapes of an extended stream. An intersection of figures on a chain of them is set
+// as cairo's clip; any other clip becomes a coverage the painter draws its figures through.
+class ClipShapes {
+public:
+    // Takes a new clip; false for one out of sequence, which is ignored.
+    bool define(const GoClipShape* shape);
+    bool known(u32 clip) const { return chain_.known(clip); }
+    bool isIntersection(u32 clip) const { return chain_.kindOf(clip) == paint::ClipChain::Kind::Intersection; }
+    // Sets a known intersection as cr's clip (on top of the clip cr has).
+    void clipTo(cairo_t* cr, u32 clip) const;
+    // The coverage of a known clip, as an alpha pattern in cr's device space, painted within
+    // cr's clip (which should be none).
+    Pattern coverage(cairo_t* cr, u32 clip) const;
+
+private:
+    struct Clip {
+        u32 parent = 0;
+        u32 combine = CLIP_AND;
+        u32 fillMode = 1;
+        i32 dx = 0, dy = 0;
+        std::vector<std::uint32_t> starts;
+        std::vector<Point> points;
+    };
+    void appendFigures(cairo_t* cr, const Clip& clip) const;
+    void paintCoverage(cairo_t* cr, u32 clip) const;
+
+    paint::ClipChain chain_;
+    std::vector<Clip> clips_;  // of clip number i + 1
+};
+
+// --- text.cpp -------------------------------------------------------------------------------
+
+// Paints laid-out text runs through pango; keeps one layout and the last font's description.
+class TextPaint {
+public:
+    TextPaint();
+    ~TextPaint();
+    TextPaint(const TextPaint&) = delete;
+    TextPaint& operator=(const TextPaint&) = delete;
+    void paint(cairo_t* cr, const paint::TextRunLayout& run);
+
+private:
+    void setFont(const paint::TextRunLayout& run);
+    PangoLayout* layout_ = nullptr;
+    PangoFontDescription* font_ = nullptr;
+    PangoAttrList* attributes_ = nullptr;
+    std::uint64_t fontRevision_ = 0;
+    double fontSize_ = 0;
+};
+
+// --- gradients.cpp --------------------------------------------------------------------------
+
+void paintLinearGradient(cairo_t* cr, const GoLinearGradient* gradient);
+void paintTriangleGradient(cairo_t* cr, const GoTriangleGradient* gradient);
+
+// --- painter.cpp ----------------------------------------------------------------------------
+
+// Paints the objects one at a time onto cr, whose user space is set to output coordinates
+// (y up) over the page box at the canvas size.
+class CairoPainter {
+public:
+    CairoPainter(cairo_t* cr, const paint::PageBox& box, const CanvasSize& size);
+    ~CairoPainter();
+    CairoPainter(const CairoPainter&) = delete;
+    CairoPainter& operator=(const CairoPainter&) = delete;
+    void write(const GraphicObject* object, const LogicalUnits& units = LogicalUnits());
+    // Paints what is held (a text run, a masked group). Called once, at the end.
+    void finish();
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace emfsrc::canvas

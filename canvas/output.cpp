@@ -1,0 +1,112 @@
+// The picture as a PNG or as a one-page PDF: the canvas's size, its surface and the walk onto it.
+#include <cmath>
+#include <string>
+
+#include <cairo-pdf.h>
+
+#include "canvas/canvas_parts.h"
+
+namespace emfsrc::canvas {
+
+namespace {
+
+constexpr double kMillimetresPerInch = 25.4;
+constexpr double kPointsPerInch = 72;
+
+cairo_status_t writeToStream(void* closure, const unsigned char* data, unsigned int length) {
+    auto* out = static_cast<std::ostream*>(closure);
+    out->write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(length));
+    return *out ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+void check(cairo_status_t status, const char* what) {
+    if (status != CAIRO_STATUS_SUCCESS) throw CanvasError(std::string(what) + ": " + cairo_status_to_string(status));
+}
+
+std::string pixels(std::uint64_t width, std::uint64_t height) {
+    return std::to_string(width) + " x " + std::to_string(height) + " pixels";
+}
+
+WalkCounts paintWalk(Reader& reader, cairo_t* cr, const paint::PageBox& box, const CanvasSize& size, std::size_t maxCalls) {
+    CairoPainter painter(cr, box, size);
+    WalkCounts counts = walkObjects(reader, maxCalls, [&](Handout handout) { painter.write(handout.get(), handout.units); });
+    painter.finish();
+    return counts;
+}
+
+}  // namespace
+
+CanvasSize canvasSizeFor(const paint::PageBox& box, const CanvasOptions& options) {
+    if (options.width && options.height) throw CanvasError("give a width or a height, not both");
+    if (!(options.dpi >= kMinDpi && options.dpi <= kMaxDpi)) {
+        throw CanvasError("the resolution must be from 1 to 10000 pixels an inch");
+    }
+    const double widthInches = box.widthMm / kMillimetresPerInch, heightInches = box.heightMm / kMillimetresPerInch;
+    double width = std::round(widthInches * options.dpi), height = std::round(heightInches * options.dpi);
+    if (options.width) {
+        width = options.width;
+        height = std::round(options.width * heightInches / widthInches);
+    } else if (options.height) {
+        height = options.height;
+        width = std::round(options.height * widthInches / heightInches);
+    }
+    width = std::max(width, 1.0);
+    height = std::max(height, 1.0);
+    if (!std::isfinite(width) || !std::isfinite(height) || width > kMaxCanvasSide || height > kMaxCanvasSide ||
+        width * height > double(kMaxCanvasPixels)) {
+        const double shownWidth = std::isfinite(width) ? std::min(width, 1e18) : 1e18;
+        const double shownHeight = std::isfinite(height) ? std::min(height, 1e18) : 1e18;
+        throw CanvasError("the picture would be " + pixels(std::uint64_t(shownWidth), std::uint64_t(shownHeight)) +
+                          ", more than the " + std::to_string(kMaxCanvasPixels) + " pixels (and " +
+                          std::to_string(kMaxCanvasSide) + " on a side) painted: ask for fewer with --dpi, --width or --height");
+    }
+    CanvasSize size;
+    size.width = static_cast<std::uint32_t>(width);
+    size.height = static_cast<std::uint32_t>(height);
+    // The picture is stretched to fill the page, as the SVG's preserveAspectRatio="none" does.
+    size.pixelsPerUnitX = width / box.width();
+    size.pixelsPerUnitY = height / box.height();
+    return size;
+}
+
+WalkCounts writePng(Reader& reader, std::ostream& out, std::size_t maxCalls, const CanvasOptions& options) {
+    const paint::PageBox box = paint::pageBoxOf(reader.params());
+    const CanvasSize size = canvasSizeFor(box, options);
+    Surface surface(cairo_image_surface_create(options.transparent ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24,
+                                               int(size.width), int(size.height)));
+    check(cairo_surface_status(surface.get()), "cannot make the picture's pixels");
+    Context cr(cairo_create(surface.get()));
+    if (!options.transparent) {
+        setColour(cr.get(), options.background);
+        cairo_paint(cr.get());
+    }
+    const WalkCounts counts = paintWalk(reader, cr.get(), box, size, maxCalls);
+    check(cairo_status(cr.get()), "cannot paint the picture");
+    cr.reset();
+    cairo_surface_flush(surface.get());
+    check(cairo_surface_write_to_png_stream(surface.get(), writeToStream, &out), "cannot write the PNG");
+    return counts;
+}
+
+WalkCounts writePdf(Reader& reader, std::ostream& out, std::size_t maxCalls) {
+    const paint::PageBox box = paint::pageBoxOf(reader.params());
+    const double widthPt = box.widthMm / kMillimetresPerInch * kPointsPerInch;
+    const double heightPt = box.heightMm / kMillimetresPerInch * kPointsPerInch;
+    if (!(widthPt > 0 && heightPt > 0 && widthPt < 1e7 && heightPt < 1e7)) {
+        throw CanvasError("the page's size cannot be a PDF page");
+    }
+    Surface surface(cairo_pdf_surface_create_for_stream(writeToStream, &out, widthPt, heightPt));
+    check(cairo_surface_status(surface.get()), "cannot start the PDF");
+    CanvasSize size;
+    size.pixelsPerUnitX = widthPt / box.width();
+    size.pixelsPerUnitY = heightPt / box.height();
+    Context cr(cairo_create(surface.get()));
+    const WalkCounts counts = paintWalk(reader, cr.get(), box, size, maxCalls);
+    check(cairo_status(cr.get()), "cannot paint the picture");
+    cr.reset();
+    cairo_surface_finish(surface.get());
+    check(cairo_surface_status(surface.get()), "cannot write the PDF");
+    return counts;
+}
+
+}  // namespace emfsrc::canvas
