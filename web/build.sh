@@ -32,16 +32,29 @@ cmp -s "$out/include/emfsrc/version.h.tmp" "$out/include/emfsrc/version.h" ||
 rm -f "$out/include/emfsrc/version.h.tmp"
 
 # One make rule a source: objects are rebuilt when their source or any header is newer.
-# The C interface catches std::bad_alloc: exceptions are on wherever the native build has them
-# (Debian's emscripten carries the libraries for its JavaScript-based exceptions only).
-common="-O3 -fexceptions"
+# Debian's emscripten carries the libraries for its JavaScript-based exceptions only, where every
+# call that may throw past a destructor or a catch goes out to JavaScript and back. So only the
+# files that catch are built with exceptions: the C interface (std::bad_alloc becomes
+# EMFSRC_ERROR_MEMORY), the host's table of live blocks (a table that cannot grow fails the
+# allocation) and the two-thread SVG writer (not called here). Elsewhere a std::bad_alloc passes
+# through without running destructors: what those frames held stays allocated (the host's
+# destructor still frees every block it handed out), and index.js drops the instance after an
+# out-of-memory result.
+common="-O3"
+catching="convert/c_api.cpp standalone/live_blocks.cpp svg/overlapped_svg.cpp"
 warnings="-Wall -Wextra -Wconversion -Wsign-conversion -Wshadow -Werror"
 # Any header of the project rebuilds all of its objects; zlib's and libpng's depend on their source.
 headers=$(ls "$root"/module/*.h "$root"/module/*/*.h "$root"/standalone/*.h "$root"/dump/*.h \
               "$root"/paint/*.h "$root"/canvas/canvas.h "$root"/svg/*.h "$root"/convert/*.h "$root"/include/emfsrc/*.h | tr '\n' ' ')
 cxx="-std=c++20 $warnings -I$root -I$root/include -I$out/include -I$zlib_dir -I$png_dir"
+# The objects depend on the flags too, through a file that changes when they do.
+flags_stamp=$out/obj/flags
+mkdir -p "$out/obj"
+echo "$common | $catching" > "$flags_stamp.tmp"
+cmp -s "$flags_stamp.tmp" "$flags_stamp" || mv "$flags_stamp.tmp" "$flags_stamp"
+rm -f "$flags_stamp.tmp"
 {
-  deps=""
+  deps="$flags_stamp"
   echo "all:"
   emit() {  # emit OBJECT SOURCE FLAGS...
     local obj=$1 src=$2; shift 2
@@ -56,7 +69,7 @@ cxx="-std=c++20 $warnings -I$root -I$root/include -I$out/include -I$zlib_dir -I$
            pngwrite pngwtran pngwutil; do
     emit "$out/obj/png/$f.o" "$png_dir/$f.c" emcc $common -I$out/include -I$zlib_dir -I$png_dir
   done
-  deps="$headers $out/include/emfsrc/version.h"
+  deps="$flags_stamp $headers $out/include/emfsrc/version.h"
   for src in "$root"/module/*/*.cpp; do
     rel=${src#$root/}
     emit "$out/obj/${rel%.cpp}.o" "$src" em++ $common $cxx -fno-exceptions -fno-rtti \
@@ -64,7 +77,8 @@ cxx="-std=c++20 $warnings -I$root -I$root/include -I$out/include -I$zlib_dir -I$
   done
   for src in "$root"/standalone/*.cpp "$root"/dump/*.cpp "$root"/paint/*.cpp "$root"/svg/*.cpp "$root"/convert/*.cpp; do
     rel=${src#$root/}
-    emit "$out/obj/${rel%.cpp}.o" "$src" em++ $common $cxx
+    case " $catching " in *" $rel "*) exceptions=-fexceptions ;; *) exceptions=-fno-exceptions ;; esac
+    emit "$out/obj/${rel%.cpp}.o" "$src" em++ $common $cxx $exceptions
   done
 } > "$out/objects.mk"
 make -s -f "$out/objects.mk" -j"$jobs" all
@@ -74,7 +88,7 @@ make -s -f "$out/objects.mk" -j"$jobs" all
 # page, at about the size of the compressed binary.
 objects=$(sed -n 's|^\(/[^:]*\.o\):.*|\1|p' "$out/objects.mk" | tr '\n' ' ')
 mkdir -p "$out/npm" "$out/link"
-em++ $common -o "$out/link/emfsrc_wasm.js" $objects \
+em++ $common -fexceptions -o "$out/link/emfsrc_wasm.js" $objects \
   -sMODULARIZE=1 -sEXPORT_NAME=createEmfsrcModule -sENVIRONMENT=web,worker,node \
   -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2GB -sABORTING_MALLOC=0 -sFILESYSTEM=0 -sALLOW_TABLE_GROWTH=1 \
   -sEXPORTED_FUNCTIONS=_emfsrc_convert,_emfsrc_convert_to,_emfsrc_result_free,_emfsrc_version,_malloc,_free \

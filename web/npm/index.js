@@ -19,6 +19,7 @@
   };
   const RECORD_COUNT_SIZE = 16;  // const char* name, then a uint64_t count at 8
   const FORMAT_SVG = 0;
+  const ERROR_MEMORY = -3;  // EMFSRC_ERROR_MEMORY
 
   let modulePromise = null;
 
@@ -128,9 +129,19 @@
     try {
       return convertWith(m, bytes, options || {});
     } catch (error) {
-      // A trap leaves the instance's memory and stack as they were when it struck: the next
-      // conversion starts a new one.
-      if (error instanceof WebAssembly.RuntimeError) modulePromise = null;
+      // A trap leaves the instance's memory and stack as they were when it struck, and running
+      // out of memory leaves what the frames between the allocation and the C interface held
+      // (they run no destructors) in a memory that never shrinks: the next conversion starts a
+      // new instance.
+      if (error instanceof WebAssembly.RuntimeError || error.code === ERROR_MEMORY) modulePromise = null;
+      // A C++ exception reaches JavaScript as a number only when there was no memory left to
+      // catch it with.
+      if (typeof error === 'number') {
+        modulePromise = null;
+        const failure = new Error('out of memory');
+        failure.code = ERROR_MEMORY;
+        throw failure;
+      }
       throw error;
     }
   }
