@@ -32,6 +32,7 @@ constexpr double kMinDpi = 1, kMaxDpi = 10000;
 struct CanvasSize {
     std::uint32_t width = 1, height = 1;
     double pixelsPerUnitX = 1, pixelsPerUnitY = 1;
+    bool vectorPage = false;  // a PDF page: its units are points, and its viewer scales it
 };
 
 // Thrown when a picture cannot be painted: too large, an option out of range, the encoder failed.

@@ -36,12 +36,19 @@ void setColour(cairo_t* cr, Rgb colour, u32 alpha = 255);
 
 // --- images.cpp -----------------------------------------------------------------------------
 
+// How images are resampled: smoothly, or, on a page whose viewer scales it (`vectorPage`),
+// smoothly only where they are made smaller; an enlarged one keeps its pixels' edges there, as
+// viewers smooth it each their own way.
+struct ImageScaling {
+    bool vectorPage = false;
+};
+
 // Paints a bitmap's rows into [x0, x1] x [y0, y1] of the current user space (y up), the first
 // row at the bottom for bottom-up rows, at the top for top-down ones, pulling them in bands so
 // that no more than a band of its pixels is held.
-void paintBitmapIn(cairo_t* cr, GoBitmapFields* bitmap, double x0, double y0, double x1, double y1);
-void paintTurnedBitmap(cairo_t* cr, const GoTurnedBitmap* bitmap);
-void paintEncodedImage(cairo_t* cr, const GoEncodedImage* image);
+void paintBitmapIn(cairo_t* cr, GoBitmapFields* bitmap, double x0, double y0, double x1, double y1, ImageScaling scaling);
+void paintTurnedBitmap(cairo_t* cr, const GoTurnedBitmap* bitmap, ImageScaling scaling);
+void paintEncodedImage(cairo_t* cr, const GoEncodedImage* image, ImageScaling scaling);
 // An image surface of a bitmap's pixels whose rows the host kept (a pattern brush's): surface
 // row r is delivered row r. Monochrome pixels take `zero` and `one`. Null for a kind or size
 // not shown.

@@ -79,18 +79,14 @@ Surface imageSurface(int width, int height) {
     return s;
 }
 
-// Paints the surface so that its pixel (u, v) lands at user (0, 0) + u·across + v·down, per pixel.
-void paintSurfaceAt(cairo_t* cr, cairo_surface_t* surface, const cairo_matrix_t& placement, cairo_extend_t extend) {
-    cairo_save(cr);
-    cairo_transform(cr, &placement);
-    Pattern pattern(cairo_pattern_create_for_surface(surface));
-    cairo_pattern_set_extend(pattern.get(), extend);
-    cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_GOOD);
-    cairo_set_source(cr, pattern.get());
-    cairo_new_path(cr);
-    cairo_rectangle(cr, 0, 0, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface));
-    cairo_fill(cr);
-    cairo_restore(cr);
+// The filter for a surface painted under cr's matrix now.
+cairo_filter_t filterFor(cairo_t* cr, ImageScaling scaling) {
+    if (!scaling.vectorPage) return CAIRO_FILTER_GOOD;
+    double ax = 1, ay = 0, bx = 0, by = 1;
+    cairo_user_to_device_distance(cr, &ax, &ay);
+    cairo_user_to_device_distance(cr, &bx, &by);
+    // A source pixel a point or more across is enlarged at any usual viewing resolution.
+    return std::hypot(ax, ay) > 1 && std::hypot(bx, by) > 1 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD;
 }
 
 bool invertible(const cairo_matrix_t& m) {
@@ -182,8 +178,10 @@ Surface decodedImage(const GoEncodedImage* image) {
         // The header's size is checked before cairo decodes the pixels.
         if (image->byteCount < 24) return nullptr;
         const unsigned char* h = image->bytes + 16;
-        const std::uint64_t w = (std::uint64_t(h[0]) << 24) | (h[1] << 16) | (h[2] << 8) | h[3];
-        const std::uint64_t ht = (std::uint64_t(h[4]) << 24) | (h[5] << 16) | (h[6] << 8) | h[7];
+        auto bigEndian = [](const unsigned char* b) {
+            return (std::uint64_t(b[0]) << 24) | (std::uint64_t(b[1]) << 16) | (std::uint64_t(b[2]) << 8) | std::uint64_t(b[3]);
+        };
+        const std::uint64_t w = bigEndian(h), ht = bigEndian(h + 4);
         if (w * ht == 0 || w * ht > kMaxDecodedPixels) return nullptr;
         PngBytes bytes{image->bytes, image->byteCount};
         surface.reset(cairo_image_surface_create_from_png_stream(readPngBytes, &bytes));
@@ -215,7 +213,7 @@ Surface decodedImage(const GoEncodedImage* image) {
 
 }  // namespace
 
-void paintBitmapIn(cairo_t* cr, GoBitmapFields* b, double x0, double y0, double x1, double y1) {
+void paintBitmapIn(cairo_t* cr, GoBitmapFields* b, double x0, double y0, double x1, double y1, ImageScaling scaling) {
     paint::RowImage image;
     if (!b->rowFunction || !describeBitmap(*b, image)) return;
     const std::size_t rowBytes = paint::rowBytesOf(image);
@@ -251,26 +249,28 @@ void paintBitmapIn(cairo_t* cr, GoBitmapFields* b, double x0, double y0, double 
             part.reset(cairo_surface_create_for_rectangle(band.get(), 0, 0, image.width, count));
             drawn = part.get();
         }
-        // The edge pixels reach to the band's edges, so that no seam shows between bands.
-        if (count < bandRows) {
-            // A sub-surface is painted through its own width and height.
-            cairo_save(cr);
-            cairo_transform(cr, &m);
-            Pattern pattern(cairo_pattern_create_for_surface(drawn));
-            cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
-            cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_GOOD);
-            cairo_set_source(cr, pattern.get());
-            cairo_new_path(cr);
-            cairo_rectangle(cr, 0, 0, image.width, count);
-            cairo_fill(cr);
-            cairo_restore(cr);
-        } else {
-            paintSurfaceAt(cr, drawn, m, CAIRO_EXTEND_PAD);
-        }
+        // A band but the last reaches a device pixel and a half into the next one, its last row
+        // repeated there, so that the next band's edge is blended over the picture, not over
+        // what lies below it, and no seam shows between them.
+        const bool last = first + count >= rows;
+        cairo_save(cr);
+        cairo_transform(cr, &m);
+        double dx = 0, dy = 1;
+        cairo_user_to_device_distance(cr, &dx, &dy);
+        const double rowPixels = std::hypot(dx, dy);
+        const double reach = last ? 0 : std::min(std::ceil(1.5 / std::max(rowPixels, 1e-6)), double(rows));
+        Pattern pattern(cairo_pattern_create_for_surface(drawn));
+        cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
+        cairo_pattern_set_filter(pattern.get(), filterFor(cr, scaling));
+        cairo_set_source(cr, pattern.get());
+        cairo_new_path(cr);
+        cairo_rectangle(cr, 0, 0, image.width, count + reach);
+        cairo_fill(cr);
+        cairo_restore(cr);
     }
 }
 
-void paintTurnedBitmap(cairo_t* cr, const GoTurnedBitmap* object) {
+void paintTurnedBitmap(cairo_t* cr, const GoTurnedBitmap* object, ImageScaling scaling) {
     GoBitmapFields* b = const_cast<GoBitmapFields*>(&object->bitmap);
     if (b->width <= 0 || b->height <= 0) return;
     // The picture is painted in a box of its own pixels, [0, width] x [0, height] with its top row
@@ -284,11 +284,11 @@ void paintTurnedBitmap(cairo_t* cr, const GoTurnedBitmap* object) {
     if (!invertible(m)) return;
     cairo_save(cr);
     cairo_transform(cr, &m);
-    paintBitmapIn(cr, b, 0, 0, w, h);
+    paintBitmapIn(cr, b, 0, 0, w, h, scaling);
     cairo_restore(cr);
 }
 
-void paintEncodedImage(cairo_t* cr, const GoEncodedImage* image) {
+void paintEncodedImage(cairo_t* cr, const GoEncodedImage* image, ImageScaling scaling) {
     if (!image->bytes || image->byteCount == 0 || image->width <= 0 || image->height <= 0) return;
     const i32* part = image->source;
     if (part[2] == 0 || part[3] == 0) return;
@@ -327,7 +327,7 @@ void paintEncodedImage(cairo_t* cr, const GoEncodedImage* image) {
     cairo_translate(cr, -px, -py);
     cairo_scale(cr, 1 / sx, 1 / sy);
     Pattern pattern(cairo_pattern_create_for_surface(pixels.get()));
-    cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_filter(pattern.get(), filterFor(cr, scaling));
     cairo_set_source(cr, pattern.get());
     cairo_rectangle(cr, 0, 0, cairo_image_surface_get_width(pixels.get()), cairo_image_surface_get_height(pixels.get()));
     cairo_fill(cr);

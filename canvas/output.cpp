@@ -100,6 +100,7 @@ WalkCounts writePdf(Reader& reader, std::ostream& out, std::size_t maxCalls) {
     CanvasSize size;
     size.pixelsPerUnitX = widthPt / box.width();
     size.pixelsPerUnitY = heightPt / box.height();
+    size.vectorPage = true;
     Context cr(cairo_create(surface.get()));
     const WalkCounts counts = paintWalk(reader, cr.get(), box, size, maxCalls);
     check(cairo_status(cr.get()), "cannot paint the picture");

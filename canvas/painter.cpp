@@ -64,6 +64,8 @@ struct CairoPainter::State {
     Pattern coverage;
     bool finished = false;
 
+    ImageScaling scaling() const { return ImageScaling{size.vectorPage}; }
+
     // The user space: output coordinates, y up.
     void setUserSpace() {
         cairo_matrix_t m;
@@ -499,7 +501,7 @@ void CairoPainter::write(const GraphicObject* object, const LogicalUnits& given)
          [](State& st, O o, U) {
              GoBitmapFields* b = const_cast<GoBitmapFields*>(&payloadAs<GoBitmap>(o)->bitmap);
              paintBitmapIn(st.cr, b, std::min(b->minX, b->maxX), std::min(b->minY, b->maxY), std::max(b->minX, b->maxX),
-                           std::max(b->minY, b->maxY));
+                           std::max(b->minY, b->maxY), st.scaling());
          }},
         {GO_PATTERN, false, [](State& st, O o, U) { st.storePattern(payloadAs<GoPattern>(o)); }},
         {GO_CLIP, false, [](State& st, O o, U) { st.setClipRect(payloadAs<GoClip>(o)); }},
@@ -519,14 +521,14 @@ void CairoPainter::write(const GraphicObject* object, const LogicalUnits& given)
          [](State& st, O o, U) { paintTriangleGradient(st.cr, payloadAs<GoTriangleGradient>(o)); }},
         {GO_FONT_DETAIL, true, [](State& st, O o, U) { st.text.setFontDetail(payloadAs<GoFontDetail>(o)); }},
         {GO_TEXT_DETAIL, true, [](State& st, O o, U) { st.paintText(st.text.detail(payloadAs<GoTextDetail>(o))); }},
-        {GO_TURNED_BITMAP, false, [](State& st, O o, U) { paintTurnedBitmap(st.cr, payloadAs<GoTurnedBitmap>(o)); }},
+        {GO_TURNED_BITMAP, false, [](State& st, O o, U) { paintTurnedBitmap(st.cr, payloadAs<GoTurnedBitmap>(o), st.scaling()); }},
         {GO_OUTLINE_SHAPE, false, [](State& st, O o, U) { st.drawing.take(o); }},
         {GO_OPACITY, true,
          [](State& st, O o, U) {
              st.drawing.take(o);
              st.text.setOpacity(st.drawing.fillAlpha());
          }},
-        {GO_ENCODED_IMAGE, false, [](State& st, O o, U) { paintEncodedImage(st.cr, payloadAs<GoEncodedImage>(o)); }},
+        {GO_ENCODED_IMAGE, false, [](State& st, O o, U) { paintEncodedImage(st.cr, payloadAs<GoEncodedImage>(o), st.scaling()); }},
     };
     static_assert(coversObjectTypes(kPainters), "one painter per object type, in the catalogue's order");
 

@@ -198,6 +198,12 @@ int emfsrc_convert_to(const void* data, size_t size, const emfsrc_options* optio
         }
         std::memcpy(&chosen, options, first ? emfsrc::kFirstOptionsSize : sizeof(emfsrc_options));
         chosen.struct_size = sizeof(emfsrc_options);
+#ifndef EMFSRC_HAVE_CANVAS
+        if (chosen.format == EMFSRC_FORMAT_PNG || chosen.format == EMFSRC_FORMAT_PDF) {
+            emfsrc::setMessage(result, emfsrc::kNoCanvas);
+            return EMFSRC_ERROR_FAILED;
+        }
+#endif
         if (const char* wrong = emfsrc::wrongCanvasOption(chosen)) {
             emfsrc::setMessage(result, wrong);
             return EMFSRC_ERROR_ARGUMENT;

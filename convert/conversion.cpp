@@ -1,6 +1,7 @@
 // The walk of one metafile into the document of its format.
 #include "convert/conversion.h"
 
+#include <cstdlib>
 #include <map>
 
 #include "convert/info_document.h"
@@ -30,7 +31,14 @@ ConversionReport convertReader(Reader& reader, std::size_t maxCalls, DocumentFor
     case DocumentFormat::Pdf: report.counts = canvas::writePdf(reader, out, maxCalls); break;
 #else
     case DocumentFormat::Png:
-    case DocumentFormat::Pdf: (void)canvas; throw canvas::CanvasError("this build of emfsrc has no PNG or PDF output");
+    case DocumentFormat::Pdf:
+        (void)canvas;
+#ifdef __cpp_exceptions
+        throw canvas::CanvasError(kNoCanvas);
+#else
+        // Built without exceptions (the WebAssembly module), the C call refuses these formats first.
+        std::abort();
+#endif
 #endif
     case DocumentFormat::InfoText:
     case DocumentFormat::InfoJson:

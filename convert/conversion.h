@@ -37,6 +37,9 @@ struct ConversionReport {
 ConversionReport convertReader(Reader& reader, std::size_t maxCalls, DocumentFormat format, const std::string& name,
                                bool overlapped, std::ostream& out, const canvas::CanvasOptions& canvas = {});
 
+// What a build without the cairo painter says of a PNG or PDF.
+inline constexpr const char* kNoCanvas = "this build of emfsrc has no PNG or PDF output";
+
 // The EMFSRC_EXT_ bits a conversion asks for: all of them, none with the base catalogue alone,
 // and without EMF+ drawing when it is off.
 u32 conversionExtensions(bool baseObjects, bool emfplus);

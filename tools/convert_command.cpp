@@ -93,20 +93,8 @@ const char kPdfHelp[] =
     "PDF is not written to a terminal.\n"
     EMFSRC_DRAWING_OPTIONS;
 
-// What distinguishes one conversion command from another.
-struct CommandKind {
-    const char* name;
-    const char* help;
-    DocumentFormat format;
-    const char* extension;  // of its documents in a folder
-    const char* shortOptions;
-};
-
-constexpr CommandKind kSvgCommand{"svg", kSvgHelp, DocumentFormat::Svg, ".svg", ":o:d:j:zq0Bh"};
-constexpr CommandKind kPngCommand{"png", kPngHelp, DocumentFormat::Png, ".png", ":o:d:j:q0Bh"};
-constexpr CommandKind kPdfCommand{"pdf", kPdfHelp, DocumentFormat::Pdf, ".pdf", ":o:d:j:q0Bh"};
-
-const option kOptions[] = {
+// Each command's long options: the batch and drawing options, and its own.
+const option kSvgOptions[] = {
     {"output", required_argument, nullptr, 'o'},
     {"out-dir", required_argument, nullptr, 'd'},
     {"jobs", required_argument, nullptr, 'j'},
@@ -122,7 +110,6 @@ const option kOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-// The options of png alone, after the rest.
 const option kPngOptions[] = {
     {"output", required_argument, nullptr, 'o'},
     {"out-dir", required_argument, nullptr, 'd'},
@@ -141,6 +128,35 @@ const option kPngOptions[] = {
     {"background", required_argument, nullptr, 'G'},
     {nullptr, 0, nullptr, 0},
 };
+
+const option kPdfOptions[] = {
+    {"output", required_argument, nullptr, 'o'},
+    {"out-dir", required_argument, nullptr, 'd'},
+    {"jobs", required_argument, nullptr, 'j'},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"base-objects", no_argument, nullptr, 'B'},
+    {"emfplus", required_argument, nullptr, 'E'},
+    {"keep-paths", no_argument, nullptr, 'K'},
+    {"files-from", required_argument, nullptr, 'F'},
+    {"null", no_argument, nullptr, '0'},
+    {"report", required_argument, nullptr, 'R'},
+    {"help", no_argument, nullptr, 'h'},
+    {nullptr, 0, nullptr, 0},
+};
+
+// What distinguishes one conversion command from another.
+struct CommandKind {
+    const char* name;
+    const char* help;
+    DocumentFormat format;
+    const char* extension;  // of its documents in a folder
+    const char* shortOptions;
+    const option* longOptions;
+};
+
+constexpr CommandKind kSvgCommand{"svg", kSvgHelp, DocumentFormat::Svg, ".svg", ":o:d:j:zq0Bh", kSvgOptions};
+constexpr CommandKind kPngCommand{"png", kPngHelp, DocumentFormat::Png, ".png", ":o:d:j:q0Bh", kPngOptions};
+constexpr CommandKind kPdfCommand{"pdf", kPdfHelp, DocumentFormat::Pdf, ".pdf", ":o:d:j:q0Bh", kPdfOptions};
 
 struct Settings {
     DocumentFormat format = DocumentFormat::Svg;
@@ -260,9 +276,8 @@ std::optional<int> readRequest(const CommandKind& kind, int argc, char** argv, R
     bool haveOutput = false, haveFolder = false, haveReport = false, nulSeparated = false;
     std::vector<std::string> lists;
     resetOptionScan();
-    const option* options = kind.format == DocumentFormat::Png ? kPngOptions : kOptions;
     bool haveWidth = false, haveHeight = false, haveDpi = false;
-    for (int c; (c = getopt_long(argc, argv, kind.shortOptions, options, nullptr)) != -1;) {
+    for (int c; (c = getopt_long(argc, argv, kind.shortOptions, kind.longOptions, nullptr)) != -1;) {
         switch (c) {
         case 'o': request->output = optarg; haveOutput = true; break;
         case 'd': request->folder = optarg; haveFolder = true; break;

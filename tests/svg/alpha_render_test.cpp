@@ -41,7 +41,7 @@ std::vector<std::uint8_t> drawing() {
 
 using AlphaRender = RenderTest;
 
-TEST_F(AlphaRender, HalfTransparentAndKeyedImagesShowWhatLiesBelow) {
+TEST_P(AlphaRender, HalfTransparentAndKeyedImagesShowWhatLiesBelow) {
     Screenshot shot;
     ASSERT_TRUE(shoot(drawing(), "alpha", shot));
     expectColours(shot, {
@@ -55,6 +55,8 @@ TEST_F(AlphaRender, HalfTransparentAndKeyedImagesShowWhatLiesBelow) {
         {265, 185, 0, 0, 255, "round the glyph"},
     }, 24);
 }
+
+EMFSRC_RENDER_WITH_EACH_PAINTER(AlphaRender);
 
 }  // namespace
 }  // namespace emfsrc::test

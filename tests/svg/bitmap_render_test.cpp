@@ -48,7 +48,7 @@ std::vector<std::uint8_t> drawing() {
 
 using BitmapRender = RenderTest;
 
-TEST_F(BitmapRender, ChromiumShowsEachImageInItsPlaceTheRightWayRound) {
+TEST_P(BitmapRender, ChromiumShowsEachImageInItsPlaceTheRightWayRound) {
     Screenshot shot;
     ASSERT_TRUE(shoot(drawing(), "bitmaps", shot));
 
@@ -83,6 +83,8 @@ TEST_F(BitmapRender, ChromiumShowsEachImageInItsPlaceTheRightWayRound) {
     probe(925, 162, kYellow, "cut-out, bottom");
     probe(965, 125, kWhite, "right of the cut-out");
 }
+
+EMFSRC_RENDER_WITH_EACH_PAINTER(BitmapRender);
 
 }  // namespace
 }  // namespace emfsrc::test

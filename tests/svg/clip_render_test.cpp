@@ -68,7 +68,7 @@ std::vector<std::uint8_t> drawing() {
 
 using ClipRender = RenderTest;
 
-TEST_F(ClipRender, EachClipShapeLetsThroughWhatItHolds) {
+TEST_P(ClipRender, EachClipShapeLetsThroughWhatItHolds) {
     Screenshot shot;
     ASSERT_TRUE(shoot(drawing(), "clips", shot));
     expectColours(shot, {
@@ -93,6 +93,8 @@ TEST_F(ClipRender, EachClipShapeLetsThroughWhatItHolds) {
         {825, 425, 255, 255, 255, "the moved clip's hole"},
     });
 }
+
+EMFSRC_RENDER_WITH_EACH_PAINTER(ClipRender);
 
 }  // namespace
 }  // namespace emfsrc::test

@@ -32,7 +32,7 @@ std::vector<std::uint8_t> drawing() {
 
 using EmfPlusRender = RenderTest;
 
-TEST_F(EmfPlusRender, TheEmfPlusRecordsAreThePicture) {
+TEST_P(EmfPlusRender, TheEmfPlusRecordsAreThePicture) {
     Screenshot shot;
     ASSERT_TRUE(shoot(drawing(), "emfplus", shot));
     expectColours(shot, {
@@ -69,7 +69,7 @@ std::vector<std::uint8_t> richerFills() {
     return w.finish();
 }
 
-TEST_F(EmfPlusRender, TransparencyGradientsAndALaidOutString) {
+TEST_P(EmfPlusRender, TransparencyGradientsAndALaidOutString) {
     Screenshot shot;
     ASSERT_TRUE(shoot(richerFills(), "emfplus-fills", shot));
     expectColours(shot, {
@@ -106,7 +106,7 @@ std::vector<std::uint8_t> quadrantsPng() {
     return file;
 }
 
-TEST_F(EmfPlusRender, AnEmbeddedPngLandsOnItsCorners) {
+TEST_P(EmfPlusRender, AnEmbeddedPngLandsOnItsCorners) {
     EmfWriter w(screenPage());
     plusComment(w, {plusHeader(96), plusObject(1, 5, plusCompressedImage(quadrantsPng())),
                     plusDrawImagePoints(1, {0, 0, 2, 2}, {{100, 100}, {500, 100}, {100, 500}}),
@@ -125,7 +125,7 @@ TEST_F(EmfPlusRender, AnEmbeddedPngLandsOnItsCorners) {
     });
 }
 
-TEST_F(EmfPlusRender, ADualFileShowsItsEmfPlusRecordsAndNotItsFallback) {
+TEST_P(EmfPlusRender, ADualFileShowsItsEmfPlusRecordsAndNotItsFallback) {
     EmfWriter w(screenPage());
     plusComment(w, {plusHeader(96), plusFillRects(0xFF00C000, {{100, 100, 200, 200}})});
     // The fallback a writer puts beside it, here somewhere else to tell them apart.
@@ -139,6 +139,8 @@ TEST_F(EmfPlusRender, ADualFileShowsItsEmfPlusRecordsAndNotItsFallback) {
         {600, 200, 255, 255, 255, "no fallback fill"},
     });
 }
+
+EMFSRC_RENDER_WITH_EACH_PAINTER(EmfPlusRender);
 
 }  // namespace
 }  // namespace emfsrc::test

@@ -21,7 +21,7 @@ std::vector<std::uint8_t> drawing() {
 
 using GradientRender = RenderTest;
 
-TEST_F(GradientRender, ColoursRunSmoothlyBetweenTheVertices) {
+TEST_P(GradientRender, ColoursRunSmoothlyBetweenTheVertices) {
     Screenshot shot;
     ASSERT_TRUE(shoot(drawing(), "gradients", shot));
     expectColours(shot, {
@@ -39,6 +39,8 @@ TEST_F(GradientRender, ColoursRunSmoothlyBetweenTheVertices) {
         {600, 600, 255, 255, 255, "outside every gradient: the page"},
     }, 12);
 }
+
+EMFSRC_RENDER_WITH_EACH_PAINTER(GradientRender);
 
 }  // namespace
 }  // namespace emfsrc::test

@@ -68,10 +68,11 @@ void expectWholeWithoutSeams(const Screenshot& shot, double scale) {
 
 using LargeImageRender = RenderTest;
 
-TEST_F(LargeImageRender, ShownWholeInBandsWithoutSeams) {
+TEST_P(LargeImageRender, ShownWholeInBandsWithoutSeams) {
     Screenshot shot;
     ASSERT_TRUE(shoot(largePicture(), "large", shot));
     expectWholeWithoutSeams(shot, kPixelsPerUnit);
+    if (GetParam() != Painter::Chromium) return;
 
     // No attribute reaches the 10 MB that libxml2's default limits allow; the picture is banded.
     const std::filesystem::path svg = dir_ / "large.svg";
@@ -96,6 +97,8 @@ TEST_F(LargeImageRender, ShownWholeInBandsWithoutSeams) {
     ASSERT_EQ(rendered.width, 1000u);
     expectWholeWithoutSeams(rendered, 1000.0 / 1000.0);
 }
+
+EMFSRC_RENDER_WITH_EACH_PAINTER(LargeImageRender);
 
 }  // namespace
 }  // namespace emfsrc::test

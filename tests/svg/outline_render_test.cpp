@@ -22,7 +22,7 @@ std::vector<std::uint8_t> drawing() {
 
 using OutlineRender = RenderTest;
 
-TEST_F(OutlineRender, JoinsAreThePens) {
+TEST_P(OutlineRender, JoinsAreThePens) {
     Screenshot shot;
     ASSERT_TRUE(shoot(drawing(), "outline", shot));
     expectColours(shot, {
@@ -32,6 +32,8 @@ TEST_F(OutlineRender, JoinsAreThePens) {
         {700, 186, 0, 0, 0, "the round square's side"},
     });
 }
+
+EMFSRC_RENDER_WITH_EACH_PAINTER(OutlineRender);
 
 }  // namespace
 }  // namespace emfsrc::test

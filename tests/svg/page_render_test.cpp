@@ -48,7 +48,7 @@ std::vector<std::uint8_t> drawing() {
 
 using PageRender = RenderTest;
 
-TEST_F(PageRender, ChromiumShowsThePageAboveTheOriginAndTheNewRecords) {
+TEST_P(PageRender, ChromiumShowsThePageAboveTheOriginAndTheNewRecords) {
     Screenshot shot;
     ASSERT_TRUE(shoot(drawing(), "page", shot));
 
@@ -84,6 +84,8 @@ TEST_F(PageRender, ChromiumShowsThePageAboveTheOriginAndTheNewRecords) {
                                             << int(c[2]) << ")";
     }
 }
+
+EMFSRC_RENDER_WITH_EACH_PAINTER(PageRender);
 
 }  // namespace
 }  // namespace emfsrc::test

@@ -91,7 +91,7 @@ std::vector<std::uint8_t> drawing() {
 
 using PathRender = RenderTest;
 
-TEST_F(PathRender, HolesStayWhiteJoinsStayHiddenAndTurnedCornersSitWhereTheyBelong) {
+TEST_P(PathRender, HolesStayWhiteJoinsStayHiddenAndTurnedCornersSitWhereTheyBelong) {
     Screenshot shot;
     ASSERT_TRUE(shoot(drawing(), "paths", shot));
     const double scale = kPixelsPerUnit;
@@ -155,6 +155,8 @@ TEST_F(PathRender, HolesStayWhiteJoinsStayHiddenAndTurnedCornersSitWhereTheyBelo
                                             << int(c[1]) << ", " << int(c[2]) << ")";
     }
 }
+
+EMFSRC_RENDER_WITH_EACH_PAINTER(PathRender);
 
 }  // namespace
 }  // namespace emfsrc::test

@@ -1,6 +1,8 @@
-// Headless-Chromium screenshots of SVG files for render tests: finding the browser, shooting, reading pixels.
+// Render tests' pictures: headless-Chromium screenshots of the SVG, and the PNG the cairo painter
+// paints; finding the browser, shooting, reading pixels.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -120,13 +122,30 @@ inline int darkPixels(const Screenshot& shot, int x0, int y0, int x1, int y1) {
     return dark;
 }
 
-// A render test: skipped when there is no browser; each test gets a temporary folder of its
-// own, removed when it ends, however it ends.
-class RenderTest : public ::testing::Test {
+// What shows a render test's picture: the SVG in Chromium, `emfsrc png`, or `emfsrc pdf` as
+// poppler's pdftoppm rasterises it.
+enum class Painter { Chromium, Cairo, Pdf };
+
+inline std::string painterName(const ::testing::TestParamInfo<Painter>& info) {
+    return info.param == Painter::Chromium ? "Chromium" : info.param == Painter::Cairo ? "Cairo" : "Pdf";
+}
+
+// Whether a program is on PATH.
+inline bool onPath(const char* program) {
+    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A render test, run once for each painter: the same probes hold for both. Skipped for Chromium
+// when there is no browser; each test gets a temporary folder of its own, removed when it ends,
+// however it ends.
+class RenderTest : public ::testing::TestWithParam<Painter> {
 protected:
     void SetUp() override {
-        chromium_ = findChromium();
-        if (chromium_.empty()) GTEST_SKIP() << "chromium is not installed (or set EMFSRC_CHROMIUM)";
+        if (GetParam() == Painter::Chromium) {
+            chromium_ = findChromium();
+            if (chromium_.empty()) GTEST_SKIP() << "chromium is not installed (or set EMFSRC_CHROMIUM)";
+        }
+        if (GetParam() == Painter::Pdf && !onPath("pdftoppm")) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
         std::string pattern = (std::filesystem::temp_directory_path() / "emfsrc-render-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
@@ -137,12 +156,16 @@ protected:
     }
 
     // Writes the metafile as name.emf, converts it with `emfsrc svg` and screenshots the SVG in
-    // a window of width x height; the screenshot must come out that size.
+    // a window of width x height; the screenshot must come out that size. For cairo, paints it
+    // with `emfsrc png` at 96 pixels an inch (the SVG's size in Chromium), on white as far as
+    // the window would reach; for PDF, writes `emfsrc pdf` and rasterises it at 96 pixels an inch.
     ::testing::AssertionResult shoot(const std::vector<std::uint8_t>& bytes, const std::string& name, Screenshot& shot,
                                      int width = 1000, int height = 700) const {
         const std::filesystem::path emf = dir_ / (name + ".emf"), svg = dir_ / (name + ".svg"), png = dir_ / "shot.png";
         std::ofstream(emf, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                    static_cast<std::streamsize>(bytes.size()));
+        if (GetParam() == Painter::Cairo) return paint(emf, png, shot, width, height, false);
+        if (GetParam() == Painter::Pdf) return paint(emf, png, shot, width, height, true);
         const std::string convert =
             shellQuoted(std::filesystem::path(EMFSRC_CLI)) + " svg " + shellQuoted(emf) + " -o " + shellQuoted(svg);
         if (std::system(convert.c_str()) != 0) return ::testing::AssertionFailure() << "emfsrc svg failed on " << emf;
@@ -154,8 +177,39 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    static ::testing::AssertionResult paint(const std::filesystem::path& emf, const std::filesystem::path& png,
+                                            Screenshot& shot, int width, int height, bool pdf) {
+        const std::filesystem::path out = pdf ? std::filesystem::path(png).replace_extension(".pdf") : png;
+        const std::string command = shellQuoted(std::filesystem::path(EMFSRC_CLI)) + (pdf ? " pdf -q " : " png -q ") +
+                                    shellQuoted(emf) + " -o " + shellQuoted(out);
+        if (std::system(command.c_str()) != 0) return ::testing::AssertionFailure() << "emfsrc failed on " << emf;
+        if (pdf) {
+            std::filesystem::path stem = png;
+            stem.replace_extension();
+            const std::string raster = "pdftoppm -r 96 -png -singlefile " + shellQuoted(out) + " " + shellQuoted(stem);
+            if (std::system(raster.c_str()) != 0) return ::testing::AssertionFailure() << "pdftoppm failed on " << out;
+        }
+        Screenshot painted;
+        if (!readScreenshot(png, painted)) return ::testing::AssertionFailure() << "emfsrc png wrote no PNG";
+        if (painted.width > std::uint32_t(width) || painted.height > std::uint32_t(height)) {
+            return ::testing::AssertionFailure() << "the picture is " << painted.width << " x " << painted.height;
+        }
+        shot.width = std::uint32_t(width);
+        shot.height = std::uint32_t(height);
+        shot.rgb.assign(std::size_t(width) * std::size_t(height) * 3, 255);
+        for (std::uint32_t y = 0; y < painted.height; ++y) {
+            std::copy_n(painted.at(0, int(y)), std::size_t(painted.width) * 3, shot.rgb.begin() + std::ptrdiff_t(y) * width * 3);
+        }
+        return ::testing::AssertionSuccess();
+    }
+
     std::filesystem::path dir_;
     std::string chromium_;
 };
+
+// Runs a render fixture's tests with each painter.
+#define EMFSRC_RENDER_WITH_EACH_PAINTER(Fixture) \
+    INSTANTIATE_TEST_SUITE_P(Painters, Fixture, ::testing::Values(Painter::Chromium, Painter::Cairo, Painter::Pdf), \
+                             painterName)
 
 }  // namespace emfsrc::test

@@ -50,7 +50,7 @@ protected:
     double scale_ = kPixelsPerUnit;
 };
 
-TEST_F(SvgRender, ChromiumShowsTheShapesWhereTheyBelong) {
+TEST_P(SvgRender, ChromiumShowsTheShapesWhereTheyBelong) {
     Screenshot shot;
     ASSERT_TRUE(shoot(drawing(), "drawing", shot));
 
@@ -95,6 +95,8 @@ TEST_F(SvgRender, ChromiumShowsTheShapesWhereTheyBelong) {
     EXPECT_GT(dashes, 0.4);
     EXPECT_LT(dashes, 0.95);
 }
+
+EMFSRC_RENDER_WITH_EACH_PAINTER(SvgRender);
 
 }  // namespace
 }  // namespace emfsrc::test

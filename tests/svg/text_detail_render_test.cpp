@@ -28,7 +28,7 @@ std::vector<std::uint8_t> drawing() {
 
 using TextDetailRender = RenderTest;
 
-TEST_F(TextDetailRender, CharactersStandWhereTheirAdvancesPutThem) {
+TEST_P(TextDetailRender, CharactersStandWhereTheirAdvancesPutThem) {
     Screenshot shot;
     ASSERT_TRUE(shoot(drawing(), "text-detail", shot));
     auto px = [](double units) { return static_cast<int>(units * kPixelsPerUnit); };
@@ -46,6 +46,8 @@ TEST_F(TextDetailRender, CharactersStandWhereTheirAdvancesPutThem) {
         {200, 520, 255, 255, 255, "past their box"},
     });
 }
+
+EMFSRC_RENDER_WITH_EACH_PAINTER(TextDetailRender);
 
 }  // namespace
 }  // namespace emfsrc::test

@@ -86,7 +86,7 @@ protected:
     double scale_ = kPixelsPerUnit;
 };
 
-TEST_F(TextRender, ChromiumShowsTheTextWhereItWasRecorded) {
+TEST_P(TextRender, ChromiumShowsTheTextWhereItWasRecorded) {
     Screenshot shot;
     ASSERT_TRUE(shoot(drawing(), "text", shot));
 
@@ -109,8 +109,9 @@ TEST_F(TextRender, ChromiumShowsTheTextWhereItWasRecorded) {
         {905, 280, 935, 415, true, "turned text rising from its reference point"},
         {850, 230, 895, 415, false, "left of the turned text"},
         {905, 425, 960, 470, false, "below the turned text"},
-        {45, 403, 150, 410, true, "underline below the baseline"},
-        {305, 403, 410, 410, false, "no underline below plain text"},
+        // Where a face puts its underline differs: Chromium's lies lower than pango's.
+        {45, 401, 150, 410, true, "underline below the baseline"},
+        {305, 401, 410, 410, false, "no underline below plain text"},
         {612, 383, 630, 393, true, "strike-out across the gap"},
         {612, 463, 630, 473, false, "no strike-out across plain text's gap"},
         {45, 530, 195, 560, true, "clipped text inside its rectangle"},
@@ -130,6 +131,8 @@ TEST_F(TextRender, ChromiumShowsTheTextWhereItWasRecorded) {
     const std::uint8_t* outside = colourAt(shot, 960, 190);
     EXPECT_TRUE(outside[0] > 215 && outside[1] > 215 && outside[2] > 215) << "beside the background";
 }
+
+EMFSRC_RENDER_WITH_EACH_PAINTER(TextRender);
 
 }  // namespace
 }  // namespace emfsrc::test

@@ -24,7 +24,7 @@ std::vector<std::uint8_t> drawing() {
 
 using TurnedImageRender = RenderTest;
 
-TEST_F(TurnedImageRender, PicturesLieOnTheirParallelograms) {
+TEST_P(TurnedImageRender, PicturesLieOnTheirParallelograms) {
     Screenshot shot;
     ASSERT_TRUE(shoot(drawing(), "turned", shot));
     expectColours(shot, {
@@ -36,6 +36,8 @@ TEST_F(TurnedImageRender, PicturesLieOnTheirParallelograms) {
         {820, 250, 0, 0, 255, "its blue half, lower down"},
     });
 }
+
+EMFSRC_RENDER_WITH_EACH_PAINTER(TurnedImageRender);
 
 }  // namespace
 }  // namespace emfsrc::test

@@ -153,6 +153,15 @@ TEST(Cli, ErrorsAndHelp) {
         {"info --help", 0, "", "usage: emfsrc info"},
         {"dump --help", 0, "", "--json"},
         {"svg --help", 0, "", "usage: emfsrc svg"},
+        {"png --help", 0, "", "--background=COLOUR"},
+        {"pdf --help", 0, "", "usage: emfsrc pdf"},
+        {"png " + notEmf + " -o " + tempPath("never.png"), 1, "not an EMF file", ""},
+        {"png --dpi 0 x.emf -o x.png", 2, "--dpi needs a number from 1 to 10000", ""},
+        {"png --width 10 --height 10 x.emf -o x.png", 2, "--dpi, --width and --height exclude each other", ""},
+        {"png --background pink x.emf -o x.png", 2, "--background takes #rrggbb or transparent", ""},
+        {"png --dpi 10000 " + std::string(EMFSRC_SOURCE_DIR) + "/examples/sample.emf -o " + tempPath("never.png"), 1,
+         "more than the 268435456 pixels", ""},
+        {"pdf --gzip x.emf -o x.pdf", 2, "unknown option --gzip", ""},
         {"--help", 0, "", "Commands:"},
         {"--version", 0, "", "License: MIT"},
     };
@@ -162,9 +171,11 @@ TEST(Cli, ErrorsAndHelp) {
         EXPECT_NE(r.err.find(c.inErr), std::string::npos) << c.args << "\n" << r.err;
         EXPECT_NE(r.out.find(c.inOut), std::string::npos) << c.args << "\n" << r.out;
     }
-    std::FILE* never = std::fopen(tempPath("never.svg").c_str(), "rb");
-    EXPECT_EQ(never, nullptr) << "a failed conversion must not leave an output file";
-    if (never) std::fclose(never);
+    for (const char* name : {"never.svg", "never.png"}) {
+        std::FILE* never = std::fopen(tempPath(name).c_str(), "rb");
+        EXPECT_EQ(never, nullptr) << "a failed conversion must not leave an output file: " << name;
+        if (never) std::fclose(never);
+    }
 }
 
 TEST(Cli, SvgToFileIsDeterministic) {

@@ -1,0 +1,190 @@
+// PNG and PDF through the converter's C call: the command's pictures, sized as asked, refused
+// with a reason when too large or asked for wrongly, and an options block of version 1.0 read.
+#include <gtest/gtest.h>
+
+#include <emfsrc/convert.h>
+#include <png.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "convert/conversion.h"
+#include "convert/convert_bytes.h"
+#include "module/host/extensions.h"
+#include "tests/support/emf_writer.h"
+
+namespace emfsrc::test {
+namespace {
+
+constexpr std::uint32_t BS_SOLID = 0;
+
+// A red square on an A4 page (672 x 950 device units; 794 x 1123 pixels at 96 an inch).
+std::vector<std::uint8_t> redSquare() {
+    EmfWriter w;
+    w.createBrush(1, BS_SOLID, 255, 0, 0).selectObject(1);
+    w.boxRecord(EMR_RECTANGLE, 100, 100, 300, 300);
+    return w.finish();
+}
+
+struct Pixels {
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+    const std::uint8_t* at(std::uint32_t x, std::uint32_t y) const { return &rgba[(std::size_t(y) * width + x) * 4]; }
+};
+
+Pixels decodePng(const std::string& bytes) {
+    Pixels p;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    EXPECT_TRUE(png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) << "not a PNG";
+    image.format = PNG_FORMAT_RGBA;
+    p.width = image.width;
+    p.height = image.height;
+    p.rgba.resize(PNG_IMAGE_SIZE(image));
+    EXPECT_TRUE(png_image_finish_read(&image, nullptr, p.rgba.data(), 0, nullptr));
+    return p;
+}
+
+struct Result {
+    int status;
+    std::string document;
+    std::string message;
+};
+
+// emfsrc_convert on a host whose accounting is checked.
+Result convertWith(const std::vector<std::uint8_t>& bytes, const emfsrc_options& options) {
+    StandaloneHost host;
+    emfsrc_result r;
+    std::memset(&r, 0, sizeof r);
+    Result out;
+    out.status = convertBytes(host, bytes.data(), bytes.size(), options, &r);
+    EXPECT_TRUE(host.clean()) << host.accountingReport();
+    if (r.data) out.document.assign(reinterpret_cast<const char*>(r.data), r.size);
+    out.message = r.message;
+    emfsrc_result_free(&r);
+    return out;
+}
+
+emfsrc_options pngOptions() {
+    emfsrc_options options;
+    emfsrc_options_init(&options);
+    options.format = EMFSRC_FORMAT_PNG;
+    return options;
+}
+
+TEST(RasterFormats, APngIsTheCommandsPictureAtTheSizeAskedFor) {
+    const std::vector<std::uint8_t> bytes = redSquare();
+    struct Case {
+        const char* what;
+        double dpi;
+        std::uint32_t width, height;
+        std::uint32_t wantWidth, wantHeight;
+    };
+    const Case cases[] = {
+        {"96 pixels an inch", 96, 0, 0, 794, 1123},
+        {"48 pixels an inch", 48, 0, 0, 397, 561},
+        {"a width", 96, 200, 0, 200, 283},
+        {"a height", 96, 0, 100, 71, 100},
+    };
+    for (const Case& c : cases) {
+        emfsrc_options options = pngOptions();
+        options.dpi = c.dpi;
+        options.width = c.width;
+        options.height = c.height;
+        const Result out = convertWith(bytes, options);
+        ASSERT_EQ(out.status, EMFSRC_OK) << c.what << ": " << out.message;
+        const Pixels p = decodePng(out.document);
+        EXPECT_EQ(p.width, c.wantWidth) << c.what;
+        EXPECT_EQ(p.height, c.wantHeight) << c.what;
+        // The square's middle, and the page beside it.
+        const std::uint8_t* inside = p.at(p.width * 200 / 672, p.height * 200 / 950);
+        const std::uint8_t* outside = p.at(p.width * 50 / 672, p.height * 50 / 950);
+        EXPECT_TRUE(inside[0] == 255 && inside[1] == 0 && inside[2] == 0 && inside[3] == 255) << c.what;
+        EXPECT_TRUE(outside[0] == 255 && outside[1] == 255 && outside[2] == 255 && outside[3] == 255) << c.what;
+    }
+    // The C call's PNG is the command's, byte for byte.
+    StandaloneHost host;
+    std::ostringstream command;
+    {
+        auto reader = Reader::openBuffer(host, bytes, nullptr);
+        reader->extend(EMFSRC_EXT_ALL);
+        convertReader(*reader, walkCallBound(bytes.size()), DocumentFormat::Png, "<memory>", false, command);
+    }
+    EXPECT_TRUE(host.clean()) << host.accountingReport();
+    EXPECT_EQ(convertWith(bytes, pngOptions()).document, command.str());
+}
+
+TEST(RasterFormats, BackgroundsAndAPdfPage) {
+    const std::vector<std::uint8_t> bytes = redSquare();
+    emfsrc_options transparent = pngOptions();
+    transparent.background = EMFSRC_BACKGROUND_TRANSPARENT;
+    emfsrc_options blue = pngOptions();
+    blue.background = 0x0000FF;
+    const Pixels clear = decodePng(convertWith(bytes, transparent).document);
+    EXPECT_EQ(clear.at(10, 10)[3], 0) << "nothing is painted where nothing is drawn";
+    EXPECT_EQ(clear.at(236, 236)[3], 255);
+    const Pixels onBlue = decodePng(convertWith(bytes, blue).document);
+    EXPECT_TRUE(onBlue.at(10, 10)[2] == 255 && onBlue.at(10, 10)[0] == 0);
+
+    emfsrc_options pdf;
+    emfsrc_options_init(&pdf);
+    pdf.format = EMFSRC_FORMAT_PDF;
+    const Result page = convertWith(bytes, pdf);
+    ASSERT_EQ(page.status, EMFSRC_OK) << page.message;
+    EXPECT_EQ(page.document.rfind("%PDF-", 0), 0u);
+    EXPECT_NE(page.document.find("/MediaBox [ 0 0 595.27"), std::string::npos) << "an A4 page in points";
+    EXPECT_NE(page.document.find("%%EOF"), std::string::npos);
+}
+
+TEST(RasterFormats, WhatCannotBePaintedSaysWhy) {
+    const std::vector<std::uint8_t> bytes = redSquare();
+    struct Case {
+        const char* what;
+        double dpi;
+        std::uint32_t width, height, background;
+        int status;
+        const char* message;  // its start
+    };
+    const Case cases[] = {
+        {"too many pixels", 10000, 0, 0, 0xFFFFFF, EMFSRC_ERROR_FAILED, "the picture would be 82677 x 116929 pixels"},
+        {"no resolution", 0, 0, 0, 0xFFFFFF, EMFSRC_ERROR_ARGUMENT, "dpi must be from 1 to 10000"},
+        {"a resolution too fine", 20000, 0, 0, 0xFFFFFF, EMFSRC_ERROR_ARGUMENT, "dpi must be from 1 to 10000"},
+        {"a width and a height", 96, 10, 10, 0xFFFFFF, EMFSRC_ERROR_ARGUMENT, "give a width or a height"},
+        {"a side too long", 96, 40000, 0, 0xFFFFFF, EMFSRC_ERROR_ARGUMENT, "width and height must be at most"},
+        {"a background out of range", 96, 0, 0, 0x1000000, EMFSRC_ERROR_ARGUMENT, "background must be"},
+    };
+    for (const Case& c : cases) {
+        emfsrc_options options = pngOptions();
+        options.dpi = c.dpi;
+        options.width = c.width;
+        options.height = c.height;
+        options.background = c.background;
+        emfsrc_result r;
+        EXPECT_EQ(emfsrc_convert(bytes.data(), bytes.size(), &options, &r), c.status) << c.what;
+        EXPECT_EQ(std::string(r.message).rfind(c.message, 0), 0u) << c.what << ": " << r.message;
+        EXPECT_EQ(r.data, nullptr) << c.what;
+        emfsrc_result_free(&r);
+    }
+}
+
+TEST(RasterFormats, AnOptionsBlockOfVersionOneIsRead) {
+    // The four fields of version 1.0, as a program built against it passes them.
+    struct FirstOptions {
+        std::uint32_t struct_size, format;
+        int base_objects, emfplus;
+    };
+    const FirstOptions first{sizeof(FirstOptions), EMFSRC_FORMAT_PNG, 0, 1};
+    static_assert(sizeof(FirstOptions) == 16);
+    const std::vector<std::uint8_t> bytes = redSquare();
+    emfsrc_result r;
+    ASSERT_EQ(emfsrc_convert(bytes.data(), bytes.size(), reinterpret_cast<const emfsrc_options*>(&first), &r), EMFSRC_OK)
+        << r.message;
+    const Pixels p = decodePng(std::string(reinterpret_cast<const char*>(r.data), r.size));
+    EXPECT_EQ(p.width, 794u) << "at 96 pixels an inch";
+    emfsrc_result_free(&r);
+}
+
+}  // namespace
+}  // namespace emfsrc::test
