@@ -45,11 +45,27 @@ public:
 // out of range.
 CanvasSize canvasSizeFor(const paint::PageBox& box, const CanvasOptions& options);
 
+// What a program that paints tells a leak checker of its libraries: fontconfig's configuration,
+// cairo's scaled fonts and pango's font sets are caches that live until the process ends, and a
+// sanitizer's unwinder cannot follow those libraries' frames to who holds them. A program
+// returns it from __lsan_default_suppressions().
+inline constexpr const char* kLibraryLeakSuppressions =
+    "leak:libfontconfig.so\nleak:libcairo.so\nleak:libpango-1.0.so\nleak:libpangocairo-1.0.so\n"
+    "leak:libpangoft2-1.0.so\nleak:libharfbuzz.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\n"
+    "leak:libfreetype.so\n";
+
+// What a painting walk came to: the walk's counts, and the objects left out because painting them
+// would have cost more than the walk's call bound allows (see canvas/paint_budget.cpp).
+struct Painted {
+    WalkCounts counts;
+    std::size_t leftOut = 0;
+};
+
 // Writes the PNG of reader's objects, from where it stands up to GO_END in at most maxCalls calls,
 // to out. The size is known before the walk starts; the pixels are held while it goes on.
-WalkCounts writePng(Reader& reader, std::ostream& out, std::size_t maxCalls, const CanvasOptions& options);
+Painted writePng(Reader& reader, std::ostream& out, std::size_t maxCalls, const CanvasOptions& options);
 
 // Writes a one-page PDF of the picture, the page the picture's size in points (text stays text).
-WalkCounts writePdf(Reader& reader, std::ostream& out, std::size_t maxCalls);
+Painted writePdf(Reader& reader, std::ostream& out, std::size_t maxCalls);
 
 }  // namespace emfsrc::canvas

@@ -71,19 +71,23 @@ public:
     Pattern coverage(cairo_t* cr, u32 clip) const;
 
 private:
+    // A clip's figures are kept with every other clip's, in two arrays: its figures' starts from
+    // `firstStart` (each an index into points_), its points from `firstPoint`.
     struct Clip {
         u32 parent = 0;
         u32 combine = CLIP_AND;
         u32 fillMode = 1;
         i32 dx = 0, dy = 0;
-        std::vector<std::uint32_t> starts;
-        std::vector<Point> points;
+        std::size_t firstStart = 0, startCount = 0;
+        std::size_t firstPoint = 0, pointCount = 0;
     };
     void appendFigures(cairo_t* cr, const Clip& clip) const;
     void paintCoverage(cairo_t* cr, u32 clip) const;
 
     paint::ClipChain chain_;
     std::vector<Clip> clips_;  // of clip number i + 1
+    std::vector<std::uint32_t> starts_;
+    std::vector<Point> points_;
 };
 
 // --- text.cpp -------------------------------------------------------------------------------
@@ -109,7 +113,40 @@ private:
 // --- gradients.cpp --------------------------------------------------------------------------
 
 void paintLinearGradient(cairo_t* cr, const GoLinearGradient* gradient);
-void paintTriangleGradient(cairo_t* cr, const GoTriangleGradient* gradient);
+// A page whose viewer scales it (`vectorPage`) gets the channels in a group; pixels get them added.
+void paintTriangleGradient(cairo_t* cr, const GoTriangleGradient* gradient, bool vectorPage);
+
+// --- paint_budget.cpp -----------------------------------------------------------------------
+
+// What painting may still cost; see paint_budget.cpp.
+class PaintBudget {
+public:
+    PaintBudget(const CanvasSize& size, std::size_t maxCalls);
+    // Charges a painting of `edgeRows` edge rows over `area` pixels; false, counting it as left
+    // out, when it would spend more than is left.
+    bool charge(double edgeRows, double area);
+    std::size_t leftOut() const { return leftOut_; }
+    // The rows to charge for a figure whose edges cross `edgeRows` rows over `heightPixels` rows.
+    static double rowsOfFigure(double edgeRows, double heightPixels);
+
+private:
+    double rowsLeft_ = 0, areaLeft_ = 0, paintingsLeft_ = 0;
+    std::size_t leftOut_ = 0;
+};
+
+// --- far_points.cpp -------------------------------------------------------------------------
+
+// A box of user space, x0 <= x1 and y0 <= y1.
+struct Box {
+    double x0, y0, x1, y1;
+};
+
+// cairo keeps coordinates in 24.8 fixed point, within about 8 million pixels of the origin.
+// A figure that reaches further is cut to a box well inside that and well outside the picture:
+// a polygon to its part inside the box (its fill inside the picture is unchanged), a polyline
+// to its pieces inside it, each a run of points.
+std::vector<paint::Vec> polygonInside(const Point* points, std::size_t count, const Box& box);
+std::vector<std::vector<paint::Vec>> polylineInside(const Point* points, std::size_t count, const Box& box);
 
 // --- painter.cpp ----------------------------------------------------------------------------
 
@@ -117,13 +154,16 @@ void paintTriangleGradient(cairo_t* cr, const GoTriangleGradient* gradient);
 // (y up) over the page box at the canvas size.
 class CairoPainter {
 public:
-    CairoPainter(cairo_t* cr, const paint::PageBox& box, const CanvasSize& size);
+    // `maxCalls` is the walk's call bound, which sets what painting may cost.
+    CairoPainter(cairo_t* cr, const paint::PageBox& box, const CanvasSize& size, std::size_t maxCalls);
     ~CairoPainter();
     CairoPainter(const CairoPainter&) = delete;
     CairoPainter& operator=(const CairoPainter&) = delete;
     void write(const GraphicObject* object, const LogicalUnits& units = LogicalUnits());
     // Paints what is held (a text run, a masked group). Called once, at the end.
     void finish();
+    // Objects left out because painting them would have cost more than the budget allowed.
+    std::size_t leftOut() const;
 
     struct State;
 

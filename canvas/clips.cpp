@@ -14,8 +14,12 @@ bool ClipShapes::define(const GoClipShape* shape) {
     if (const ClipFigures* figures = shape->figures) {
         const std::uint32_t* starts = clipFigureStarts(figures);
         const Point* points = clipFigurePoints(figures);
-        clip.starts.assign(starts, starts + figures->figureCount);
-        clip.points.assign(points, points + figures->pointCount);
+        clip.firstStart = starts_.size();
+        clip.startCount = figures->figureCount;
+        clip.firstPoint = points_.size();
+        clip.pointCount = figures->pointCount;
+        starts_.insert(starts_.end(), starts, starts + figures->figureCount);
+        points_.insert(points_.end(), points, points + figures->pointCount);
     }
     clips_.push_back(std::move(clip));
     return true;
@@ -23,13 +27,14 @@ bool ClipShapes::define(const GoClipShape* shape) {
 
 // Each figure as a closed outline.
 void ClipShapes::appendFigures(cairo_t* cr, const Clip& clip) const {
-    const std::size_t figures = clip.starts.size();
-    for (std::size_t i = 0; i < figures; ++i) {
-        const std::uint32_t begin = clip.starts[i];
-        const std::size_t end = i + 1 < figures ? clip.starts[i + 1] : clip.points.size();
-        if (begin >= end || end > clip.points.size()) continue;
-        cairo_move_to(cr, clip.points[begin].x, clip.points[begin].y);
-        for (std::size_t k = begin + 1; k < end; ++k) cairo_line_to(cr, clip.points[k].x, clip.points[k].y);
+    const std::uint32_t* starts = starts_.data() + clip.firstStart;
+    const Point* points = points_.data() + clip.firstPoint;
+    for (std::size_t i = 0; i < clip.startCount; ++i) {
+        const std::uint32_t begin = starts[i];
+        const std::size_t end = i + 1 < clip.startCount ? starts[i + 1] : clip.pointCount;
+        if (begin >= end || end > clip.pointCount) continue;
+        cairo_move_to(cr, points[begin].x, points[begin].y);
+        for (std::size_t k = begin + 1; k < end; ++k) cairo_line_to(cr, points[k].x, points[k].y);
         cairo_close_path(cr);
     }
 }

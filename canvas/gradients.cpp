@@ -1,4 +1,5 @@
-// GO_LINEAR_GRADIENT and GO_TRIANGLE_GRADIENT through cairo: a linear pattern and a mesh patch.
+// GO_LINEAR_GRADIENT and GO_TRIANGLE_GRADIENT through cairo: linear patterns, screened by channel
+// where a triangle's colours do not lie on one line.
 #include "canvas/canvas_parts.h"
 
 namespace emfsrc::canvas {
@@ -34,25 +35,66 @@ void paintLinearGradient(cairo_t* cr, const GoLinearGradient* g) {
     cairo_fill(cr);
 }
 
-void paintTriangleGradient(cairo_t* cr, const GoTriangleGradient* g) {
-    const Point* p = g->points;
-    const double ax = double(p[1].x) - p[0].x, ay = double(p[1].y) - p[0].y;
-    const double bx = double(p[2].x) - p[0].x, by = double(p[2].y) - p[0].y;
-    if (ax * by - ay * bx == 0) return;  // no area
-    // One patch of three sides: its fourth corner is its first, in the first corner's colour.
-    Pattern mesh(cairo_pattern_create_mesh());
-    cairo_mesh_pattern_begin_patch(mesh.get());
-    cairo_mesh_pattern_move_to(mesh.get(), p[0].x, p[0].y);
-    cairo_mesh_pattern_line_to(mesh.get(), p[1].x, p[1].y);
-    cairo_mesh_pattern_line_to(mesh.get(), p[2].x, p[2].y);
-    for (unsigned k = 0; k < 4; ++k) {
-        const ColourBytes& c = g->colours[k < 3 ? k : 0];
-        cairo_mesh_pattern_set_corner_color_rgb(mesh.get(), k, c.red / 255.0, c.green / 255.0, c.blue / 255.0);
+void paintTriangleGradient(cairo_t* cr, const GoTriangleGradient* g, bool vectorPage) {
+    const paint::TrianglePlan plan = paint::planTriangleGradient(g);
+    if (plan.kind == paint::TrianglePlan::Kind::Empty) return;
+    auto linear = [](const paint::GradientLine& l) {
+        Pattern pattern(cairo_pattern_create_linear(l.x1, l.y1, l.x2, l.y2));
+        addStop(pattern.get(), 0, l.from);
+        addStop(pattern.get(), 1, l.to);
+        cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
+        return pattern;
+    };
+    polygonPath(cr, g->points, 3);
+    if (plan.kind == paint::TrianglePlan::Kind::Flat) {
+        setColour(cr, Rgb{plan.flat.red, plan.flat.green, plan.flat.blue});
+        cairo_fill(cr);
+        return;
     }
-    cairo_mesh_pattern_end_patch(mesh.get());
-    polygonPath(cr, p, 3);
-    cairo_set_source(cr, mesh.get());
-    cairo_fill(cr);
+    if (plan.kind == paint::TrianglePlan::Kind::Single) {
+        Pattern pattern = linear(plan.single);
+        cairo_set_source(cr, pattern.get());
+        cairo_fill(cr);
+        return;
+    }
+    cairo_save(cr);
+    cairo_clip(cr);
+    if (!vectorPage) {
+        // On pixels, the channels have no bits in common: black, then each channel added, is
+        // their sum, and an edge pixel's share of what lay below stays as the black left it.
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
+        for (int k = 0; k < 3; ++k) {
+            Pattern pattern = plan.channelVaries[k] ? linear(plan.channels[k]) : nullptr;
+            if (pattern) {
+                cairo_set_source(cr, pattern.get());
+            } else {
+                const ColourBytes& c = plan.pure[k];
+                setColour(cr, Rgb{c.red, c.green, c.blue});
+            }
+            cairo_paint(cr);
+        }
+        cairo_restore(cr);
+        return;
+    }
+    // On a page, each channel screened over the ones before it in a group (a PDF has screening
+    // and groups, not adding).
+    cairo_push_group(cr);
+    for (int k = 0; k < 3; ++k) {
+        cairo_set_operator(cr, k == 0 ? CAIRO_OPERATOR_OVER : CAIRO_OPERATOR_SCREEN);
+        if (plan.channelVaries[k]) {
+            Pattern pattern = linear(plan.channels[k]);
+            cairo_set_source(cr, pattern.get());
+        } else {
+            const ColourBytes& c = plan.pure[k];
+            setColour(cr, Rgb{c.red, c.green, c.blue});
+        }
+        cairo_paint(cr);
+    }
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
+    cairo_restore(cr);
 }
 
 }  // namespace emfsrc::canvas

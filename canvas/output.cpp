@@ -27,11 +27,13 @@ std::string pixels(std::uint64_t width, std::uint64_t height) {
     return std::to_string(width) + " x " + std::to_string(height) + " pixels";
 }
 
-WalkCounts paintWalk(Reader& reader, cairo_t* cr, const paint::PageBox& box, const CanvasSize& size, std::size_t maxCalls) {
-    CairoPainter painter(cr, box, size);
-    WalkCounts counts = walkObjects(reader, maxCalls, [&](Handout handout) { painter.write(handout.get(), handout.units); });
+Painted paintWalk(Reader& reader, cairo_t* cr, const paint::PageBox& box, const CanvasSize& size, std::size_t maxCalls) {
+    CairoPainter painter(cr, box, size, maxCalls);
+    Painted painted;
+    painted.counts = walkObjects(reader, maxCalls, [&](Handout handout) { painter.write(handout.get(), handout.units); });
     painter.finish();
-    return counts;
+    painted.leftOut = painter.leftOut();
+    return painted;
 }
 
 }  // namespace
@@ -69,7 +71,7 @@ CanvasSize canvasSizeFor(const paint::PageBox& box, const CanvasOptions& options
     return size;
 }
 
-WalkCounts writePng(Reader& reader, std::ostream& out, std::size_t maxCalls, const CanvasOptions& options) {
+Painted writePng(Reader& reader, std::ostream& out, std::size_t maxCalls, const CanvasOptions& options) {
     const paint::PageBox box = paint::pageBoxOf(reader.params());
     const CanvasSize size = canvasSizeFor(box, options);
     Surface surface(cairo_image_surface_create(options.transparent ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24,
@@ -80,15 +82,15 @@ WalkCounts writePng(Reader& reader, std::ostream& out, std::size_t maxCalls, con
         setColour(cr.get(), options.background);
         cairo_paint(cr.get());
     }
-    const WalkCounts counts = paintWalk(reader, cr.get(), box, size, maxCalls);
+    const Painted painted = paintWalk(reader, cr.get(), box, size, maxCalls);
     check(cairo_status(cr.get()), "cannot paint the picture");
     cr.reset();
     cairo_surface_flush(surface.get());
     check(cairo_surface_write_to_png_stream(surface.get(), writeToStream, &out), "cannot write the PNG");
-    return counts;
+    return painted;
 }
 
-WalkCounts writePdf(Reader& reader, std::ostream& out, std::size_t maxCalls) {
+Painted writePdf(Reader& reader, std::ostream& out, std::size_t maxCalls) {
     const paint::PageBox box = paint::pageBoxOf(reader.params());
     const double widthPt = box.widthMm / kMillimetresPerInch * kPointsPerInch;
     const double heightPt = box.heightMm / kMillimetresPerInch * kPointsPerInch;
@@ -101,13 +103,15 @@ WalkCounts writePdf(Reader& reader, std::ostream& out, std::size_t maxCalls) {
     size.pixelsPerUnitX = widthPt / box.width();
     size.pixelsPerUnitY = heightPt / box.height();
     size.vectorPage = true;
+    size.width = static_cast<std::uint32_t>(std::ceil(widthPt));
+    size.height = static_cast<std::uint32_t>(std::ceil(heightPt));
     Context cr(cairo_create(surface.get()));
-    const WalkCounts counts = paintWalk(reader, cr.get(), box, size, maxCalls);
+    const Painted painted = paintWalk(reader, cr.get(), box, size, maxCalls);
     check(cairo_status(cr.get()), "cannot paint the picture");
     cr.reset();
     cairo_surface_finish(surface.get());
     check(cairo_surface_status(surface.get()), "cannot write the PDF");
-    return counts;
+    return painted;
 }
 
 }  // namespace emfsrc::canvas

@@ -50,7 +50,8 @@ void setColour(cairo_t* cr, Rgb c, u32 alpha) {
 }
 
 struct CairoPainter::State {
-    State(cairo_t* c, const paint::PageBox& b, const CanvasSize& s) : cr(c), box(b), size(s) {}
+    State(cairo_t* c, const paint::PageBox& b, const CanvasSize& s, std::size_t maxCalls)
+        : cr(c), box(b), size(s), budget(s, maxCalls) {}
 
     cairo_t* cr;
     paint::PageBox box;
@@ -60,11 +61,62 @@ struct CairoPainter::State {
     TextPaint textPaint;
     ClipShapes clipShapes;
     std::map<u32, StoredPattern> patterns;
+    PaintBudget budget;
+    // The path being built: its box in user space, the edge rows its outline crosses and its
+    // length on the canvas, and whether it is empty (nothing of it is on cairo's path).
+    Box pathBox{0, 0, 0, 0};
+    double pathRows = 0, pathLength = 0;
+    bool pathEmpty = true;
+    std::vector<paint::Vec> fromPoints;  // a far figure's points, cut to the box cairo can hold
     // Under a clip that is a coverage, figures go into a group painted through it at the end.
     Pattern coverage;
     bool finished = false;
 
     ImageScaling scaling() const { return ImageScaling{size.vectorPage}; }
+
+    // Device pixels of user lengths across and down.
+    double deviceX(double ux) const { return (ux - double(box.minX)) * size.pixelsPerUnitX; }
+    double deviceY(double uy) const { return (double(box.maxY) - uy) * size.pixelsPerUnitY; }
+    // The user box cairo's coordinates can hold, well outside the picture.
+    Box farBox() const {
+        constexpr double kReach = 1 << 22;  // device pixels beyond the picture
+        const double rx = kReach / size.pixelsPerUnitX, ry = kReach / size.pixelsPerUnitY;
+        return Box{double(box.minX) - rx, double(box.minY) - ry, double(box.maxX) + rx, double(box.maxY) + ry};
+    }
+    bool inside(const Box& outer, const Box& b) const {
+        return b.x0 >= outer.x0 && b.x1 <= outer.x1 && b.y0 >= outer.y0 && b.y1 <= outer.y1;
+    }
+    // Starts a path whose user box is b; its cost is added as it is built.
+    void startPath(const Box& b) {
+        cairo_new_path(cr);
+        pathBox = b;
+        pathRows = 0;
+        pathLength = 0;
+        pathEmpty = false;
+    }
+    // Charges the path (or any painting in pathBox) for `passes` paintings with edges that
+    // reach `margin` user units beyond it; false when it is not painted: it lies off the picture,
+    // or the budget cannot pay for it (then it is counted as left out).
+    bool admit(double margin, double passes, double rows) {
+        const double x0 = std::max(0.0, deviceX(pathBox.x0 - margin)), x1 = std::min(double(size.width), deviceX(pathBox.x1 + margin));
+        const double y0 = std::max(0.0, deviceY(pathBox.y1 + margin)), y1 = std::min(double(size.height), deviceY(pathBox.y0 - margin));
+        if (pathEmpty || !(x0 < x1) || !(y0 < y1)) return false;
+        const double height = (pathBox.y1 - pathBox.y0 + 2 * margin) * size.pixelsPerUnitY;
+        return budget.charge(PaintBudget::rowsOfFigure(rows, height), (x1 - x0) * (y1 - y0) * passes);
+    }
+
+    // A figure cairo's coordinates cannot hold, and that is not made of points, is left out.
+    bool within(const Box& b) {
+        if (inside(farBox(), b)) return true;
+        budget.charge(-1, -1);
+        pathEmpty = true;
+        cairo_new_path(cr);
+        return false;
+    }
+    double rowsOf(const Box& b) const { return 2 * (b.y1 - b.y0) * size.pixelsPerUnitY + 2; }
+    double lengthOf(const Box& b) const {
+        return 2 * ((b.x1 - b.x0) * size.pixelsPerUnitX + (b.y1 - b.y0) * size.pixelsPerUnitY);
+    }
 
     // The user space: output coordinates, y up.
     void setUserSpace() {
@@ -73,6 +125,14 @@ struct CairoPainter::State {
                           double(box.maxY) * size.pixelsPerUnitY);
         cairo_set_matrix(cr, &m);
     }
+
+    // The clip in force, applied to cr only when something is drawn under it: files that change
+    // the clip far more often than they draw cost no more than their drawing.
+    enum class ClipKind : std::uint8_t { None, Rect, Shape };
+    ClipKind clipKind = ClipKind::None;
+    Rect clipRect{};
+    u32 clipShape = 0;
+    bool clipApplied = true;
 
     void endCoverage() {
         if (!coverage) return;
@@ -83,6 +143,8 @@ struct CairoPainter::State {
     }
     void selectClip(u32 clip);
     void setClipRect(const GoClip* clip);
+    // Applies the clip in force, when it is not yet; called before anything is drawn.
+    void applyClip();
     void finish();
 
     // Sources.
@@ -104,7 +166,34 @@ struct CairoPainter::State {
     bool pathOfArc(const paint::EllipseShape& e, double sx, double sy, double ex, double ey, paint::ArcClosure closure);
     void paintRegion(const GoRegion* region);
     void paintText(const paint::TextRunLayout* run) {
-        if (run) textPaint.paint(cr, *run);
+        if (!run) return;
+        applyClip();
+        // Glyphs are rasterised at their size: a run far larger than any picture is left out.
+        constexpr double kLargestGlyph = 16384;  // device pixels
+        const double perUnit = std::max(size.pixelsPerUnitX, size.pixelsPerUnitY);
+        if (!(run->fontSize * perUnit <= kLargestGlyph)) {
+            budget.charge(-1, -1);
+            return;
+        }
+        double reach = run->fontSize * (double(run->drawn.size()) + 2);
+        for (double x : run->xs) reach = std::max(reach, std::fabs(x) + 2 * run->fontSize);
+        const Box b{run->at.x - reach, run->at.y - reach, run->at.x + reach, run->at.y + reach};
+        if (!within(b)) return;
+        startPath(b);
+        if (!admit(0, 1, 2 * run->fontSize * perUnit * double(run->drawn.size()))) return;
+        textPaint.paint(cr, *run);
+    }
+    // Charges a painting of what lies in the box of these points, `passes` times over.
+    bool admitPoints(const Point* p, std::size_t n, double passes) {
+        if (n == 0) return false;
+        Box b{double(p[0].x), double(p[0].y), double(p[0].x), double(p[0].y)};
+        for (std::size_t i = 1; i < n; ++i) {
+            b.x0 = std::min(b.x0, double(p[i].x)), b.x1 = std::max(b.x1, double(p[i].x));
+            b.y0 = std::min(b.y0, double(p[i].y)), b.y1 = std::max(b.y1, double(p[i].y));
+        }
+        if (!within(b)) return false;
+        startPath(b);
+        return admit(0, passes, rowsOf(b) * passes);
     }
 };
 
@@ -112,25 +201,36 @@ struct CairoPainter::State {
 
 void CairoPainter::State::selectClip(u32 clip) {
     endCoverage();
-    cairo_reset_clip(cr);
-    if (!clipShapes.known(clip)) return;
-    if (clipShapes.isIntersection(clip)) {
-        clipShapes.clipTo(cr, clip);
-        return;
-    }
-    coverage = clipShapes.coverage(cr, clip);
-    if (coverage) cairo_push_group(cr);
+    clipKind = clipShapes.known(clip) ? ClipKind::Shape : ClipKind::None;
+    clipShape = clip;
+    clipApplied = false;
 }
 
 void CairoPainter::State::setClipRect(const GoClip* clip) {
     endCoverage();
+    clipKind = clip->clipOn != 0 && clip->rect ? ClipKind::Rect : ClipKind::None;
+    if (clipKind == ClipKind::Rect) clipRect = clip->rect->rect;
+    clipApplied = false;
+}
+
+void CairoPainter::State::applyClip() {
+    if (clipApplied) return;
+    clipApplied = true;
     cairo_reset_clip(cr);
-    if (clip->clipOn == 0 || !clip->rect) return;
-    const Rect& r = clip->rect->rect;
-    cairo_new_path(cr);
-    cairo_rectangle(cr, std::min(r.left, r.right), std::min(r.top, r.bottom), std::abs(double(r.right) - r.left),
-                    std::abs(double(r.bottom) - r.top));
-    cairo_clip(cr);
+    if (clipKind == ClipKind::Rect) {
+        const Rect& r = clipRect;
+        cairo_new_path(cr);
+        cairo_rectangle(cr, std::min(r.left, r.right), std::min(r.top, r.bottom), std::abs(double(r.right) - r.left),
+                        std::abs(double(r.bottom) - r.top));
+        cairo_clip(cr);
+    } else if (clipKind == ClipKind::Shape) {
+        if (clipShapes.isIntersection(clipShape)) {
+            clipShapes.clipTo(cr, clipShape);
+        } else {
+            coverage = clipShapes.coverage(cr, clipShape);
+            if (coverage) cairo_push_group(cr);
+        }
+    }
 }
 
 void CairoPainter::State::finish() {
@@ -260,6 +360,20 @@ void CairoPainter::State::stroke(const paint::PenStyle& pen, u32 alpha) {
 }
 
 void CairoPainter::State::paintPath(bool closed) {
+    // An outline's polygon has both sides of each edge, and each dash is a polygon of its own.
+    const paint::PenStyle& pen = closed ? drawing.fill().outline : drawing.line();
+    const bool stroked = (!closed || drawing.fill().outlined) && pen.style != kLineNone;
+    const paint::StrokeShape shape = paint::strokeShapeOf(pen);
+    double period = 0;
+    for (std::size_t i = 0; i < shape.dashes.count; ++i) period += shape.dashes.lengths[i] * shape.width;
+    const double periodPixels = period * std::min(size.pixelsPerUnitX, size.pixelsPerUnitY);
+    const double dashRows = periodPixels > 0 ? pathLength / std::max(periodPixels, 0.25) * 8 : 0;
+    const bool filled = closed && drawing.fill().fillCode != kFillNone;
+    const double rows = (filled ? pathRows : 0) + (stroked ? 2 * pathRows + dashRows : 0);
+    if (!admit(stroked ? shape.width : 0, double(filled) + double(stroked), rows)) {
+        cairo_new_path(cr);
+        return;
+    }
     if (closed) {
         const paint::FillStyle& fill = drawing.fill();
         if (fill.fillCode != kFillNone) {
@@ -283,20 +397,68 @@ void CairoPainter::State::paintPath(bool closed) {
 }
 
 void CairoPainter::State::pathOfPoints(const PointList* points, bool closed) {
+    pathEmpty = true;
     if (!points || points->count == 0) return;
     const Point* p = pointsOf(points);
-    cairo_new_path(cr);
-    cairo_move_to(cr, p[0].x, p[0].y);
-    for (u32 i = 1; i < points->count; ++i) cairo_line_to(cr, p[i].x, p[i].y);
-    if (closed) cairo_close_path(cr);
+    const u32 n = points->count;
+    Box b{double(p[0].x), double(p[0].y), double(p[0].x), double(p[0].y)};
+    for (u32 i = 1; i < n; ++i) {
+        b.x0 = std::min(b.x0, double(p[i].x)), b.x1 = std::max(b.x1, double(p[i].x));
+        b.y0 = std::min(b.y0, double(p[i].y)), b.y1 = std::max(b.y1, double(p[i].y));
+    }
+    startPath(b);
+    pathEmpty = true;
+    auto add = [&](const paint::Vec* v, std::size_t count) {
+        if (count == 0) return;
+        pathEmpty = false;
+        cairo_move_to(cr, v[0].x, v[0].y);
+        for (std::size_t i = 1; i < count; ++i) {
+            cairo_line_to(cr, v[i].x, v[i].y);
+            const double dx = (v[i].x - v[i - 1].x) * size.pixelsPerUnitX, dy = (v[i].y - v[i - 1].y) * size.pixelsPerUnitY;
+            pathRows += std::fabs(dy) + 1;
+            pathLength += std::hypot(dx, dy);
+        }
+        if (closed) {
+            cairo_close_path(cr);
+            pathRows += std::fabs(v[count - 1].y - v[0].y) * size.pixelsPerUnitY + 1;
+        }
+    };
+    const Box far = farBox();
+    if (inside(far, b)) {
+        fromPoints.resize(n);
+        for (u32 i = 0; i < n; ++i) fromPoints[i] = paint::Vec{double(p[i].x), double(p[i].y)};
+        add(fromPoints.data(), n);
+    } else if (closed) {
+        fromPoints = polygonInside(p, n, far);
+        add(fromPoints.data(), fromPoints.size());
+    } else {
+        for (const std::vector<paint::Vec>& run : polylineInside(p, n, far)) add(run.data(), run.size());
+    }
 }
 
 void CairoPainter::State::pathOfBezier(const GoBezier* bezier) {
     const BezierList* list = bezier->segments;
     const u32 count = segmentCount(list);
     cairo_new_path(cr);
+    pathEmpty = true;
     if (!list || count == 0) return;
     const BezierSegment* segments = segmentsOf(list);
+    Box b{double(segments[0].start.x), double(segments[0].start.y), double(segments[0].start.x), double(segments[0].start.y)};
+    double rows = 0;
+    for (u32 k = 0; k < count; ++k) {
+        const BezierSegment& g = segments[k];
+        double lo = g.start.y, hi = g.start.y;
+        for (const Point& q : {g.start, g.control1, g.control2, g.end}) {
+            b.x0 = std::min(b.x0, double(q.x)), b.x1 = std::max(b.x1, double(q.x));
+            b.y0 = std::min(b.y0, double(q.y)), b.y1 = std::max(b.y1, double(q.y));
+            lo = std::min(lo, double(q.y)), hi = std::max(hi, double(q.y));
+        }
+        rows += 2 * (hi - lo) * size.pixelsPerUnitY + 2;
+    }
+    if (!within(b)) return;
+    startPath(b);
+    pathRows = rows;
+    pathLength = lengthOf(b);
     for (u32 k = 0; k < count; ++k) {
         const BezierSegment& g = segments[k];
         const bool joined = k > 0 && segments[k - 1].end.x == g.start.x && segments[k - 1].end.y == g.start.y;
@@ -308,7 +470,27 @@ void CairoPainter::State::pathOfBezier(const GoBezier* bezier) {
 void CairoPainter::State::pathOfRect(const Rect& r, double rx, double ry) {
     const double x = std::min(r.left, r.right), y = std::min(r.top, r.bottom);
     const double w = std::abs(double(r.right) - r.left), h = std::abs(double(r.bottom) - r.top);
+    const Box b{x, y, x + w, y + h};
     cairo_new_path(cr);
+    pathEmpty = true;
+    if (!inside(farBox(), b)) {
+        // Cut to what cairo holds, corners and all.
+        const Point corners[4] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
+        startPath(b);
+        pathEmpty = true;
+        const std::vector<paint::Vec> cut = polygonInside(corners, 4, farBox());
+        if (cut.empty()) return;
+        pathEmpty = false;
+        cairo_move_to(cr, cut[0].x, cut[0].y);
+        for (std::size_t i = 1; i < cut.size(); ++i) cairo_line_to(cr, cut[i].x, cut[i].y);
+        cairo_close_path(cr);
+        pathRows = rowsOf(b);
+        pathLength = lengthOf(b);
+        return;
+    }
+    startPath(b);
+    pathRows = rowsOf(b);
+    pathLength = lengthOf(b);
     // The corner sizes are the corner ellipse's whole width and height, at most the rectangle's.
     rx = std::min(rx / 2, w / 2);
     ry = std::min(ry / 2, h / 2);
@@ -332,7 +514,14 @@ void CairoPainter::State::pathOfRect(const Rect& r, double rx, double ry) {
 
 void CairoPainter::State::pathOfEllipse(const paint::EllipseShape& e) {
     cairo_new_path(cr);
+    pathEmpty = true;
     if (!(e.rx > 0) || !(e.ry > 0)) return;
+    const double reach = std::max(e.rx, e.ry);
+    const Box b{e.cx - reach, e.cy - reach, e.cx + reach, e.cy + reach};
+    if (!within(b)) return;
+    startPath(b);
+    pathRows = rowsOf(b);
+    pathLength = lengthOf(b);
     cairo_save(cr);
     cairo_translate(cr, e.cx, e.cy);
     cairo_rotate(cr, e.rotation);
@@ -345,8 +534,15 @@ void CairoPainter::State::pathOfEllipse(const paint::EllipseShape& e) {
 bool CairoPainter::State::pathOfArc(const paint::EllipseShape& e, double sx, double sy, double ex, double ey,
                                     paint::ArcClosure closure) {
     cairo_new_path(cr);
+    pathEmpty = true;
     const paint::ArcSpan span = paint::arcSpanOf(e, sx, sy, ex, ey);
     if (!span.drawn) return false;
+    const double reach = std::max(e.rx, e.ry);
+    const Box b{e.cx - reach, e.cy - reach, e.cx + reach, e.cy + reach};
+    if (!within(b)) return false;
+    startPath(b);
+    pathRows = rowsOf(b);
+    pathLength = lengthOf(b);
     cairo_save(cr);
     cairo_translate(cr, e.cx, e.cy);
     cairo_rotate(cr, e.rotation);
@@ -360,6 +556,11 @@ bool CairoPainter::State::pathOfArc(const paint::EllipseShape& e, double sx, dou
 
 void CairoPainter::State::paintRegion(const GoRegion* region) {
     cairo_new_path(cr);
+    const Box bounds{double(std::min(region->left, region->right)), double(std::min(region->top, region->bottom)),
+                     double(std::max(region->left, region->right)), double(std::max(region->top, region->bottom))};
+    pathEmpty = true;
+    if (!within(bounds)) return;
+    startPath(bounds);
     if (region->scans) {
         const u32 count = scanCount(region->scans);
         const RegionScan* scans = scansOf(region->scans);
@@ -367,11 +568,16 @@ void CairoPainter::State::paintRegion(const GoRegion* region) {
             const double top = scans[i].top, bottom = scans[i].bottom;
             for (const auto& span : regionSpans(&scans[i])) {
                 cairo_rectangle(cr, span.first, std::min(top, bottom), double(span.second) - span.first, std::abs(bottom - top));
+                pathRows += 2 * std::abs(bottom - top) * size.pixelsPerUnitY + 2;
             }
         }
     } else {
-        cairo_rectangle(cr, std::min(region->left, region->right), std::min(region->top, region->bottom),
-                        std::abs(double(region->right) - region->left), std::abs(double(region->bottom) - region->top));
+        cairo_rectangle(cr, bounds.x0, bounds.y0, bounds.x1 - bounds.x0, bounds.y1 - bounds.y0);
+        pathRows = rowsOf(bounds);
+    }
+    if (!admit(0, 1, pathRows)) {
+        cairo_new_path(cr);
+        return;
     }
     // A region is the union of its spans, without an outline; inverting turns what lies below
     // into its inverse.
@@ -394,8 +600,8 @@ void CairoPainter::State::paintRegion(const GoRegion* region) {
 
 // --- the painter -------------------------------------------------------------------------------
 
-CairoPainter::CairoPainter(cairo_t* cr, const paint::PageBox& box, const CanvasSize& size)
-    : state_(std::make_unique<State>(cr, box, size)) {
+CairoPainter::CairoPainter(cairo_t* cr, const paint::PageBox& box, const CanvasSize& size, std::size_t maxCalls)
+    : state_(std::make_unique<State>(cr, box, size, maxCalls)) {
     state_->setUserSpace();
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
 }
@@ -408,32 +614,37 @@ void CairoPainter::finish() {
     state_->finish();
 }
 
+std::size_t CairoPainter::leftOut() const {
+    return state_->budget.leftOut();
+}
+
 void CairoPainter::write(const GraphicObject* object, const LogicalUnits& given) {
     // One painter per object type, in the catalogue's order; `partOfText` for the objects that
-    // go on the text item being painted (any other ends it).
+    // go on the text item being painted (any other ends it), `draws` for those that paint.
     struct Painter {
         u32 type;
         bool partOfText;
+        bool draws;  // draws under the clip in force (which is applied first)
         void (*paint)(State& st, const GraphicObject* object, const LogicalUnits& units);
     };
     using O = const GraphicObject*;
     using U = const LogicalUnits&;
     using paint::ArcClosure;
     static constexpr Painter kPainters[] = {
-        {GO_END, false, [](State&, O, U) {}},
-        {GO_POLYLINE, false,
+        {GO_END, false, false, [](State&, O, U) {}},
+        {GO_POLYLINE, false, true,
          [](State& st, O o, U) {
              st.pathOfPoints(payloadAs<GoPolyline>(o)->points, false);
              st.paintPath(false);
          }},
-        {GO_CIRCLE_ARC, false,
+        {GO_CIRCLE_ARC, false, true,
          [](State& st, O o, U) {
              const CircularArcParams& a = payloadAs<GoCircleArc>(o)->arc;
              if (st.pathOfArc(paint::circleShape(a.centre, a.radius), a.start.x, a.start.y, a.end.x, a.end.y, ArcClosure::Open)) {
                  st.paintPath(false);
              }
          }},
-        {GO_ELLIPSE_ARC, false,
+        {GO_ELLIPSE_ARC, false, true,
          [](State& st, O o, U) {
              const EllipticalArcParams& a = payloadAs<GoEllipseArc>(o)->arc;
              if (st.pathOfArc(paint::ellipseFromAxes(a.centre, a.horizontalAxisEnd, a.verticalAxisEnd), a.start.x, a.start.y,
@@ -441,42 +652,42 @@ void CairoPainter::write(const GraphicObject* object, const LogicalUnits& given)
                  st.paintPath(false);
              }
          }},
-        {GO_BEZIER, false,
+        {GO_BEZIER, false, true,
          [](State& st, O o, U) {
              st.pathOfBezier(payloadAs<GoBezier>(o));
              st.paintPath(false);
          }},
-        {GO_POLYGON, false,
+        {GO_POLYGON, false, true,
          [](State& st, O o, U) {
              const PointList* points = payloadAs<GoPolygon>(o)->points;
              if (!points || points->count == 0) return;
              st.pathOfPoints(points, true);
              st.paintPath(true);
          }},
-        {GO_RECT, false,
+        {GO_RECT, false, true,
          [](State& st, O o, U) {
              st.pathOfRect(payloadAs<GoRect>(o)->rect, 0, 0);
              st.paintPath(true);
          }},
-        {GO_ROUNDRECT, false,
+        {GO_ROUNDRECT, false, true,
          [](State& st, O o, U units) {
              const GoRoundRect* r = payloadAs<GoRoundRect>(o);
              st.pathOfRect(r->rect, std::fabs(r->cornerWidth * units.x), std::fabs(r->cornerHeight * units.y));
              st.paintPath(true);
          }},
-        {GO_CIRCLE, false,
+        {GO_CIRCLE, false, true,
          [](State& st, O o, U) {
              const GoCircle* c = payloadAs<GoCircle>(o);
              st.pathOfEllipse(paint::circleShape(c->centre, c->radius));
              st.paintPath(true);
          }},
-        {GO_ELLIPSE, false,
+        {GO_ELLIPSE, false, true,
          [](State& st, O o, U) {
              const GoEllipse* e = payloadAs<GoEllipse>(o);
              st.pathOfEllipse(paint::ellipseFromAxes(e->centre, e->horizontalAxisEnd, e->verticalAxisEnd));
              st.paintPath(true);
          }},
-        {GO_CIRCLE_CLOSED_ARC, false,
+        {GO_CIRCLE_CLOSED_ARC, false, true,
          [](State& st, O o, U) {
              const GoCircleClosedArc* a = payloadAs<GoCircleClosedArc>(o);
              const bool pie = a->closure == kClosurePie;
@@ -487,7 +698,7 @@ void CairoPainter::write(const GraphicObject* object, const LogicalUnits& given)
                  st.paintPath(true);
              }
          }},
-        {GO_ELLIPSE_CLOSED_ARC, false,
+        {GO_ELLIPSE_CLOSED_ARC, false, true,
          [](State& st, O o, U) {
              const GoEllipseClosedArc* a = payloadAs<GoEllipseClosedArc>(o);
              if (st.pathOfArc(paint::ellipseFromAxes(a->centre, a->horizontalAxisEnd, a->verticalAxisEnd), a->start.x,
@@ -495,40 +706,62 @@ void CairoPainter::write(const GraphicObject* object, const LogicalUnits& given)
                  st.paintPath(true);
              }
          }},
-        {GO_REGION, false, [](State& st, O o, U) { st.paintRegion(payloadAs<GoRegion>(o)); }},
-        {GO_TEXT, true, [](State& st, O o, U) { st.text.run(payloadAs<GoText>(o)); }},
-        {GO_BITMAP, false,
+        {GO_REGION, false, true, [](State& st, O o, U) { st.paintRegion(payloadAs<GoRegion>(o)); }},
+        {GO_TEXT, true, false, [](State& st, O o, U) { st.text.run(payloadAs<GoText>(o)); }},
+        {GO_BITMAP, false, true,
          [](State& st, O o, U) {
              GoBitmapFields* b = const_cast<GoBitmapFields*>(&payloadAs<GoBitmap>(o)->bitmap);
+             const Point corners[2] = {{b->minX, b->minY}, {b->maxX, b->maxY}};
+             if (!st.admitPoints(corners, 2, 1)) return;
              paintBitmapIn(st.cr, b, std::min(b->minX, b->maxX), std::min(b->minY, b->maxY), std::max(b->minX, b->maxX),
                            std::max(b->minY, b->maxY), st.scaling());
          }},
-        {GO_PATTERN, false, [](State& st, O o, U) { st.storePattern(payloadAs<GoPattern>(o)); }},
-        {GO_CLIP, false, [](State& st, O o, U) { st.setClipRect(payloadAs<GoClip>(o)); }},
-        {GO_LINE_ATTR, false, [](State& st, O o, U) { st.drawing.take(o); }},
-        {GO_FILL_ATTR, false, [](State& st, O o, U) { st.drawing.take(o); }},
-        {GO_TEXT_ATTR, true, [](State& st, O o, U) { st.text.setAttributes(payloadAs<GoTextAttr>(o)); }},
-        {GO_TEXT_CLIP, true, [](State& st, O o, U) { st.text.setClip(payloadAs<GoTextClip>(o)); }},
-        {GO_CLIP_SHAPE, false,
+        {GO_PATTERN, false, false, [](State& st, O o, U) { st.storePattern(payloadAs<GoPattern>(o)); }},
+        {GO_CLIP, false, false, [](State& st, O o, U) { st.setClipRect(payloadAs<GoClip>(o)); }},
+        {GO_LINE_ATTR, false, false, [](State& st, O o, U) { st.drawing.take(o); }},
+        {GO_FILL_ATTR, false, false, [](State& st, O o, U) { st.drawing.take(o); }},
+        {GO_TEXT_ATTR, true, false, [](State& st, O o, U) { st.text.setAttributes(payloadAs<GoTextAttr>(o)); }},
+        {GO_TEXT_CLIP, true, false, [](State& st, O o, U) { st.text.setClip(payloadAs<GoTextClip>(o)); }},
+        {GO_CLIP_SHAPE, false, false,
          [](State& st, O o, U) {
              const GoClipShape* shape = payloadAs<GoClipShape>(o);
              st.endCoverage();
              if (st.clipShapes.define(shape)) st.selectClip(shape->clip);
          }},
-        {GO_CLIP_SELECT, false, [](State& st, O o, U) { st.selectClip(payloadAs<GoClipSelect>(o)->clip); }},
-        {GO_LINEAR_GRADIENT, false, [](State& st, O o, U) { paintLinearGradient(st.cr, payloadAs<GoLinearGradient>(o)); }},
-        {GO_TRIANGLE_GRADIENT, false,
-         [](State& st, O o, U) { paintTriangleGradient(st.cr, payloadAs<GoTriangleGradient>(o)); }},
-        {GO_FONT_DETAIL, true, [](State& st, O o, U) { st.text.setFontDetail(payloadAs<GoFontDetail>(o)); }},
-        {GO_TEXT_DETAIL, true, [](State& st, O o, U) { st.paintText(st.text.detail(payloadAs<GoTextDetail>(o))); }},
-        {GO_TURNED_BITMAP, false, [](State& st, O o, U) { paintTurnedBitmap(st.cr, payloadAs<GoTurnedBitmap>(o), st.scaling()); }},
-        {GO_OUTLINE_SHAPE, false, [](State& st, O o, U) { st.drawing.take(o); }},
-        {GO_OPACITY, true,
+        {GO_CLIP_SELECT, false, false, [](State& st, O o, U) { st.selectClip(payloadAs<GoClipSelect>(o)->clip); }},
+        {GO_LINEAR_GRADIENT, false, true,
+         [](State& st, O o, U) {
+             const GoLinearGradient* g = payloadAs<GoLinearGradient>(o);
+             if (st.admitPoints(g->corners, 4, 1)) paintLinearGradient(st.cr, g);
+         }},
+        {GO_TRIANGLE_GRADIENT, false, true,
+         [](State& st, O o, U) {
+             const GoTriangleGradient* g = payloadAs<GoTriangleGradient>(o);
+             // Three colours off one line are painted four times over.
+             if (st.admitPoints(g->points, 3, 4)) paintTriangleGradient(st.cr, g, st.size.vectorPage);
+         }},
+        {GO_FONT_DETAIL, true, false, [](State& st, O o, U) { st.text.setFontDetail(payloadAs<GoFontDetail>(o)); }},
+        {GO_TEXT_DETAIL, true, false, [](State& st, O o, U) { st.paintText(st.text.detail(payloadAs<GoTextDetail>(o))); }},
+        {GO_TURNED_BITMAP, false, true,
+         [](State& st, O o, U) {
+             const GoTurnedBitmap* t = payloadAs<GoTurnedBitmap>(o);
+             const Point* c = t->corners;
+             const Point corners[4] = {c[0], c[1], c[2], {c[1].x + c[2].x - c[0].x, c[1].y + c[2].y - c[0].y}};
+             if (st.admitPoints(corners, 4, 1)) paintTurnedBitmap(st.cr, t, st.scaling());
+         }},
+        {GO_OUTLINE_SHAPE, false, false, [](State& st, O o, U) { st.drawing.take(o); }},
+        {GO_OPACITY, true, false,
          [](State& st, O o, U) {
              st.drawing.take(o);
              st.text.setOpacity(st.drawing.fillAlpha());
          }},
-        {GO_ENCODED_IMAGE, false, [](State& st, O o, U) { paintEncodedImage(st.cr, payloadAs<GoEncodedImage>(o), st.scaling()); }},
+        {GO_ENCODED_IMAGE, false, true,
+         [](State& st, O o, U) {
+             const GoEncodedImage* e = payloadAs<GoEncodedImage>(o);
+             const Point* c = e->corners;
+             const Point corners[4] = {c[0], c[1], c[2], {c[1].x + c[2].x - c[0].x, c[1].y + c[2].y - c[0].y}};
+             if (st.admitPoints(corners, 4, 1)) paintEncodedImage(st.cr, e, st.scaling());
+         }},
     };
     static_assert(coversObjectTypes(kPainters), "one painter per object type, in the catalogue's order");
 
@@ -543,7 +776,9 @@ void CairoPainter::write(const GraphicObject* object, const LogicalUnits& given)
     // A text run held for its detail is painted before anything else comes.
     if (objectType(object) != GO_TEXT_DETAIL) st.paintText(st.text.flush());
     if (!painter || !painter->partOfText) st.text.endItem();
-    if (painter) painter->paint(st, object, units);
+    if (!painter) return;
+    if (painter->draws) st.applyClip();
+    painter->paint(st, object, units);
 }
 
 }  // namespace emfsrc::canvas

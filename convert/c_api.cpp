@@ -170,7 +170,9 @@ int convertBytes(StandaloneHost& host, const u8* data, std::size_t size, const e
     result->size = write ? pieces->written() : document.size();
     if (!report.partial()) return EMFSRC_OK;
     setMessage(result, report.counts.endedBeforeEof ? "the data ends before the end-of-file record"
-                                                    : "records could not be read");
+                       : report.leftOut > 0 && report.counts.failedCalls == 0
+                           ? leftOutMessage(report.leftOut)
+                           : "records could not be read");
     return EMFSRC_PARTIAL;
 }
 

@@ -27,8 +27,14 @@ ConversionReport convertReader(Reader& reader, std::size_t maxCalls, DocumentFor
         break;
     }
 #ifdef EMFSRC_HAVE_CANVAS
-    case DocumentFormat::Png: report.counts = canvas::writePng(reader, out, maxCalls, canvas); break;
-    case DocumentFormat::Pdf: report.counts = canvas::writePdf(reader, out, maxCalls); break;
+    case DocumentFormat::Png:
+    case DocumentFormat::Pdf: {
+        const canvas::Painted painted = format == DocumentFormat::Png ? canvas::writePng(reader, out, maxCalls, canvas)
+                                                                      : canvas::writePdf(reader, out, maxCalls);
+        report.counts = painted.counts;
+        report.leftOut = painted.leftOut;
+        break;
+    }
 #else
     case DocumentFormat::Png:
     case DocumentFormat::Pdf:
@@ -50,6 +56,11 @@ ConversionReport convertReader(Reader& reader, std::size_t maxCalls, DocumentFor
         writeInfoDocument(out, name, report, objects, format == DocumentFormat::InfoJson);
     }
     return report;
+}
+
+std::string leftOutMessage(std::size_t leftOut) {
+    return std::to_string(leftOut) + (leftOut == 1 ? " object" : " objects") +
+           " left out of the picture: painting them would cost more than the file's size allows";
 }
 
 u32 conversionExtensions(bool baseObjects, bool emfplus) {

@@ -22,11 +22,14 @@ struct ConversionReport {
     WalkCounts counts;
     // Records read but not drawn, as the reader counts them: (record type, count) in type order.
     RecordTypeCounts notDrawn;
+    // Objects a PNG or PDF left out: painting them would have cost more than the input's size allows.
+    std::size_t leftOut = 0;
     // The records that could not be read, by type.
     const std::vector<std::pair<u32, std::size_t>>& failedRecords() const { return counts.failedRecordTypes; }
 
-    // Part of the picture is missing: records could not be read, or the data ended early.
-    bool partial() const { return counts.failedCalls > 0 || counts.endedBeforeEof || !counts.reachedEnd; }
+    // Part of the picture is missing: records could not be read, the data ended early, or objects
+    // were left out of a painting.
+    bool partial() const { return counts.failedCalls > 0 || counts.endedBeforeEof || !counts.reachedEnd || leftOut > 0; }
 };
 
 // Walks `reader` (open, its richer objects asked for) to GO_END in at most maxCalls calls and
@@ -36,6 +39,10 @@ struct ConversionReport {
 // canvas::CanvasError before anything is written.
 ConversionReport convertReader(Reader& reader, std::size_t maxCalls, DocumentFormat format, const std::string& name,
                                bool overlapped, std::ostream& out, const canvas::CanvasOptions& canvas = {});
+
+// What a conversion says of the objects a painting left out: "N objects left out of the picture:
+// painting them would cost more than the file's size allows".
+std::string leftOutMessage(std::size_t leftOut);
 
 // What a build without the cairo painter says of a PNG or PDF.
 inline constexpr const char* kNoCanvas = "this build of emfsrc has no PNG or PDF output";

@@ -42,6 +42,15 @@ void paint(const std::uint8_t* data, std::size_t size, bool pdf) {
 
 }  // namespace
 
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() {
+    return emfsrc::canvas::kLibraryLeakSuppressions;
+}
+extern "C" const char* __lsan_default_options();
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     paint(data, size, false);
     if (size % 7 == 0) paint(data, size, true);

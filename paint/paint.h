@@ -176,6 +176,28 @@ private:
     bool more_ = true;
 };
 
+// --- gradients.cpp ------------------------------------------------------------------------
+
+// A two-colour linear gradient in output coordinates: `from` at (x1, y1), `to` at (x2, y2).
+struct GradientLine {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ColourBytes from{}, to{};
+};
+
+// How a GO_TRIANGLE_GRADIENT is painted from linear gradients: nothing (no area), one colour,
+// one two-colour gradient when its colours lie within two steps of a line of colours, or else
+// one gradient for each channel (red, green, blue; a channel that does not change is one pure
+// colour), added together by screening them over each other.
+struct TrianglePlan {
+    enum class Kind : std::uint8_t { Empty, Flat, Single, Channels } kind = Kind::Empty;
+    ColourBytes flat{};
+    GradientLine single;
+    bool channelVaries[3] = {false, false, false};
+    GradientLine channels[3];
+    ColourBytes pure[3] = {};  // of a channel that does not vary
+};
+TrianglePlan planTriangleGradient(const GoTriangleGradient* gradient);
+
 // --- hatches.cpp ----------------------------------------------------------------------------
 
 // One line of a hatch tile, in the tile's y-up space (0 … kHatchSize on each side).

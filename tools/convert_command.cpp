@@ -219,6 +219,10 @@ void convertInto(const std::string& input, const std::string& output, const Sett
         if (!undrawn.empty()) err << "emfsrc: " << inputName(input) << ": " << undrawn << "\n";
     }
     result->status = walkStatus(result->counts);
+    if (report.leftOut > 0) {
+        err << "emfsrc: " << inputName(input) << ": " << leftOutMessage(report.leftOut) << "\n";
+        if (result->status == kExitSuccess) result->status = kExitPartial;
+    }
     // A walk that fell short leaves no file: the temporary one goes with `file`. reportWalk has
     // said so.
     if (result->status == kExitFailed) {

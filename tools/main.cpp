@@ -3,6 +3,7 @@
 #include <iostream>
 #include <string>
 
+#include "canvas/canvas.h"
 #include "tools/commands.h"
 #include "tools/temporary_files.h"
 
@@ -47,6 +48,16 @@ const option kOptions[] = {
 };
 
 }  // namespace
+
+// Read by LeakSanitizer in a sanitizer build, unused otherwise.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() {
+    return emfsrc::canvas::kLibraryLeakSuppressions;
+}
+extern "C" const char* __lsan_default_options();
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
