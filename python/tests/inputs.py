@@ -4,6 +4,7 @@ from __future__ import annotations
 
 import os
 import pathlib
+import re
 import subprocess
 from typing import Any
 
@@ -89,6 +90,12 @@ SAMPLE_PROBES = {
     "dark box": ((0.80, 0.771), (0x1E, 0x1E, 0x1E)),
     "nothing": ((0.56, 0.086), None),
 }
+
+
+def undated(document: bytes) -> bytes:
+    """A document without a PDF's creation date, which is the clock's when it was written (any
+    other document as it is)."""
+    return re.sub(rb"/CreationDate \(D:[0-9]+Z?\)", b"", document) if document.startswith(b"%PDF-") else document
 
 
 def probe(image: Any, where: tuple[float, float]) -> tuple[int, ...]:

@@ -16,7 +16,7 @@ import numpy
 import pytest
 
 import emfsrc
-from inputs import SAMPLE, assert_host_clean, corpus_files, corpus_files_of_each_kind, run_command
+from inputs import SAMPLE, assert_host_clean, corpus_files, corpus_files_of_each_kind, run_command, undated
 
 FILES = {"the sample": SAMPLE, **corpus_files_of_each_kind()}
 
@@ -39,11 +39,6 @@ CASES = [
 ]
 
 
-def undated(pdf: bytes) -> bytes:
-    """A PDF without its creation date, which is the clock's when it was written."""
-    return re.sub(rb"/CreationDate \(D:[0-9]+Z?\)", b"", pdf)
-
-
 def command_text(document: str | bytes, format: str) -> bytes:
     """A document as the command writes it: SVG uncompressed, a PDF undated."""
     if format == "svgz":
@@ -51,7 +46,7 @@ def command_text(document: str | bytes, format: str) -> bytes:
         return gzip.decompress(document)
     if format in ("png", "pdf"):
         assert isinstance(document, bytes)
-        return undated(document) if format == "pdf" else document
+        return undated(document)
     assert isinstance(document, str)
     return document.encode()
 
@@ -69,7 +64,7 @@ def test_each_format_is_the_commands_document(
         assert out.returncode == 1
         assert e.message.encode() in out.stderr
         return
-    expected = undated(out.stdout) if format == "pdf" else out.stdout
+    expected = undated(out.stdout)
     if format == "info":
         # The command names the file; the library has only its bytes.
         named = b'"file": ' + json.dumps(str(path), ensure_ascii=False).encode()
