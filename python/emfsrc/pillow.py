@@ -98,7 +98,8 @@ class EmfImageFile(ImageFile.ImageFile):  # type: ignore[misc]
         wanted_dpi = self._dpi if dpi is None else dpi
         wanted_background = self._background if background is None else background
         if self.im is not None:
-            if (wanted_dpi, wanted_background) != (self._dpi, self._background):
+            chosen = emfsrc._canvas(self._dpi, None, None, self._background)
+            if emfsrc._canvas(wanted_dpi, None, None, wanted_background) != chosen:
                 raise ValueError(
                     f"the picture is painted already, at {self._dpi} dpi on {self._background!r}: open the file "
                     "again to paint it at another dpi or on another background"

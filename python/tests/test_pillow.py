@@ -55,6 +55,7 @@ def test_what_the_plugin_refuses_says_why(tmp_path: pathlib.Path) -> None:
         with pytest.raises(emfsrc.Error, match="^the picture would be 39370 x 27559 pixels"):
             image.load(dpi=10000)
         image.load(dpi=24)
+        image.load(dpi=24.0, background="#FFF")  # the same choice, written otherwise
         with pytest.raises(ValueError, match="painted already, at 24 dpi"):
             image.load(dpi=300)
     # A header record of type 1 without the EMF signature is no EMF file, here or for Pillow's plugin.
