@@ -19,7 +19,7 @@ set(EMFSRC_PYTHON_INSTALL_DIR "${Python3_SITEARCH}" CACHE PATH
   "Where cmake --install puts the package emfsrc (relative: under the install prefix)")
 
 set(EMFSRC_PYTHON_BUILD_DIR ${CMAKE_BINARY_DIR}/python)
-set(EMFSRC_PYTHON_PACKAGE_FILES __init__.py py.typed _emfsrc.pyi)
+set(EMFSRC_PYTHON_PACKAGE_FILES __init__.py py.typed _emfsrc.pyi pillow.py)
 
 # The converter is linked in whole, so the extension needs no emfsrc library at run time; its own
 # symbols stay inside it, and it exports PyInit__emfsrc alone. NO_EXTRAS: no link-time

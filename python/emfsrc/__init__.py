@@ -1,9 +1,12 @@
-"""Windows Enhanced Metafiles (EMF) to SVG, JSON lines or the info document, from their bytes.
+"""Windows Enhanced Metafiles (EMF) to SVG, PNG, PDF, JSON lines or the info document, from their bytes.
 
     import pathlib, emfsrc
     svg = emfsrc.to_svg(pathlib.Path("picture.emf").read_bytes())
+    png = emfsrc.to_png(data, dpi=150)             # bytes of a PNG; to_pdf(data): of a PDF
     result = emfsrc.convert(data, format="svgz")   # the document and a report of what is missing
     facts = emfsrc.info(data)                      # what `emfsrc info --json` prints
+
+`import emfsrc.pillow` lets PIL.Image.open read EMF files (see emfsrc.pillow).
 
 Every function takes the metafile's bytes: bytes, bytearray, memoryview or any other C-contiguous
 buffer (read as its raw bytes), never a file name. A bytes object is read where it lies; any
@@ -16,6 +19,7 @@ from __future__ import annotations
 
 import dataclasses
 import json
+import numbers
 import warnings
 from typing import TYPE_CHECKING, Any, Literal, Union, cast
 
@@ -27,6 +31,7 @@ else:
     ReadableBuffer = Union[bytes, bytearray, memoryview]
 
 __all__ = [
+    "Background",
     "Conversion",
     "ConversionWarning",
     "Error",
@@ -37,18 +42,29 @@ __all__ = [
     "ERROR_NOT_EMF",
     "convert",
     "info",
+    "to_pdf",
+    "to_png",
     "to_svg",
     "version",
 ]
 
-Format = Literal["svg", "svgz", "json", "info"]
+Format = Literal["svg", "svgz", "json", "info", "png", "pdf"]
 
 _FORMATS: dict[str, int] = {
     "svg": _emfsrc.FORMAT_SVG,
     "svgz": _emfsrc.FORMAT_SVGZ,
     "json": _emfsrc.FORMAT_JSON,
     "info": _emfsrc.FORMAT_INFO_JSON,
+    "png": _emfsrc.FORMAT_PNG,
+    "pdf": _emfsrc.FORMAT_PDF,
 }
+
+# A PNG's background: "#rrggbb", "#rgb", "white", "black", "transparent" (or "none"), or (r, g, b).
+Background = Union[str, tuple[int, int, int]]
+
+# The ranges emfsrc_convert takes.
+_MAX_DPI = 10000
+_MAX_SIDE = 32767
 
 # The statuses an Error carries.
 ERROR_ARGUMENT: int = _emfsrc.ERROR_ARGUMENT
@@ -82,7 +98,8 @@ class ConversionWarning(UserWarning):
 class Conversion:
     """A document and what its conversion reports.
 
-    document     the SVG, JSON lines or info JSON as str; the gzip-compressed SVG as bytes
+    document     the SVG, JSON lines or info JSON as str; the gzip-compressed SVG, the PNG and
+                 the PDF as bytes
     frame        the picture's frame in reference-device units: (left, top, right, bottom)
     width_mm, height_mm   the picture's size
     not_drawn    records read but not drawn, by name ("EMR_EXTFLOODFILL", "EmfPlusDrawImage", ...)
@@ -118,26 +135,72 @@ class Conversion:
         return "; ".join(parts)
 
 
+def _background_code(background: Background) -> int:
+    """emfsrc_convert's background: 0xRRGGBB, or BACKGROUND_TRANSPARENT."""
+    if isinstance(background, str):
+        named = {"transparent": _emfsrc.BACKGROUND_TRANSPARENT, "none": _emfsrc.BACKGROUND_TRANSPARENT,
+                 "white": 0xFFFFFF, "black": 0x000000}
+        if background in named:
+            return named[background]
+        digits = background[1:]
+        if len(digits) == 3:
+            digits = "".join(d * 2 for d in digits)
+        if background.startswith("#") and len(digits) == 6 and all(d in "0123456789abcdefABCDEF" for d in digits):
+            return int(digits, 16)
+    elif isinstance(background, tuple) and len(background) == 3 and all(
+        isinstance(c, numbers.Integral) and not isinstance(c, bool) and 0 <= c <= 255 for c in background
+    ):
+        r, g, b = (int(c) for c in background)
+        return r << 16 | g << 8 | b
+    raise ValueError(
+        'background must be "#rrggbb", "#rgb", "white", "black", "transparent" or an (r, g, b) tuple of '
+        f"0 to 255, not {background!r}"
+    )
+
+
+def _canvas(
+    dpi: float, width: int | None, height: int | None, background: Background
+) -> tuple[float, int, int, int]:
+    """A PNG's options checked, as the extension takes them: (dpi, width or 0, height or 0, background)."""
+    if isinstance(dpi, bool) or not isinstance(dpi, numbers.Real) or not 1 <= dpi <= _MAX_DPI:
+        raise ValueError(f"dpi must be a number from 1 to {_MAX_DPI}, not {dpi!r}")
+    for name, side in (("width", width), ("height", height)):
+        if side is not None and (
+            isinstance(side, bool) or not isinstance(side, numbers.Integral) or not 1 <= side <= _MAX_SIDE
+        ):
+            raise ValueError(f"{name} must be a whole number of pixels from 1 to {_MAX_SIDE}, not {side!r}")
+    if width is not None and height is not None:
+        raise ValueError("give a width or a height, not both: the other side follows the page's aspect")
+    return (float(dpi), int(width or 0), int(height or 0), _background_code(background))
+
+
 def convert(
     data: ReadableBuffer,
     *,
     format: Format = "svg",
     base_objects: bool = False,
     emfplus: bool = True,
+    dpi: float = 96,
+    width: int | None = None,
+    height: int | None = None,
+    background: Background = "#ffffff",
 ) -> Conversion:
     """Converts a metafile's bytes into a document of `format`, with a report.
 
     base_objects keeps to the base catalogue of objects (the command's -B); emfplus=False draws a
-    file's GDI records, not its EMF+ records (--emfplus=off). A picture converted in part is
-    returned with `partial` set. Raises Error when there is no document, ValueError for a format
-    there is none of, TypeError for data that is not a buffer of bytes.
+    file's GDI records, not its EMF+ records (--emfplus=off). dpi, width, height and background
+    size and fill a PNG as to_png's do (they are checked for every format, used for "png" alone).
+    A picture converted in part is returned with `partial` set. Raises Error when there is no
+    document, ValueError for a format there is none of or an option out of range, TypeError for
+    data that is not a buffer of bytes.
     """
     code = _FORMATS.get(format) if isinstance(format, str) else None
     if code is None:
         choices = ", ".join(repr(name) for name in _FORMATS)
         raise ValueError(f"format must be one of {choices}, not {format!r}")
+    canvas = _canvas(dpi, width, height, background)
     status, message, document, frame, width_mm, height_mm, not_drawn, failed, ended_early = _emfsrc.convert(
-        data, code, bool(base_objects), bool(emfplus)
+        data, code, bool(base_objects), bool(emfplus), canvas
     )
     if status < 0 or document is None:
         raise Error(message, status)
@@ -154,6 +217,12 @@ def convert(
     )
 
 
+def _warn_missing(conversion: Conversion) -> None:
+    """Says what a picture lacks in a ConversionWarning, from the caller of the caller."""
+    if conversion.missing:
+        warnings.warn(conversion.missing, ConversionWarning, stacklevel=3)
+
+
 def to_svg(data: ReadableBuffer, *, base_objects: bool = False, emfplus: bool = True) -> str:
     """The SVG document of a metafile's bytes, as `emfsrc svg` writes it.
 
@@ -161,9 +230,58 @@ def to_svg(data: ReadableBuffer, *, base_objects: bool = False, emfplus: bool = 
     ConversionWarning, as the command says it on standard error; convert() reports it instead.
     """
     conversion = convert(data, format="svg", base_objects=base_objects, emfplus=emfplus)
-    if conversion.missing:
-        warnings.warn(conversion.missing, ConversionWarning, stacklevel=2)
+    _warn_missing(conversion)
     return cast(str, conversion.document)
+
+
+def to_png(
+    data: ReadableBuffer,
+    *,
+    dpi: float = 96,
+    width: int | None = None,
+    height: int | None = None,
+    background: Background = "#ffffff",
+    base_objects: bool = False,
+    emfplus: bool = True,
+) -> bytes:
+    """The PNG of a metafile's bytes, as `emfsrc png` paints it.
+
+    The picture is the page's size at `dpi` pixels an inch (1 to 10000), unless `width` or
+    `height` (one of them, 1 to 32767 pixels) sets one side, the other following the page's
+    aspect. `background` is "#rrggbb", "#rgb", "white", "black", an (r, g, b) tuple of 0 to 255,
+    or "transparent" (a PNG with an alpha channel). An option out of range raises ValueError; a
+    picture of more than 2**28 pixels raises Error. What the picture lacks is a ConversionWarning,
+    as for to_svg.
+    """
+    conversion = convert(data, format="png", base_objects=base_objects, emfplus=emfplus, dpi=dpi, width=width,
+                         height=height, background=background)
+    _warn_missing(conversion)
+    return cast(bytes, conversion.document)
+
+
+def to_pdf(data: ReadableBuffer, *, base_objects: bool = False, emfplus: bool = True) -> bytes:
+    """The one-page PDF of a metafile's bytes, as `emfsrc pdf` writes it: the page the picture's
+    size, text kept as text. What the picture lacks is a ConversionWarning, as for to_svg."""
+    conversion = convert(data, format="pdf", base_objects=base_objects, emfplus=emfplus)
+    _warn_missing(conversion)
+    return cast(bytes, conversion.document)
+
+
+def _png_size(
+    data: ReadableBuffer,
+    *,
+    dpi: float = 96,
+    width: int | None = None,
+    height: int | None = None,
+    base_objects: bool = False,
+    emfplus: bool = True,
+) -> tuple[int, int]:
+    """The (width, height) in pixels of the PNG to_png would paint, read from the header alone."""
+    canvas = _canvas(dpi, width, height, "white")
+    status, message, columns, rows = _emfsrc.png_size(data, bool(base_objects), bool(emfplus), canvas)
+    if status < 0:
+        raise Error(message, status)
+    return (columns, rows)
 
 
 def info(data: ReadableBuffer, *, base_objects: bool = False, emfplus: bool = True) -> dict[str, Any]:

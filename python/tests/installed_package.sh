@@ -8,7 +8,7 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 DESTDIR=$root cmake --install "$build" >"$root/install.log"
 site=$root$package_dir
-for f in __init__.py py.typed _emfsrc.pyi; do test -f "$site/emfsrc/$f"; done
+for f in __init__.py py.typed _emfsrc.pyi pillow.py; do test -f "$site/emfsrc/$f"; done
 cd "$root"
 PYTHONPATH=$site "$python" -c '
 import sys, emfsrc

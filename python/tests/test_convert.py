@@ -16,19 +16,9 @@ import numpy
 import pytest
 
 import emfsrc
-from emfsrc import _emfsrc
-from inputs import SAMPLE, corpus_files, corpus_files_of_each_kind, run_command
+from inputs import SAMPLE, assert_host_clean, corpus_files, corpus_files_of_each_kind, run_command, undated
 
 FILES = {"the sample": SAMPLE, **corpus_files_of_each_kind()}
-
-_FORMAT_CODES = {"svg": _emfsrc.FORMAT_SVG, "svgz": _emfsrc.FORMAT_SVGZ, "json": _emfsrc.FORMAT_JSON,
-                 "info": _emfsrc.FORMAT_INFO_JSON}
-
-
-def assert_host_clean(data: Any, format: str = "svg", base_objects: bool = False, emfplus: bool = True) -> None:
-    """The same conversion on a host of its own leaves nothing allocated there."""
-    assert _emfsrc.accounting_after(data, _FORMAT_CODES[format], base_objects, emfplus) == ""
-
 
 # format, options, the command's arguments before FILE
 CASES = [
@@ -39,14 +29,24 @@ CASES = [
     pytest.param("json", {}, ["dump", "--json"], id="json"),
     pytest.param("json", {"base_objects": True}, ["dump", "--json", "-B"], id="json -B"),
     pytest.param("info", {}, ["info", "--json"], id="info"),
+    pytest.param("png", {}, ["png", "-o", "-"], id="png"),
+    pytest.param("png", {"width": 200, "background": "transparent", "emfplus": False},
+                 ["png", "--width", "200", "--background", "transparent", "--emfplus=off", "-o", "-"],
+                 id="png --width --background --emfplus=off"),
+    pytest.param("png", {"dpi": 30.5, "background": (0, 0x80, 0xff)}, ["png", "--dpi", "30.5", "--background", "#0080ff",
+                 "-o", "-"], id="png --dpi --background"),
+    pytest.param("pdf", {}, ["pdf", "-o", "-"], id="pdf"),
 ]
 
 
 def command_text(document: str | bytes, format: str) -> bytes:
-    """A document as the command writes it: SVG uncompressed."""
+    """A document as the command writes it: SVG uncompressed, a PDF undated."""
     if format == "svgz":
         assert isinstance(document, bytes)
         return gzip.decompress(document)
+    if format in ("png", "pdf"):
+        assert isinstance(document, bytes)
+        return undated(document)
     assert isinstance(document, str)
     return document.encode()
 
@@ -54,7 +54,7 @@ def command_text(document: str | bytes, format: str) -> bytes:
 @pytest.mark.parametrize("path", FILES.values(), ids=FILES.keys())
 @pytest.mark.parametrize("format, options, args", CASES)
 def test_each_format_is_the_commands_document(
-    path: pathlib.Path, format: str, options: dict[str, bool], args: list[str]
+    path: pathlib.Path, format: str, options: dict[str, Any], args: list[str]
 ) -> None:
     data = path.read_bytes()
     out = run_command(*args, str(path))
@@ -64,7 +64,7 @@ def test_each_format_is_the_commands_document(
         assert out.returncode == 1
         assert e.message.encode() in out.stderr
         return
-    expected = out.stdout
+    expected = undated(out.stdout)
     if format == "info":
         # The command names the file; the library has only its bytes.
         named = b'"file": ' + json.dumps(str(path), ensure_ascii=False).encode()
@@ -150,8 +150,8 @@ ERROR_CASES: list[tuple[str, Callable[[], object], type[Exception], str, int | N
     ("no bytes", lambda: emfsrc.to_svg(b""), emfsrc.Error, "^not an EMF file$", emfsrc.ERROR_NOT_EMF),
     ("a page of text", lambda: emfsrc.info(bytearray(b"x" * 200)), emfsrc.Error, "^not an EMF file$",
      emfsrc.ERROR_NOT_EMF),
-    ("a format there is none of", lambda: emfsrc.convert(SAMPLE.read_bytes(), format="png"),  # type: ignore[arg-type]
-     ValueError, "'svg', 'svgz', 'json', 'info', not 'png'", None),
+    ("a format there is none of", lambda: emfsrc.convert(SAMPLE.read_bytes(), format="gif"),  # type: ignore[arg-type]
+     ValueError, "'svg', 'svgz', 'json', 'info', 'png', 'pdf', not 'gif'", None),
     ("a format in capitals", lambda: emfsrc.convert(SAMPLE.read_bytes(), format="SVG"),  # type: ignore[arg-type]
      ValueError, "not 'SVG'", None),
     ("a format by number", lambda: emfsrc.convert(SAMPLE.read_bytes(), format=2),  # type: ignore[arg-type]
