@@ -49,10 +49,9 @@ struct ImageScaling {
 void paintBitmapIn(cairo_t* cr, GoBitmapFields* bitmap, double x0, double y0, double x1, double y1, ImageScaling scaling);
 void paintTurnedBitmap(cairo_t* cr, const GoTurnedBitmap* bitmap, ImageScaling scaling);
 void paintEncodedImage(cairo_t* cr, const GoEncodedImage* image, ImageScaling scaling);
-// An image surface of a bitmap's pixels whose rows the host kept (a pattern brush's): surface
-// row r is delivered row r. Monochrome pixels take `zero` and `one`. Null for a kind or size
-// not shown.
-Surface surfaceOfStoredPixels(const GoBitmapFields& bitmap, Rgb zero, Rgb one);
+// An image surface of a bitmap's pixels whose rows the host kept (a pattern brush's), in the tile's
+// y-up space, in these palette colours (a monochrome one's two). Null for a kind or size not shown.
+Surface surfaceOfStoredPixels(const GoBitmapFields& bitmap, const std::vector<Rgb>& colours);
 
 // --- clips.cpp ------------------------------------------------------------------------------
 

@@ -334,10 +334,10 @@ void paintEncodedImage(cairo_t* cr, const GoEncodedImage* image, ImageScaling sc
     cairo_restore(cr);
 }
 
-Surface surfaceOfStoredPixels(const GoBitmapFields& b, Rgb zero, Rgb one) {
+Surface surfaceOfStoredPixels(const GoBitmapFields& b, const std::vector<Rgb>& colours) {
     paint::RowImage image;
     if (!b.hostPixels || !describeBitmap(b, image)) return nullptr;
-    if (b.pixelKind == kPixelKindMonochrome) image.colours = {zero, one};
+    if (image.palette) image.colours = colours;
     Surface surface = imageSurface(int(image.width), int(image.height));
     if (!surface) return nullptr;
     // Rows beyond the pixels the host kept, and bytes beyond a short row, stay zero.

@@ -18,7 +18,7 @@ namespace {
 
 // Per pixel of the picture, and per call of the walk (about four a byte of input).
 constexpr double kRowsPerPixel = 32, kRowsPerCall = 16;
-constexpr double kAreaPerPixel = 64, kAreaPerCall = 128;
+constexpr double kAreaPerPixel = 64, kAreaPerCall = 32;
 // A PDF page keeps every painting (about 1-2 KB each in cairo) until the page ends: at most these.
 constexpr double kPdfPaintings = 8192, kPdfPaintingsPerCall = 1.0 / 512;
 // A rasteriser sorts the edges active on each row as they cross: a figure of more than this

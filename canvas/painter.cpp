@@ -28,16 +28,16 @@ constexpr u32 kRegionInvert = 2;
 // SVG's default miter limit, so that miter joins end where they do in the SVG.
 constexpr double kMiterLimit = 4;
 
-// A pattern brush as the host kept its pixels, and the surface of its last colours.
+// A pattern brush as the host kept its pixels (its rows as delivered, and its colours).
 struct StoredPattern {
     GoBitmapFields fields{};
     std::vector<unsigned char> pixels;
     std::vector<Rgb> colours;
-    ColourTable* table = nullptr;
     bool monochrome = false;
-    Surface surface;
-    Rgb zero{0, 0, 0}, one{0, 0, 0};
 };
+
+// What the pattern brushes kept may hold, beyond a share of the input.
+constexpr std::size_t kPatternBytes = std::size_t(16) << 20;
 
 }  // namespace
 
@@ -51,7 +51,8 @@ void setColour(cairo_t* cr, Rgb c, u32 alpha) {
 
 struct CairoPainter::State {
     State(cairo_t* c, const paint::PageBox& b, const CanvasSize& s, std::size_t maxCalls)
-        : cr(c), box(b), size(s), budget(s, maxCalls) {}
+        : cr(c), box(b), size(s), patternBytesLeft(kPatternBytes + std::min(maxCalls, std::size_t(1) << 40) / 4),
+          budget(s, maxCalls) {}
 
     cairo_t* cr;
     paint::PageBox box;
@@ -61,6 +62,12 @@ struct CairoPainter::State {
     TextPaint textPaint;
     ClipShapes clipShapes;
     std::map<u32, StoredPattern> patterns;
+    // The surface of the pattern last filled with, in the colours it was made with.
+    u32 surfaceIndex = 0;
+    Rgb surfaceZero{0, 0, 0}, surfaceOne{0, 0, 0};
+    Surface patternSurface;
+    // What the patterns' pixels may still take (a PDF page keeps each surface it was filled with).
+    std::size_t patternBytesLeft;
     PaintBudget budget;
     // The path being built: its box in user space, the edge rows its outline crosses and its
     // length on the canvas, and whether it is empty (nothing of it is on cairo's path).
@@ -97,12 +104,18 @@ struct CairoPainter::State {
     // Charges the path (or any painting in pathBox) for `passes` paintings with edges that
     // reach `margin` user units beyond it; false when it is not painted: it lies off the picture,
     // or the budget cannot pay for it (then it is counted as left out).
-    bool admit(double margin, double passes, double rows) {
+    bool admit(double margin, double passes, double rows, double strokeLength = -1, double strokeWidth = 0) {
         const double x0 = std::max(0.0, deviceX(pathBox.x0 - margin)), x1 = std::min(double(size.width), deviceX(pathBox.x1 + margin));
         const double y0 = std::max(0.0, deviceY(pathBox.y1 + margin)), y1 = std::min(double(size.height), deviceY(pathBox.y0 - margin));
         if (pathEmpty || !(x0 < x1) || !(y0 < y1)) return false;
         const double height = (pathBox.y1 - pathBox.y0 + 2 * margin) * size.pixelsPerUnitY;
-        return budget.charge(PaintBudget::rowsOfFigure(rows, height), (x1 - x0) * (y1 - y0) * passes);
+        double area = (x1 - x0) * (y1 - y0) * passes;
+        // A stroke covers about its length times its width, however large its box.
+        if (strokeLength >= 0) {
+            const double widthPixels = strokeWidth * std::max(size.pixelsPerUnitX, size.pixelsPerUnitY) + 1;
+            area = (x1 - x0) * (y1 - y0) * (passes - 1) + std::min((x1 - x0) * (y1 - y0), strokeLength * widthPixels);
+        }
+        return budget.charge(PaintBudget::rowsOfFigure(rows, height), area);
     }
 
     // A figure cairo's coordinates cannot hold, and that is not made of points, is left out.
@@ -113,7 +126,19 @@ struct CairoPainter::State {
         cairo_new_path(cr);
         return false;
     }
-    double rowsOf(const Box& b) const { return 2 * (b.y1 - b.y0) * size.pixelsPerUnitY + 2; }
+    // The picture's rows from user y0 to y1 (y0 <= y1), which are all a rasteriser walks.
+    double rowsOn(double y0, double y1) const {
+        return std::max(0.0, std::min(double(size.height), deviceY(y0)) - std::max(0.0, deviceY(y1)));
+    }
+    double rowsOf(const Box& b) const { return 2 * rowsOn(b.y0, b.y1) + 2; }
+    // Adds a straight edge's rows on the picture, and its length where it can reach the picture.
+    void chargeSegment(paint::Vec a, paint::Vec b) {
+        pathRows += rowsOn(std::min(a.y, b.y), std::max(a.y, b.y)) + 1;
+        const double x0 = deviceX(std::min(a.x, b.x)), x1 = deviceX(std::max(a.x, b.x));
+        const double reach = double(size.width + size.height);
+        if (x1 < -reach || x0 > size.width + reach || rowsOn(std::min(a.y, b.y) - reach, std::max(a.y, b.y) + reach) <= 0) return;
+        pathLength += std::hypot((b.x - a.x) * size.pixelsPerUnitX, (b.y - a.y) * size.pixelsPerUnitY);
+    }
     double lengthOf(const Box& b) const {
         return 2 * ((b.x1 - b.x0) * size.pixelsPerUnitX + (b.y1 - b.y0) * size.pixelsPerUnitY);
     }
@@ -285,15 +310,27 @@ bool CairoPainter::State::setPatternSource() {
     auto found = patterns.find(fill.patternIndex);
     if (found == patterns.end()) return false;
     StoredPattern& p = found->second;
-    if (p.monochrome && (!p.surface || std::memcmp(&p.zero, &fill.fillColour, sizeof(Rgb)) != 0 ||
-                         std::memcmp(&p.one, &fill.backgroundColour, sizeof(Rgb)) != 0)) {
-        // Bit 0 shows the fill colour, bit 1 the background colour.
-        p.zero = fill.fillColour;
-        p.one = fill.backgroundColour;
-        p.surface = surfaceOfStoredPixels(p.fields, p.zero, p.one);
+    // Bit 0 of a monochrome pattern shows the fill colour, bit 1 the background colour.
+    const bool same = patternSurface && surfaceIndex == fill.patternIndex &&
+                      (!p.monochrome || (std::memcmp(&surfaceZero, &fill.fillColour, sizeof(Rgb)) == 0 &&
+                                         std::memcmp(&surfaceOne, &fill.backgroundColour, sizeof(Rgb)) == 0));
+    if (!same) {
+        patternSurface.reset();
+        const std::size_t bytes = std::size_t(p.fields.width) * std::size_t(p.fields.height) * 4;
+        if (size.vectorPage) {
+            if (bytes > patternBytesLeft) {
+                budget.charge(-1, -1);
+                return false;
+            }
+            patternBytesLeft -= bytes;
+        }
+        surfaceIndex = fill.patternIndex;
+        surfaceZero = fill.fillColour;
+        surfaceOne = fill.backgroundColour;
+        patternSurface = surfaceOfStoredPixels(p.fields, p.monochrome ? std::vector<Rgb>{surfaceZero, surfaceOne} : p.colours);
     }
-    if (!p.surface) return false;
-    Pattern pattern(cairo_pattern_create_for_surface(p.surface.get()));
+    if (!patternSurface) return false;
+    Pattern pattern(cairo_pattern_create_for_surface(patternSurface.get()));
     anchorTile(pattern.get(), 1);
     cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_NEAREST);
     cairo_set_source(cr, pattern.get());
@@ -321,23 +358,28 @@ void CairoPainter::State::storePattern(const GoPattern* object) {
     const GoBitmapFields& b = object->bitmap;
     paint::RowImage image;
     drawing.patternChanged();
-    patterns.erase(object->patternIndex);
+    if (surfaceIndex == object->patternIndex) patternSurface.reset();
+    if (auto old = patterns.find(object->patternIndex); old != patterns.end()) {
+        patternBytesLeft += old->second.pixels.size();
+        patterns.erase(old);
+    }
     if (!paint::describePixels(b.pixelKind, b.bitsPerPixel, image)) return;
     if (b.width <= 0 || b.height <= 0 || !b.hostPixels || b.bytesPerRow == 0) return;
     if (std::uint64_t(b.width) * std::uint64_t(b.height) > kMaxPatternPixels) return;
+    // The pixels are kept as the host holds them, and a surface made of them when a fill uses it.
+    if (b.hostPixelBytes > patternBytesLeft) {
+        budget.charge(-1, -1);
+        return;
+    }
     StoredPattern p;
     p.fields = b;
     p.monochrome = b.pixelKind == kPixelKindMonochrome;
-    if (p.monochrome) {
-        // The pixels are kept, for the colours of each fill that uses them.
-        const auto* bytes = static_cast<const unsigned char*>(b.hostPixels);
-        p.pixels.assign(bytes, bytes + b.hostPixelBytes);
-        p.fields.hostPixels = p.pixels.data();
-        p.fields.colours = nullptr;
-    } else {
-        p.surface = surfaceOfStoredPixels(b, paint::kBlack, paint::kWhite);
-        if (!p.surface) return;
-    }
+    const auto* bytes = static_cast<const unsigned char*>(b.hostPixels);
+    p.pixels.assign(bytes, bytes + b.hostPixelBytes);
+    p.fields.hostPixels = p.pixels.data();
+    p.fields.colours = nullptr;
+    if (!p.monochrome) p.colours = paint::tableColours(b.colours);
+    patternBytesLeft -= p.pixels.size();
     patterns.emplace(object->patternIndex, std::move(p));
 }
 
@@ -370,7 +412,8 @@ void CairoPainter::State::paintPath(bool closed) {
     const double dashRows = periodPixels > 0 ? pathLength / std::max(periodPixels, 0.25) * 8 : 0;
     const bool filled = closed && drawing.fill().fillCode != kFillNone;
     const double rows = (filled ? pathRows : 0) + (stroked ? 2 * pathRows + dashRows : 0);
-    if (!admit(stroked ? shape.width : 0, double(filled) + double(stroked), rows)) {
+    const double passes = double(filled) + double(stroked);
+    if (!(stroked ? admit(shape.width, passes, rows, pathLength, shape.width) : admit(0, passes, rows))) {
         cairo_new_path(cr);
         return;
     }
@@ -414,13 +457,11 @@ void CairoPainter::State::pathOfPoints(const PointList* points, bool closed) {
         cairo_move_to(cr, v[0].x, v[0].y);
         for (std::size_t i = 1; i < count; ++i) {
             cairo_line_to(cr, v[i].x, v[i].y);
-            const double dx = (v[i].x - v[i - 1].x) * size.pixelsPerUnitX, dy = (v[i].y - v[i - 1].y) * size.pixelsPerUnitY;
-            pathRows += std::fabs(dy) + 1;
-            pathLength += std::hypot(dx, dy);
+            chargeSegment(v[i - 1], v[i]);
         }
         if (closed) {
             cairo_close_path(cr);
-            pathRows += std::fabs(v[count - 1].y - v[0].y) * size.pixelsPerUnitY + 1;
+            chargeSegment(v[count - 1], v[0]);
         }
     };
     const Box far = farBox();
@@ -453,7 +494,7 @@ void CairoPainter::State::pathOfBezier(const GoBezier* bezier) {
             b.y0 = std::min(b.y0, double(q.y)), b.y1 = std::max(b.y1, double(q.y));
             lo = std::min(lo, double(q.y)), hi = std::max(hi, double(q.y));
         }
-        rows += 2 * (hi - lo) * size.pixelsPerUnitY + 2;
+        rows += 2 * rowsOn(lo, hi) + 2;
     }
     if (!within(b)) return;
     startPath(b);
@@ -568,7 +609,7 @@ void CairoPainter::State::paintRegion(const GoRegion* region) {
             const double top = scans[i].top, bottom = scans[i].bottom;
             for (const auto& span : regionSpans(&scans[i])) {
                 cairo_rectangle(cr, span.first, std::min(top, bottom), double(span.second) - span.first, std::abs(bottom - top));
-                pathRows += 2 * std::abs(bottom - top) * size.pixelsPerUnitY + 2;
+                pathRows += 2 * rowsOn(std::min(top, bottom), std::max(top, bottom)) + 2;
             }
         }
     } else {

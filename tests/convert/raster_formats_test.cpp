@@ -169,6 +169,30 @@ TEST(RasterFormats, WhatCannotBePaintedSaysWhy) {
     }
 }
 
+TEST(RasterFormats, WhatTheFilesSizeCannotPayForIsLeftOutAndSaidSo) {
+    // Rectangles as large as the page, far more of them than their 24 bytes each pay to paint.
+    EmfWriter w;
+    w.createBrush(1, BS_SOLID, 255, 0, 0).selectObject(1);
+    for (int k = 0; k < 20000; ++k) w.boxRecord(EMR_RECTANGLE, 0, 0, 672, 950);
+    const std::vector<std::uint8_t> bytes = w.finish();
+    for (const std::uint32_t format : {std::uint32_t{EMFSRC_FORMAT_PNG}, std::uint32_t{EMFSRC_FORMAT_PDF}}) {
+        emfsrc_options options = pngOptions();
+        options.format = format;
+        const Result out = convertWith(bytes, options);
+        EXPECT_EQ(out.status, EMFSRC_PARTIAL) << format;
+        EXPECT_NE(out.message.find(" objects left out of the picture: painting them would cost more than the file's size allows"),
+                  std::string::npos) << out.message;
+        if (format == EMFSRC_FORMAT_PNG) {
+            const Pixels p = decodePng(out.document);
+            EXPECT_EQ(p.at(400, 500)[1], 0) << "the rectangles the budget paid for are painted";
+        }
+    }
+    // The same rectangles in the SVG are all there: only painting is bounded this way.
+    emfsrc_options svg;
+    emfsrc_options_init(&svg);
+    EXPECT_EQ(convertWith(bytes, svg).status, EMFSRC_OK);
+}
+
 TEST(RasterFormats, AnOptionsBlockOfVersionOneIsRead) {
     // The four fields of version 1.0, as a program built against it passes them.
     struct FirstOptions {
