@@ -6,7 +6,9 @@ usage: bench/png_compare.py [--emfsrc PATH] [--jobs N] [--dpi N] [--list WORST] 
 For each metafile: the PNG emfsrc paints, and rsvg-convert's PNG of emfsrc's SVG at the same
 pixel size (at most 4 Mpixels: a larger page at a lower dpi), both on white; their SSIM (luminance, 7 x 7 windows, the usual constants) and the
 share of pixels more than 32 levels apart. Prints one line a file (with --list, only the WORST
-lowest), then the median, the lowest and the count under 0.9 and 0.98. With --time, also times
+lowest), then the median, the lowest and the count under 0.9 and 0.98. rsvg-convert does not
+place a text's characters one by one (an x for each in the SVG): --base-objects converts with -B,
+whose text has no placed characters, to compare the rest without that difference. With --time, also times
 `emfsrc png` against `emfsrc svg | rsvg-convert` over the files, one alternating run each.
 Needs numpy and PIL (Debian python3-numpy, python3-pil) and rsvg-convert (librsvg2-bin).
 """
@@ -78,14 +80,14 @@ def dpi_for(emfsrc, path, dpi):
     return min(dpi, math.sqrt(MAX_PIXELS / inches)) if inches > 0 else dpi
 
 
-def compare(emfsrc, path, dpi, keep):
+def compare(emfsrc, path, dpi, keep, extra=()):
     with tempfile.TemporaryDirectory() as work:
         ours, svg, theirs = (os.path.join(work, n) for n in ("ours.png", "ours.svg", "rsvg.png"))
         dpi = max(1, dpi_for(emfsrc, path, dpi))
-        done = subprocess.run([emfsrc, "png", "-q", "--dpi", f"{dpi:.4f}", path, "-o", ours], capture_output=True)
+        done = subprocess.run([emfsrc, "png", "-q", *extra, "--dpi", f"{dpi:.4f}", path, "-o", ours], capture_output=True)
         if done.returncode not in (0, 3) or not os.path.exists(ours):
             return path, None, None, done.stderr.decode(errors="replace").strip()
-        subprocess.run([emfsrc, "svg", "-q", path, "-o", svg], capture_output=True)
+        subprocess.run([emfsrc, "svg", "-q", *extra, path, "-o", svg], capture_output=True)
         width, height = Image.open(ours).size
         drawn = subprocess.run(["rsvg-convert", "-w", str(width), "-h", str(height), "-o", theirs, svg],
                                capture_output=True)
@@ -115,12 +117,15 @@ def main():
     parser.add_argument("--list", type=int, default=0, help="print only the WORST lowest files")
     parser.add_argument("--out", help="keep both PNGs of each file in this folder")
     parser.add_argument("--time", action="store_true", help="time emfsrc png against emfsrc svg | rsvg-convert")
+    parser.add_argument("--base-objects", action="store_true",
+                        help="convert with -B: text without its placed characters, which rsvg-convert does not place")
     args = parser.parse_args()
     files = list(metafiles(args.paths))
     if args.out:
         os.makedirs(args.out, exist_ok=True)
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-        results = list(pool.map(lambda f: compare(args.emfsrc, f, args.dpi, args.out), files))
+        extra = ("-B",) if args.base_objects else ()
+        results = list(pool.map(lambda f: compare(args.emfsrc, f, args.dpi, args.out, extra), files))
     scored = [(s, d, p) for p, s, d, _ in results if s is not None]
     failed = [(p, e) for p, s, _, e in results if s is None]
     lines = sorted(scored) if args.list else [(s, d, p) for p, s, d, _ in results if s is not None]

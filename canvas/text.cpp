@@ -91,6 +91,7 @@ void TextPaint::paint(cairo_t* cr, const paint::TextRunLayout& run) {
         cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
         pango_cairo_context_set_font_options(pango_layout_get_context(layout_), options);
         cairo_font_options_destroy(options);
+        pango_context_set_round_glyph_positions(pango_layout_get_context(layout_), FALSE);
     }
 
     cairo_save(cr);
