@@ -208,6 +208,12 @@ struct CairoPainter::State {
         if (!admit(0, 1, 2 * run->fontSize * perUnit * double(run->drawn.size()))) return;
         textPaint.paint(cr, *run);
     }
+    // Charges a picture painted on the parallelogram of three corners (top-left, top-right,
+    // bottom-left).
+    bool admitParallelogram(const Point* c) {
+        const Point corners[4] = {c[0], c[1], c[2], {c[1].x + c[2].x - c[0].x, c[1].y + c[2].y - c[0].y}};
+        return admitPoints(corners, 4, 1);
+    }
     // Charges a painting of what lies in the box of these points, `passes` times over.
     bool admitPoints(const Point* p, std::size_t n, double passes) {
         if (n == 0) return false;
@@ -786,9 +792,7 @@ void CairoPainter::write(const GraphicObject* object, const LogicalUnits& given)
         {GO_TURNED_BITMAP, false, true,
          [](State& st, O o, U) {
              const GoTurnedBitmap* t = payloadAs<GoTurnedBitmap>(o);
-             const Point* c = t->corners;
-             const Point corners[4] = {c[0], c[1], c[2], {c[1].x + c[2].x - c[0].x, c[1].y + c[2].y - c[0].y}};
-             if (st.admitPoints(corners, 4, 1)) paintTurnedBitmap(st.cr, t, st.scaling());
+             if (st.admitParallelogram(t->corners)) paintTurnedBitmap(st.cr, t, st.scaling());
          }},
         {GO_OUTLINE_SHAPE, false, false, [](State& st, O o, U) { st.drawing.take(o); }},
         {GO_OPACITY, true, false,
@@ -799,19 +803,14 @@ void CairoPainter::write(const GraphicObject* object, const LogicalUnits& given)
         {GO_ENCODED_IMAGE, false, true,
          [](State& st, O o, U) {
              const GoEncodedImage* e = payloadAs<GoEncodedImage>(o);
-             const Point* c = e->corners;
-             const Point corners[4] = {c[0], c[1], c[2], {c[1].x + c[2].x - c[0].x, c[1].y + c[2].y - c[0].y}};
-             if (st.admitPoints(corners, 4, 1)) paintEncodedImage(st.cr, e, st.scaling());
+             if (st.admitParallelogram(e->corners)) paintEncodedImage(st.cr, e, st.scaling());
          }},
     };
     static_assert(coversObjectTypes(kPainters), "one painter per object type, in the catalogue's order");
 
     State& st = *state_;
     if (!object || st.finished) return;
-    // A length that is not a usable positive number counts as one output unit.
-    auto usable = [](double v) { return std::isfinite(v) && v > 0 ? v : 1.0; };
-    const LogicalUnits units{usable(given.x), usable(given.y), usable(given.line)};
-    st.drawing.setUnit(units.line);
+    const LogicalUnits units = st.drawing.arrive(given);
     const ObjectTypeRow* row = objectTypeRow(objectType(object));
     const Painter* painter = row ? &kPainters[row - kObjectTypeRows] : nullptr;
     // A text run held for its detail is painted before anything else comes.

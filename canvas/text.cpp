@@ -17,18 +17,6 @@ constexpr double kPi = 3.14159265358979323846;
 // What a renderer of the SVG takes without a font-family.
 constexpr const char* kDefaultFamily = "Times New Roman";
 
-// The generic family of a font family code, or null.
-const char* genericFamily(u32 family, u32 pitch) {
-    switch (family) {
-    case 1: return "serif";
-    case 2: return "sans-serif";
-    case 3: return "monospace";
-    case 4: return "cursive";
-    case 5: return "fantasy";
-    default: return pitch == 1 ? "monospace" : nullptr;
-    }
-}
-
 // The family list of a font: its face name, then its generic family. Characters pango reads as
 // separators or styles are left out of the name.
 std::string familiesOf(const paint::TextRunLayout& run) {
@@ -42,7 +30,7 @@ std::string familiesOf(const paint::TextRunLayout& run) {
     for (char c : face) {
         if (c != ',' && c != '"' && c != '\'') families += c;
     }
-    if (const char* generic = genericFamily(font->family, font->pitch)) {
+    if (const char* generic = paint::genericFamilyOf(font->family, font->pitch)) {
         if (!families.empty()) families += ',';
         families += generic;
     }

@@ -1,4 +1,6 @@
 // The line and fill attributes in force, and how a pen's stroke is shaped.
+#include <cmath>
+
 #include "paint/paint.h"
 
 #include "standalone/host.h"
@@ -42,6 +44,13 @@ void DrawingState::setUnit(double unit) {
     fill_.outline.width = fillLogicalWidth_ * unit_;
     ++lineRevision_;
     ++fillRevision_;
+}
+
+LogicalUnits DrawingState::arrive(const LogicalUnits& given) {
+    auto usable = [](double v) { return std::isfinite(v) && v > 0 ? v : 1.0; };
+    const LogicalUnits units{usable(given.x), usable(given.y), usable(given.line)};
+    setUnit(units.line);
+    return units;
 }
 
 bool DrawingState::take(const GraphicObject* object) {

@@ -11,6 +11,7 @@
 #include "module/host/extensions.h"
 #include "module/host/objects.h"
 #include "module/host/stream.h"
+#include "standalone/reader.h"
 
 namespace emfsrc::paint {
 
@@ -86,6 +87,9 @@ public:
     bool take(const GraphicObject* object);
     // Output units in a logical unit for the objects that arrive next.
     void setUnit(double unit);
+    // The units an object arrives with, a length that is not a usable positive number counting as
+    // one output unit; its line unit is set for it.
+    LogicalUnits arrive(const LogicalUnits& given);
     // A pattern brush was defined again: fills that name it draw differently from now on.
     void patternChanged() { ++fillRevision_; }
 
@@ -297,6 +301,10 @@ private:
     i64 clipLeft_ = 0, clipBottom_ = 0, clipRight_ = 0, clipTop_ = 0;
     u32 clipCount_ = 0;
 };
+
+// The generic family (CSS's names: serif, sans-serif, monospace, cursive, fantasy) of a font's
+// family code and pitch, or null.
+const char* genericFamilyOf(u32 family, u32 pitch);
 
 // --- clip_chain.cpp -------------------------------------------------------------------------
 

@@ -45,6 +45,17 @@ bool isControl(char32_t c) {
 
 }  // namespace
 
+const char* genericFamilyOf(u32 family, u32 pitch) {
+    switch (family) {
+    case 1: return "serif";
+    case 2: return "sans-serif";
+    case 3: return "monospace";
+    case 4: return "cursive";
+    case 5: return "fantasy";
+    default: return pitch == 1 ? "monospace" : nullptr;
+    }
+}
+
 void TextState::setAttributes(const GoTextAttr* attr) {
     colour_ = attr->colour;
     height_ = attr->height > 0 ? attr->height : kDefaultTextHeight;

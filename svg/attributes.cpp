@@ -8,18 +8,6 @@ namespace emfsrc::svg {
 
 namespace {
 
-// The CSS generic family for a font family code, or null.
-const char* genericFamily(u32 family, u32 pitch) {
-    switch (family) {
-    case 1: return "serif";
-    case 2: return "sans-serif";
-    case 3: return "monospace";
-    case 4: return "cursive";
-    case 5: return "fantasy";
-    default: return pitch == 1 ? "monospace" : nullptr;
-    }
-}
-
 }  // namespace
 
 std::string opacityAttr(const char* name, u32 alpha) {
@@ -62,7 +50,7 @@ std::string fontAttrs(const FontDescription* font, const char* wholeFace) {
     }
     std::string family;
     if (!clean.empty()) family = "'" + clean + "'";
-    if (const char* generic = genericFamily(font->family, font->pitch)) {
+    if (const char* generic = paint::genericFamilyOf(font->family, font->pitch)) {
         if (!family.empty()) family += ", ";
         family += generic;
     }

@@ -592,10 +592,7 @@ void SvgWriter::write(const GraphicObject* object, const LogicalUnits& given) {
 
     State& st = *state_;
     if (!object || st.finished) return;
-    // A length that is not a usable positive number counts as one output unit.
-    auto usable = [](double v) { return std::isfinite(v) && v > 0 ? v : 1.0; };
-    const LogicalUnits units{usable(given.x), usable(given.y), usable(given.line)};
-    st.drawing.setUnit(units.line);
+    const LogicalUnits units = st.drawing.arrive(given);
     // An object outside the catalogue draws nothing, and ends the text item and the run.
     const ObjectTypeRow* row = objectTypeRow(objectType(object));
     const Painter* painter = row ? &kPainters[row - kObjectTypeRows] : nullptr;
