@@ -49,10 +49,14 @@ const option kOptions[] = {
 
 }  // namespace
 
-// Read by LeakSanitizer in a sanitizer build, unused otherwise.
+// Read by LeakSanitizer and ThreadSanitizer in a sanitizer build, unused otherwise.
 extern "C" const char* __lsan_default_suppressions();
 extern "C" const char* __lsan_default_suppressions() {
     return emfsrc::canvas::kLibraryLeakSuppressions;
+}
+extern "C" const char* __tsan_default_suppressions();
+extern "C" const char* __tsan_default_suppressions() {
+    return emfsrc::canvas::kLibraryRaceSuppressions;
 }
 extern "C" const char* __lsan_default_options();
 extern "C" const char* __lsan_default_options() {
