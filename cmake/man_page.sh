@@ -18,17 +18,19 @@ done
 
 # A command's help is its usage line, paragraphs of text and options, each option's names
 # first and its description after two spaces or more, continued on lines indented further.
+# roff's backslashes are written as byte 1 and turned into backslashes after, since awks differ
+# in what a backslash in gsub's replacement means.
 awk -v helps="$helps" '
 function text(s) {
-    gsub(/\\/, "\\\\e", s)
-    gsub(/-/, "\\\\-", s)
-    if (s ~ /^[.'"'"']/) s = "\\&" s
+    gsub(/\\/, "\001e", s)
+    gsub(/-/, "\001-", s)
+    if (s ~ /^[.'"'"']/) s = "\001&" s
     return s
 }
 function names(s) {
-    gsub(/\\/, "\\\\e", s)
-    gsub(/-[-A-Za-z0-9]+/, "\\\\fB&\\\\fR", s)
-    gsub(/-/, "\\\\-", s)
+    gsub(/\\/, "\001e", s)
+    gsub(/-[-A-Za-z0-9]+/, "\001fB&\001fR", s)
+    gsub(/-/, "\001-", s)
     return s
 }
 function help(command,    file, line, lines, usage, paragraph, option, rest) {
@@ -72,7 +74,7 @@ function help(command,    file, line, lines, usage, paragraph, option, rest) {
 }
 /^@help [a-z]+@$/ { command = $0; gsub(/^@help |@$/, "", command); help(command); next }
 { print }
-' "$template" >"$output.h2m.tmp"
+' "$template" | tr '\001' '\\' >"$output.h2m.tmp"
 mv "$output.h2m.tmp" "$output.h2m"
 
 "$help2man" --no-info --include="$output.h2m" --output="$output.tmp" "$emfsrc"
