@@ -27,6 +27,39 @@ std::string pixels(std::uint64_t width, std::uint64_t height) {
     return std::to_string(width) + " x " + std::to_string(height) + " pixels";
 }
 
+// The surface's pixels as a PNG, with the settings of every PNG the converter writes: RGB on a
+// background, RGBA (unpremultiplied) without one.
+void writeSurfacePng(cairo_surface_t* surface, bool alpha, std::ostream& out) {
+    paint::RowImage image;
+    image.width = static_cast<std::uint32_t>(cairo_image_surface_get_width(surface));
+    image.height = static_cast<std::uint32_t>(cairo_image_surface_get_height(surface));
+    image.alpha = alpha;
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const std::size_t stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface));
+    std::uint32_t y = 0;
+    const bool ok = paint::encodePng(image, [&](unsigned char* row) {
+        const auto* pixel = reinterpret_cast<const std::uint32_t*>(data + std::size_t(y++) * stride);
+        for (std::uint32_t x = 0; x < image.width; ++x) {
+            const std::uint32_t p = pixel[x];
+            unsigned r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+            if (alpha) {
+                const unsigned a = p >> 24;
+                if (a != 0 && a != 255) {
+                    r = (r * 255 + a / 2) / a, g = (g * 255 + a / 2) / a, b = (b * 255 + a / 2) / a;
+                }
+                row[4 * x] = static_cast<unsigned char>(r), row[4 * x + 1] = static_cast<unsigned char>(g);
+                row[4 * x + 2] = static_cast<unsigned char>(b), row[4 * x + 3] = static_cast<unsigned char>(a);
+            } else {
+                row[3 * x] = static_cast<unsigned char>(r), row[3 * x + 1] = static_cast<unsigned char>(g);
+                row[3 * x + 2] = static_cast<unsigned char>(b);
+            }
+        }
+    }, [](void* user, const unsigned char* bytes, std::size_t size) {
+        static_cast<std::ostream*>(user)->write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+    }, &out);
+    if (!ok || !out) throw CanvasError("cannot write the PNG");
+}
+
 Painted paintWalk(Reader& reader, cairo_t* cr, const paint::PageBox& box, const CanvasSize& size, std::size_t maxCalls) {
     CairoPainter painter(cr, box, size, maxCalls);
     Painted painted;
@@ -86,7 +119,7 @@ Painted writePng(Reader& reader, std::ostream& out, std::size_t maxCalls, const 
     check(cairo_status(cr.get()), "cannot paint the picture");
     cr.reset();
     cairo_surface_flush(surface.get());
-    check(cairo_surface_write_to_png_stream(surface.get(), writeToStream, &out), "cannot write the PNG");
+    writeSurfacePng(surface.get(), options.transparent, out);
     return painted;
 }
 

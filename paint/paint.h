@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,18 @@ struct TrianglePlan {
     ColourBytes pure[3] = {};  // of a channel that does not vary
 };
 TrianglePlan planTriangleGradient(const GoTriangleGradient* gradient);
+
+// --- png_encoding.cpp ---------------------------------------------------------------------
+
+// Fills one row of rowBytesOf() bytes; the buffer is zeroed before each call.
+using PngRowSource = std::function<void(unsigned char* row)>;
+// Takes the encoded bytes as they are made.
+using PngWrite = void (*)(void* user, const unsigned char* data, std::size_t size);
+
+// Encodes the image as a PNG, pulling each of its rows from nextRow as it is encoded; false when
+// the encoder failed (what it wrote is then cut short). Images of 48 KB of rows or more take zlib
+// level 1 and, RGB ones, the Up filter on every row (see png_encoding.cpp).
+bool encodePng(const RowImage& image, const PngRowSource& nextRow, PngWrite write, void* user);
 
 // --- hatches.cpp ----------------------------------------------------------------------------
 

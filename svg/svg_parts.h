@@ -66,8 +66,7 @@ constexpr std::uint32_t kMaxPngSide = 1000000;
 constexpr std::uint64_t kMaxPngPixels = std::uint64_t(1) << 28;
 bool pngSizeAccepted(std::uint32_t width, std::uint32_t height);
 
-// Fills one row of rowBytesOf() bytes; the buffer is zeroed before each call.
-using PngRowSource = std::function<void(unsigned char* row)>;
+using paint::PngRowSource;
 
 // Writes "data:image/png;base64,..." for the image to out, pulling each of its rows from
 // nextRow as it is encoded. Returns false when the encoder failed (the data is then cut short).
