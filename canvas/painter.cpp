@@ -74,7 +74,6 @@ struct CairoPainter::State {
     Box pathBox{0, 0, 0, 0};
     double pathRows = 0, pathLength = 0;
     bool pathEmpty = true;
-    std::vector<paint::Vec> fromPoints;  // a far figure's points, cut to the box cairo can hold
     // Under a clip that is a coverage, figures go into a group painted through it at the end.
     Pattern coverage;
     bool finished = false;
@@ -182,11 +181,14 @@ struct CairoPainter::State {
     // Paints the path cr holds and clears it: filled with the fill and outlined with its outline
     // when closed, else stroked with the line.
     void paintPath(bool closed);
-    void stroke(const paint::PenStyle& pen, u32 alpha);
+    void stroke(const paint::PenStyle& pen, const paint::StrokeShape& shape, u32 alpha);
 
     void pathOfPoints(const PointList* points, bool closed);
     void pathOfBezier(const GoBezier* bezier);
     void pathOfRect(const Rect& r, double rx, double ry);
+    // Starts the path of an ellipse of area, with cr saved and in the ellipse's own frame (its
+    // axes the unit circle's), for the caller to add its arc and restore; false when it is left out.
+    bool startEllipse(const paint::EllipseShape& e);
     void pathOfEllipse(const paint::EllipseShape& e);
     bool pathOfArc(const paint::EllipseShape& e, double sx, double sy, double ex, double ey, paint::ArcClosure closure);
     void paintRegion(const GoRegion* region);
@@ -391,9 +393,8 @@ void CairoPainter::State::storePattern(const GoPattern* object) {
 
 // --- figures -----------------------------------------------------------------------------------
 
-void CairoPainter::State::stroke(const paint::PenStyle& pen, u32 alpha) {
+void CairoPainter::State::stroke(const paint::PenStyle& pen, const paint::StrokeShape& shape, u32 alpha) {
     if (pen.style == kLineNone) return;
-    const paint::StrokeShape shape = paint::strokeShapeOf(pen);
     cairo_set_line_width(cr, shape.width);
     static constexpr cairo_line_cap_t kCaps[] = {CAIRO_LINE_CAP_BUTT, CAIRO_LINE_CAP_ROUND, CAIRO_LINE_CAP_SQUARE};
     static constexpr cairo_line_join_t kJoins[] = {CAIRO_LINE_JOIN_ROUND, CAIRO_LINE_JOIN_MITER, CAIRO_LINE_JOIN_BEVEL};
@@ -438,9 +439,9 @@ void CairoPainter::State::paintPath(bool closed) {
                 cairo_restore(cr);
             }
         }
-        if (fill.outlined) stroke(fill.outline, drawing.lineAlpha());
+        if (fill.outlined) stroke(fill.outline, shape, drawing.lineAlpha());
     } else {
-        stroke(drawing.line(), drawing.lineAlpha());
+        stroke(drawing.line(), shape, drawing.lineAlpha());
     }
     cairo_new_path(cr);
 }
@@ -457,27 +458,27 @@ void CairoPainter::State::pathOfPoints(const PointList* points, bool closed) {
     }
     startPath(b);
     pathEmpty = true;
-    auto add = [&](const paint::Vec* v, std::size_t count) {
+    // The points as they are (Point) or as cut to what cairo holds (Vec).
+    auto add = [&](const auto* v, std::size_t count) {
         if (count == 0) return;
+        auto at = [&](std::size_t i) { return paint::Vec{double(v[i].x), double(v[i].y)}; };
         pathEmpty = false;
         cairo_move_to(cr, v[0].x, v[0].y);
         for (std::size_t i = 1; i < count; ++i) {
             cairo_line_to(cr, v[i].x, v[i].y);
-            chargeSegment(v[i - 1], v[i]);
+            chargeSegment(at(i - 1), at(i));
         }
         if (closed) {
             cairo_close_path(cr);
-            chargeSegment(v[count - 1], v[0]);
+            chargeSegment(at(count - 1), at(0));
         }
     };
     const Box far = farBox();
     if (inside(far, b)) {
-        fromPoints.resize(n);
-        for (u32 i = 0; i < n; ++i) fromPoints[i] = paint::Vec{double(p[i].x), double(p[i].y)};
-        add(fromPoints.data(), n);
+        add(p, n);
     } else if (closed) {
-        fromPoints = polygonInside(p, n, far);
-        add(fromPoints.data(), fromPoints.size());
+        const std::vector<paint::Vec> cut = polygonInside(p, n, far);
+        add(cut.data(), cut.size());
     } else {
         for (const std::vector<paint::Vec>& run : polylineInside(p, n, far)) add(run.data(), run.size());
     }
@@ -559,31 +560,7 @@ void CairoPainter::State::pathOfRect(const Rect& r, double rx, double ry) {
     cairo_close_path(cr);
 }
 
-void CairoPainter::State::pathOfEllipse(const paint::EllipseShape& e) {
-    cairo_new_path(cr);
-    pathEmpty = true;
-    if (!(e.rx > 0) || !(e.ry > 0)) return;
-    const double reach = std::max(e.rx, e.ry);
-    const Box b{e.cx - reach, e.cy - reach, e.cx + reach, e.cy + reach};
-    if (!within(b)) return;
-    startPath(b);
-    pathRows = rowsOf(b);
-    pathLength = lengthOf(b);
-    cairo_save(cr);
-    cairo_translate(cr, e.cx, e.cy);
-    cairo_rotate(cr, e.rotation);
-    cairo_scale(cr, e.rx, e.ry);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-    cairo_close_path(cr);
-    cairo_restore(cr);
-}
-
-bool CairoPainter::State::pathOfArc(const paint::EllipseShape& e, double sx, double sy, double ex, double ey,
-                                    paint::ArcClosure closure) {
-    cairo_new_path(cr);
-    pathEmpty = true;
-    const paint::ArcSpan span = paint::arcSpanOf(e, sx, sy, ex, ey);
-    if (!span.drawn) return false;
+bool CairoPainter::State::startEllipse(const paint::EllipseShape& e) {
     const double reach = std::max(e.rx, e.ry);
     const Box b{e.cx - reach, e.cy - reach, e.cx + reach, e.cy + reach};
     if (!within(b)) return false;
@@ -594,6 +571,24 @@ bool CairoPainter::State::pathOfArc(const paint::EllipseShape& e, double sx, dou
     cairo_translate(cr, e.cx, e.cy);
     cairo_rotate(cr, e.rotation);
     cairo_scale(cr, e.rx, e.ry);
+    return true;
+}
+
+void CairoPainter::State::pathOfEllipse(const paint::EllipseShape& e) {
+    cairo_new_path(cr);
+    pathEmpty = true;
+    if (!(e.rx > 0) || !(e.ry > 0) || !startEllipse(e)) return;
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_close_path(cr);
+    cairo_restore(cr);
+}
+
+bool CairoPainter::State::pathOfArc(const paint::EllipseShape& e, double sx, double sy, double ex, double ey,
+                                    paint::ArcClosure closure) {
+    cairo_new_path(cr);
+    pathEmpty = true;
+    const paint::ArcSpan span = paint::arcSpanOf(e, sx, sy, ex, ey);
+    if (!span.drawn || !startEllipse(e)) return false;
     if (closure == paint::ArcClosure::Pie) cairo_move_to(cr, 0, 0);
     cairo_arc(cr, 0, 0, 1, span.fromParameter, span.fromParameter + span.sweep);
     if (closure != paint::ArcClosure::Open) cairo_close_path(cr);
