@@ -211,19 +211,28 @@ struct CairoPainter::State {
         textPaint.paint(cr, *run);
     }
     // Charges a picture painted on the parallelogram of three corners (top-left, top-right,
-    // bottom-left).
+    // bottom-left). The fourth corner is found in doubles: the file's corners may lie anywhere
+    // an int reaches.
     bool admitParallelogram(const Point* c) {
-        const Point corners[4] = {c[0], c[1], c[2], {c[1].x + c[2].x - c[0].x, c[1].y + c[2].y - c[0].y}};
-        return admitPoints(corners, 4, 1);
+        Box b = boxOf(c, 3);
+        const double fourthX = double(c[1].x) + c[2].x - c[0].x, fourthY = double(c[1].y) + c[2].y - c[0].y;
+        b.x0 = std::min(b.x0, fourthX), b.x1 = std::max(b.x1, fourthX);
+        b.y0 = std::min(b.y0, fourthY), b.y1 = std::max(b.y1, fourthY);
+        return admitBox(b, 1);
     }
     // Charges a painting of what lies in the box of these points, `passes` times over.
     bool admitPoints(const Point* p, std::size_t n, double passes) {
-        if (n == 0) return false;
+        return n != 0 && admitBox(boxOf(p, n), passes);
+    }
+    static Box boxOf(const Point* p, std::size_t n) {
         Box b{double(p[0].x), double(p[0].y), double(p[0].x), double(p[0].y)};
         for (std::size_t i = 1; i < n; ++i) {
             b.x0 = std::min(b.x0, double(p[i].x)), b.x1 = std::max(b.x1, double(p[i].x));
             b.y0 = std::min(b.y0, double(p[i].y)), b.y1 = std::max(b.y1, double(p[i].y));
         }
+        return b;
+    }
+    bool admitBox(const Box& b, double passes) {
         if (!within(b)) return false;
         startPath(b);
         return admit(0, passes, rowsOf(b) * passes);

@@ -13,6 +13,7 @@
 #include "convert/conversion.h"
 #include "convert/convert_bytes.h"
 #include "module/host/extensions.h"
+#include "tests/support/blit_records.h"
 #include "tests/support/emf_writer.h"
 
 namespace emfsrc::test {
@@ -191,6 +192,35 @@ TEST(RasterFormats, WhatTheFilesSizeCannotPayForIsLeftOutAndSaidSo) {
     emfsrc_options svg;
     emfsrc_options_init(&svg);
     EXPECT_EQ(convertWith(bytes, svg).status, EMFSRC_OK);
+}
+
+TEST(RasterFormats, PicturesOnCornersAtTheEndsOfTheirRangeArePaintedOrLeftOutAndSaidSo) {
+    // A turned picture's fourth corner is the sum of the other three's offsets: at the ends of
+    // the range it lies beyond it. Such a picture is painted, or left out with a word.
+    constexpr std::int32_t lo = INT32_MIN, hi = INT32_MAX;
+    const std::int32_t cornerSets[][6] = {
+        {0, 0, lo, lo, lo, lo},
+        {lo, lo, hi, hi, hi, hi},
+        {hi, 0, lo, 0, lo, hi},
+    };
+    const Dib picture = dib24(2, {{{255, 0, 0}, {0, 0, 255}}});
+    for (const auto& corners : cornerSets) {
+        EmfWriter w;
+        w.record(EMR_PLGBLT, plgBltBody(corners, 0, 0, 2, 1, &picture));
+        const std::vector<std::uint8_t> bytes = w.finish();
+        for (const std::uint32_t format : {std::uint32_t{EMFSRC_FORMAT_PNG}, std::uint32_t{EMFSRC_FORMAT_PDF}}) {
+            emfsrc_options options = pngOptions();
+            options.format = format;
+            const Result out = convertWith(bytes, options);
+            const std::string what = std::to_string(corners[0]) + " " + std::to_string(corners[2]) + ": " + out.message;
+            if (out.status == EMFSRC_PARTIAL) {
+                EXPECT_NE(out.message.find("1 object left out of the picture"), std::string::npos) << what;
+            } else {
+                EXPECT_EQ(out.status, EMFSRC_OK) << what;
+            }
+            EXPECT_FALSE(out.document.empty()) << what;
+        }
+    }
 }
 
 TEST(RasterFormats, AnOptionsBlockOfVersionOneIsRead) {
