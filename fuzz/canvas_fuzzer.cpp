@@ -1,8 +1,12 @@
 // Fuzz target over the cairo painter: any bytes as a metafile, through the reader into a small PNG
 // (and, for some inputs, a PDF page), which must come out or be refused with a reason, leaving
 // the host clean.
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,6 +53,46 @@ extern "C" const char* __lsan_default_suppressions() {
 extern "C" const char* __lsan_default_options();
 extern "C" const char* __lsan_default_options() {
     return "print_suppressions=0";
+}
+
+namespace {
+
+std::filesystem::path fontDir;
+
+// Text is laid out with only the fonts every test machine installs, and none of the machine's
+// font rules, so that what the painter is given back, and with it the path a fixed seed takes,
+// is the same on each machine.
+void useOnlyTheFontsEveryMachineHas() {
+    namespace fs = std::filesystem;
+    const char* const fonts[] = {
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",      "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+        "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",  "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf",
+        "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf",     "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf",
+        "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+    };
+    std::error_code error;
+    const fs::path dir = fs::temp_directory_path(error) / ("emfsrc-canvas-fuzzer-fonts-" + std::to_string(getpid()));
+    fs::create_directories(dir / "fonts", error);
+    if (error) return;
+    fontDir = dir;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(fontDir, ignored);
+    });
+    for (const char* font : fonts) fs::create_symlink(font, dir / "fonts" / fs::path(font).filename(), error);
+    std::ofstream conf(dir / "fonts.conf");
+    conf << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+         << "  <dir>" << (dir / "fonts").string() << "</dir>\n"
+         << "  <cachedir>" << (dir / "cache").string() << "</cachedir>\n</fontconfig>\n";
+    if (conf.close(), conf) setenv("FONTCONFIG_FILE", (dir / "fonts.conf").c_str(), 1);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***);
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    useOnlyTheFontsEveryMachineHas();
+    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
