@@ -9,8 +9,8 @@ TrianglePlan planTriangleGradient(const GoTriangleGradient* g) {
     TrianglePlan plan;
     const Point* p = g->points;
     const ColourBytes* c = g->colours;
-    const double ax = p[1].x - p[0].x, ay = p[1].y - p[0].y;
-    const double bx = p[2].x - p[0].x, by = p[2].y - p[0].y;
+    const double ax = double(p[1].x) - p[0].x, ay = double(p[1].y) - p[0].y;
+    const double bx = double(p[2].x) - p[0].x, by = double(p[2].y) - p[0].y;
     const double det = ax * by - ay * bx;
     if (det == 0) return plan;  // no area
 

@@ -13,6 +13,7 @@
 #include "convert/conversion.h"
 #include "convert/convert_bytes.h"
 #include "module/host/extensions.h"
+#include "tests/geometry/geometry_test_support.h"
 #include "tests/support/blit_records.h"
 #include "tests/support/emf_writer.h"
 
@@ -194,9 +195,10 @@ TEST(RasterFormats, WhatTheFilesSizeCannotPayForIsLeftOutAndSaidSo) {
     EXPECT_EQ(convertWith(bytes, svg).status, EMFSRC_OK);
 }
 
-TEST(RasterFormats, PicturesOnCornersAtTheEndsOfTheirRangeArePaintedOrLeftOutAndSaidSo) {
-    // A turned picture's fourth corner is the sum of the other three's offsets: at the ends of
-    // the range it lies beyond it. Such a picture is painted, or left out with a word.
+TEST(RasterFormats, ObjectsAtTheEndsOfTheIntRangeArePaintedOrLeftOutAndSaidSo) {
+    // A turned picture's fourth corner is the sum of the other three's offsets, and a triangle's
+    // gradient runs along the differences of its corners: at the ends of the range these lie
+    // beyond it. Such an object is painted, or left out with a word.
     constexpr std::int32_t lo = INT32_MIN, hi = INT32_MAX;
     const std::int32_t cornerSets[][6] = {
         {0, 0, lo, lo, lo, lo},
@@ -204,15 +206,21 @@ TEST(RasterFormats, PicturesOnCornersAtTheEndsOfTheirRangeArePaintedOrLeftOutAnd
         {hi, 0, lo, 0, lo, hi},
     };
     const Dib picture = dib24(2, {{{255, 0, 0}, {0, 0, 255}}});
-    for (const auto& corners : cornerSets) {
-        EmfWriter w;
-        w.record(EMR_PLGBLT, plgBltBody(corners, 0, 0, 2, 1, &picture));
-        const std::vector<std::uint8_t> bytes = w.finish();
+    std::vector<std::vector<std::uint8_t>> files;
+    for (const auto& c : cornerSets) {
+        EmfWriter turned;
+        turned.record(EMR_PLGBLT, plgBltBody(c, 0, 0, 2, 1, &picture));
+        files.push_back(turned.finish());
+        EmfWriter triangle;
+        gradient(triangle, 2, {{c[0], c[1], {255, 0, 0}}, {c[2], c[3], {0, 255, 0}}, {c[4], c[5], {0, 0, 255}}}, {0, 1, 2});
+        files.push_back(triangle.finish());
+    }
+    for (std::size_t k = 0; k < files.size(); ++k) {
         for (const std::uint32_t format : {std::uint32_t{EMFSRC_FORMAT_PNG}, std::uint32_t{EMFSRC_FORMAT_PDF}}) {
             emfsrc_options options = pngOptions();
             options.format = format;
-            const Result out = convertWith(bytes, options);
-            const std::string what = std::to_string(corners[0]) + " " + std::to_string(corners[2]) + ": " + out.message;
+            const Result out = convertWith(files[k], options);
+            const std::string what = "file " + std::to_string(k) + ", format " + std::to_string(format) + ": " + out.message;
             if (out.status == EMFSRC_PARTIAL) {
                 EXPECT_NE(out.message.find("1 object left out of the picture"), std::string::npos) << what;
             } else {
@@ -220,6 +228,9 @@ TEST(RasterFormats, PicturesOnCornersAtTheEndsOfTheirRangeArePaintedOrLeftOutAnd
             }
             EXPECT_FALSE(out.document.empty()) << what;
         }
+        emfsrc_options svg;
+        emfsrc_options_init(&svg);
+        EXPECT_EQ(convertWith(files[k], svg).status, EMFSRC_OK) << "file " << k;
     }
 }
 
