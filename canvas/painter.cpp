@@ -102,20 +102,18 @@ struct CairoPainter::State {
     }
     // Charges the path (or any painting in pathBox) for `passes` paintings with edges that
     // reach `margin` user units beyond it; false when it is not painted: it lies off the picture,
-    // or the budget cannot pay for it (then it is counted as left out).
-    bool admit(double margin, double passes, double rows, double strokeLength = -1, double strokeWidth = 0) {
+    // or the budget cannot pay for it (then it is counted as left out). One of the paintings may
+    // cover only `coverPixels`, less than its box: a stroke, or a run of text.
+    bool admit(double margin, double passes, double rows, double coverPixels = -1) {
         const double x0 = std::max(0.0, deviceX(pathBox.x0 - margin)), x1 = std::min(double(size.width), deviceX(pathBox.x1 + margin));
         const double y0 = std::max(0.0, deviceY(pathBox.y1 + margin)), y1 = std::min(double(size.height), deviceY(pathBox.y0 - margin));
         if (pathEmpty || !(x0 < x1) || !(y0 < y1)) return false;
         const double height = (pathBox.y1 - pathBox.y0 + 2 * margin) * size.pixelsPerUnitY;
-        double area = (x1 - x0) * (y1 - y0) * passes;
-        // A stroke covers about its length times its width, however large its box.
-        if (strokeLength >= 0) {
-            const double widthPixels = strokeWidth * std::max(size.pixelsPerUnitX, size.pixelsPerUnitY) + 1;
-            area = (x1 - x0) * (y1 - y0) * (passes - 1) + std::min((x1 - x0) * (y1 - y0), strokeLength * widthPixels);
-        }
+        const double boxArea = (x1 - x0) * (y1 - y0);
+        const double area = coverPixels >= 0 ? boxArea * (passes - 1) + std::min(boxArea, coverPixels) : boxArea * passes;
         return budget.charge(PaintBudget::rowsOfFigure(rows, height), area);
     }
+    double pixelsPerUnit() const { return std::max(size.pixelsPerUnitX, size.pixelsPerUnitY); }
 
     // A figure cairo's coordinates cannot hold, and that is not made of points, is left out.
     bool within(const Box& b) {
@@ -197,7 +195,7 @@ struct CairoPainter::State {
         applyClip();
         // Glyphs are rasterised at their size: a run far larger than any picture is left out.
         constexpr double kLargestGlyph = 16384;  // device pixels
-        const double perUnit = std::max(size.pixelsPerUnitX, size.pixelsPerUnitY);
+        const double perUnit = pixelsPerUnit();
         if (!(run->fontSize * perUnit <= kLargestGlyph)) {
             budget.charge(-1, -1);
             return;
@@ -207,7 +205,16 @@ struct CairoPainter::State {
         const Box b{run->at.x - reach, run->at.y - reach, run->at.x + reach, run->at.y + reach};
         if (!within(b)) return;
         startPath(b);
-        if (!admit(0, 1, 2 * run->fontSize * perUnit * double(run->drawn.size()))) return;
+        // The box is as far as the run may reach when turned; what it covers is its characters,
+        // each within about an em square, and a background of its own box or of the cells the
+        // file gives.
+        const double em = run->fontSize * perUnit, characters = double(run->drawn.size());
+        double cover = characters * em * em;
+        if (run->background == paint::TextBackground::Box) cover += 2 * reach * perUnit * 2 * em;
+        if (run->background == paint::TextBackground::Cells) {
+            cover += std::fabs(run->cellWidth * run->cellHeight) * size.pixelsPerUnitX * size.pixelsPerUnitY;
+        }
+        if (!admit(0, 1, 2 * em * characters, cover)) return;
         textPaint.paint(cr, *run);
     }
     // Charges a picture painted on the parallelogram of three corners (top-left, top-right,
@@ -429,7 +436,8 @@ void CairoPainter::State::paintPath(bool closed) {
     const bool filled = closed && drawing.fill().fillCode != kFillNone;
     const double rows = (filled ? pathRows : 0) + (stroked ? 2 * pathRows + dashRows : 0);
     const double passes = double(filled) + double(stroked);
-    if (!(stroked ? admit(shape.width, passes, rows, pathLength, shape.width) : admit(0, passes, rows))) {
+    const double strokeCover = pathLength * (shape.width * pixelsPerUnit() + 1);  // its length times its width
+    if (!(stroked ? admit(shape.width, passes, rows, strokeCover) : admit(0, passes, rows))) {
         cairo_new_path(cr);
         return;
     }

@@ -16,6 +16,7 @@
 #include "tests/geometry/geometry_test_support.h"
 #include "tests/support/blit_records.h"
 #include "tests/support/emf_writer.h"
+#include "tests/support/text_records.h"
 
 namespace emfsrc::test {
 namespace {
@@ -193,6 +194,25 @@ TEST(RasterFormats, WhatTheFilesSizeCannotPayForIsLeftOutAndSaidSo) {
     emfsrc_options svg;
     emfsrc_options_init(&svg);
     EXPECT_EQ(convertWith(bytes, svg).status, EMFSRC_OK);
+}
+
+TEST(RasterFormats, TextIsChargedForTheCellsItCoversNotTheBoxItMayReach) {
+    // A thousand long lines of text, each of whose box (as far as it may reach turned) covers
+    // the page: what they cover is their characters, which the file's size pays for.
+    EmfWriter w;
+    FontFields font;
+    font.height = -16;
+    font.faceName = u"DejaVu Sans";
+    w.createFont(1, font).selectObject(1);
+    const std::string line = "the quick brown fox jumps over the lazy dog, the quick brown fox";
+    for (int k = 0; k < 1000; ++k) extTextOut(w, ansiText(10 + k % 50, (k * 7) % 900, line, std::vector<std::uint32_t>(line.size(), 10)));
+    const std::vector<std::uint8_t> bytes = w.finish();
+    for (const std::uint32_t format : {std::uint32_t{EMFSRC_FORMAT_PNG}, std::uint32_t{EMFSRC_FORMAT_PDF}}) {
+        emfsrc_options options = pngOptions();
+        options.format = format;
+        const Result out = convertWith(bytes, options);
+        EXPECT_EQ(out.status, EMFSRC_OK) << format << ": " << out.message;
+    }
 }
 
 TEST(RasterFormats, ObjectsAtTheEndsOfTheIntRangeArePaintedOrLeftOutAndSaidSo) {
