@@ -139,7 +139,7 @@ def main():
     if args.time:
         q = lambda s: "'" + s.replace("'", "'\\''") + "'"
         ours = [f"{q(args.emfsrc)} png -q {q(f)} -o /dev/null" for f in files]
-        piped = [f"{q(args.emfsrc)} svg -q {q(f)} | rsvg-convert -o /dev/null" for f in files]
+        piped = [f"{q(args.emfsrc)} svg -q {q(f)} | rsvg-convert > /dev/null" for f in files]  # it refuses -o /dev/null
         a, b = timed(ours), timed(piped)
         print(f"time over {len(files)} files: emfsrc png {a:.2f} s, emfsrc svg | rsvg-convert {b:.2f} s ({b / a:.2f}x)")
 
