@@ -66,6 +66,14 @@ struct CairoPainter::State {
     u32 surfaceIndex = 0;
     Rgb surfaceZero{0, 0, 0}, surfaceOne{0, 0, 0};
     Surface patternSurface;
+    // The hatch tile last filled with, in the colours it was drawn in.
+    struct HatchTile {
+        u32 code = 0;
+        Rgb colour{0, 0, 0}, backgroundColour{0, 0, 0};
+        bool background = false;
+        double unitsPerPixel = 1;
+        Surface surface;
+    } hatch;
     // What the patterns' pixels may still take (a PDF page keeps each surface it was filled with).
     std::size_t patternBytesLeft;
     PaintBudget budget;
@@ -304,28 +312,58 @@ void CairoPainter::State::anchorTile(cairo_pattern_t* pattern, double tileUnitsP
 
 void CairoPainter::State::setHatchSource(u32 code) {
     const paint::FillStyle& fill = drawing.fill();
-    // The tile is drawn at the canvas's resolution (at least one pixel a unit), so that its lines
-    // are as sharp as the figures'.
-    const double perUnit = std::clamp(std::ceil(std::max(size.pixelsPerUnitX, size.pixelsPerUnitY)), 1.0, 16.0);
-    const int side = static_cast<int>(paint::kHatchSize * perUnit);
-    Surface tile(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side));
-    Context t(cairo_create(tile.get()));
-    cairo_scale(t.get(), perUnit, perUnit);
-    if (fill.background) {
-        setColour(t.get(), fill.backgroundColour);
-        cairo_paint(t.get());
+    const bool same = hatch.surface && hatch.code == code && hatch.background == fill.background &&
+                      std::memcmp(&hatch.colour, &fill.fillColour, sizeof(Rgb)) == 0 &&
+                      (!fill.background || std::memcmp(&hatch.backgroundColour, &fill.backgroundColour, sizeof(Rgb)) == 0);
+    if (!same) {
+        // The tile is drawn at about the canvas's resolution, so that painting it scales it
+        // little: at least one pixel a unit (its lines as sharp as the figures'), at most 16.
+        // A hatch whose period is under two pixels gets a tile of as many periods as make 16
+        // pixels, its lines as thin as they show, so that it is not shrunk when painted.
+        const double ppu = std::max(size.pixelsPerUnitX, size.pixelsPerUnitY);
+        int periods = 1;
+        double perUnit = std::clamp(std::ceil(ppu), 1.0, 16.0);
+        if (ppu * paint::kHatchSize < 2) {
+            constexpr int kMostPeriods = 32;
+            periods = std::clamp(static_cast<int>(std::ceil(2 / (ppu * paint::kHatchSize))), 1, kMostPeriods);
+            const double sidePixels = std::max(1.0, std::round(periods * paint::kHatchSize * ppu));
+            perUnit = sidePixels / (periods * paint::kHatchSize);
+        }
+        const int side = static_cast<int>(std::lround(periods * paint::kHatchSize * perUnit));
+        Surface tile(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side));
+        Context t(cairo_create(tile.get()));
+        cairo_scale(t.get(), perUnit, perUnit);
+        if (fill.background) {
+            setColour(t.get(), fill.backgroundColour);
+            cairo_paint(t.get());
+        }
+        const std::vector<paint::HatchLine> lines = paint::hatchLinesOf(code);
+        for (int i = 0; i < periods; ++i) {
+            for (int j = 0; j < periods; ++j) {
+                const double dx = i * paint::kHatchSize, dy = j * paint::kHatchSize;
+                for (const paint::HatchLine& line : lines) {
+                    cairo_move_to(t.get(), line.x0 + dx, line.y0 + dy);
+                    cairo_line_to(t.get(), line.x1 + dx, line.y1 + dy);
+                }
+            }
+        }
+        cairo_set_line_width(t.get(), 1);
+        cairo_set_line_cap(t.get(), CAIRO_LINE_CAP_BUTT);
+        setColour(t.get(), fill.fillColour);
+        cairo_stroke(t.get());
+        t.reset();
+        hatch.surface = std::move(tile);
+        hatch.code = code;
+        hatch.colour = fill.fillColour;
+        hatch.background = fill.background;
+        hatch.backgroundColour = fill.backgroundColour;
+        hatch.unitsPerPixel = 1 / perUnit;
     }
-    for (const paint::HatchLine& line : paint::hatchLinesOf(code)) {
-        cairo_move_to(t.get(), line.x0, line.y0);
-        cairo_line_to(t.get(), line.x1, line.y1);
-    }
-    cairo_set_line_width(t.get(), 1);
-    cairo_set_line_cap(t.get(), CAIRO_LINE_CAP_BUTT);
-    setColour(t.get(), fill.fillColour);
-    cairo_stroke(t.get());
-    t.reset();
-    Pattern pattern(cairo_pattern_create_for_surface(tile.get()));
-    anchorTile(pattern.get(), 1 / perUnit);
+    Pattern pattern(cairo_pattern_create_for_surface(hatch.surface.get()));
+    anchorTile(pattern.get(), hatch.unitsPerPixel);
+    // Painted at nearly its own size: no filter that averages is needed, and one would cost
+    // far more on every pixel filled.
+    cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_BILINEAR);
     cairo_set_source(cr, pattern.get());
 }
 
