@@ -3,11 +3,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 
 #include "paint/paint.h"
+#include "standalone/host.h"
+#include "standalone/reader.h"
 #include "standalone/walk.h"
 
 namespace emfsrc::canvas {
@@ -20,7 +24,21 @@ struct CanvasOptions {
     std::uint32_t height = 0;
     bool transparent = false;   // no background: the PNG has an alpha channel
     Rgb background{255, 255, 255};
+    // How many bands of rows are painted at once, each on a thread walking a reader of its own:
+    // 0 for as many as suit the input's size and the machine (see kBandingBytes).
+    unsigned bands = 0;
 };
+
+// Opens another reader over the metafile being painted, at its start and with the same richer
+// objects asked for, on a host of its own (one for each thread) that the caller keeps until the
+// painting has returned; null when it cannot.
+using ReaderOpener = std::function<std::unique_ptr<Reader>()>;
+
+// An input of at least this many bytes is painted in bands at once, as many as the machine has
+// processors, up to kMostBands; a smaller one is painted whole, sooner than the threads start.
+// Each band walks the whole input, so the walk's memory counts once for each band.
+constexpr std::size_t kBandingBytes = std::size_t(4) << 20;
+constexpr unsigned kMostBands = 8;
 
 // The largest picture painted: a larger one is refused before anything is allocated for it.
 constexpr std::uint64_t kMaxCanvasPixels = std::uint64_t(1) << 28;
@@ -68,8 +86,12 @@ inline constexpr const char* kLibraryRaceSuppressions =
     "race:libfontconfig.so\nrace:libpango-1.0.so\nrace:libpangoft2-1.0.so\nrace:libglib-2.0.so\n";
 
 // Writes the PNG of reader's objects, from where it stands up to GO_END in at most maxCalls calls,
-// to out. The size is known before the walk starts; the pixels are held while it goes on.
-Painted writePng(Reader& reader, std::ostream& out, std::size_t maxCalls, const CanvasOptions& options);
+// to out. The size is known before the walk starts; the pixels are held while it goes on. With
+// `another`, the picture may be painted in bands at once (options.bands), the first with reader
+// and each other with a reader `another` opens; each band's painting is the whole picture's, cut
+// to its rows, so the PNG is the same however many bands paint it.
+Painted writePng(Reader& reader, std::ostream& out, std::size_t maxCalls, const CanvasOptions& options,
+                 const ReaderOpener& another = {});
 
 // Writes a one-page PDF of the picture, the page the picture's size in points (text stays text).
 Painted writePdf(Reader& reader, std::ostream& out, std::size_t maxCalls);

@@ -170,4 +170,20 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// --- output.cpp -----------------------------------------------------------------------------
+
+// The walk of reader painted onto cr, whose target is the picture of `size` (or its band).
+Painted paintWalk(Reader& reader, cairo_t* cr, const paint::PageBox& box, const CanvasSize& size, std::size_t maxCalls);
+
+// --- bands.cpp ------------------------------------------------------------------------------
+
+// How many bands a picture is painted in: options.bands, or for 0 as many as the input's size
+// and the machine suit; 1 when no other reader can be opened.
+unsigned bandsFor(const CanvasOptions& options, const CanvasSize& size, std::size_t maxCalls, bool canOpenAnother);
+// Paints picture (an image surface of `size`) in `bands` bands at once: the first from reader on
+// this thread, each other from a reader `another` opens, on a thread of its own. Throws the first
+// band's failure after every band has ended.
+Painted paintInBands(cairo_surface_t* picture, Reader& reader, const ReaderOpener& another, unsigned bands,
+                     const paint::PageBox& box, const CanvasSize& size, std::size_t maxCalls);
+
 }  // namespace emfsrc::canvas

@@ -60,6 +60,8 @@ void writeSurfacePng(cairo_surface_t* surface, bool alpha, std::ostream& out) {
     if (!ok || !out) throw CanvasError("cannot write the PNG");
 }
 
+}  // namespace
+
 Painted paintWalk(Reader& reader, cairo_t* cr, const paint::PageBox& box, const CanvasSize& size, std::size_t maxCalls) {
     CairoPainter painter(cr, box, size, maxCalls);
     Painted painted;
@@ -68,8 +70,6 @@ Painted paintWalk(Reader& reader, cairo_t* cr, const paint::PageBox& box, const 
     painted.leftOut = painter.leftOut();
     return painted;
 }
-
-}  // namespace
 
 CanvasSize canvasSizeFor(const paint::PageBox& box, const CanvasOptions& options) {
     if (options.width && options.height) throw CanvasError("give a width or a height, not both");
@@ -104,7 +104,8 @@ CanvasSize canvasSizeFor(const paint::PageBox& box, const CanvasOptions& options
     return size;
 }
 
-Painted writePng(Reader& reader, std::ostream& out, std::size_t maxCalls, const CanvasOptions& options) {
+Painted writePng(Reader& reader, std::ostream& out, std::size_t maxCalls, const CanvasOptions& options,
+                 const ReaderOpener& another) {
     const paint::PageBox box = paint::pageBoxOf(reader.params());
     const CanvasSize size = canvasSizeFor(box, options);
     Surface surface(cairo_image_surface_create(options.transparent ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24,
@@ -115,9 +116,17 @@ Painted writePng(Reader& reader, std::ostream& out, std::size_t maxCalls, const 
         setColour(cr.get(), options.background);
         cairo_paint(cr.get());
     }
-    const Painted painted = paintWalk(reader, cr.get(), box, size, maxCalls);
-    check(cairo_status(cr.get()), "cannot paint the picture");
-    cr.reset();
+    Painted painted;
+    if (const unsigned bands = bandsFor(options, size, maxCalls, bool(another)); bands > 1) {
+        cr.reset();
+        cairo_surface_flush(surface.get());
+        painted = paintInBands(surface.get(), reader, another, bands, box, size, maxCalls);
+        cairo_surface_mark_dirty(surface.get());
+    } else {
+        painted = paintWalk(reader, cr.get(), box, size, maxCalls);
+        check(cairo_status(cr.get()), "cannot paint the picture");
+        cr.reset();
+    }
     cairo_surface_flush(surface.get());
     writeSurfacePng(surface.get(), options.transparent, out);
     return painted;

@@ -52,7 +52,16 @@ void setColour(cairo_t* cr, Rgb c, u32 alpha) {
 struct CairoPainter::State {
     State(cairo_t* c, const paint::PageBox& b, const CanvasSize& s, std::size_t maxCalls)
         : cr(c), box(b), size(s), patternBytesLeft(kPatternBytes + std::min(maxCalls, std::size_t(1) << 40) / 4),
-          budget(s, maxCalls) {}
+          budget(s, maxCalls) {
+        // A band of the picture is an image surface whose device offset puts it at its rows.
+        cairo_surface_t* target = cairo_get_target(cr);
+        if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE) {
+            double x = 0, y = 0;
+            cairo_surface_get_device_offset(target, &x, &y);
+            rowsFrom = -y;
+            rowsTo = -y + cairo_image_surface_get_height(target);
+        }
+    }
 
     cairo_t* cr;
     paint::PageBox box;
@@ -82,6 +91,8 @@ struct CairoPainter::State {
     Box pathBox{0, 0, 0, 0};
     double pathRows = 0, pathLength = 0;
     bool pathEmpty = true;
+    // The rows of the picture its target holds: all of them, or a band's.
+    double rowsFrom = 0, rowsTo = 1e300;
     // Under a clip that is a coverage, figures go into a group painted through it at the end.
     Pattern coverage;
     bool finished = false;
@@ -110,16 +121,23 @@ struct CairoPainter::State {
     }
     // Charges the path (or any painting in pathBox) for `passes` paintings with edges that
     // reach `margin` user units beyond it; false when it is not painted: it lies off the picture,
-    // or the budget cannot pay for it (then it is counted as left out). One of the paintings may
-    // cover only `coverPixels`, less than its box: a stroke, or a run of text.
-    bool admit(double margin, double passes, double rows, double coverPixels = -1) {
+    // or the budget cannot pay for it (then it is counted as left out), or it lies outside the
+    // band of rows painted. One of the paintings may cover only `coverPixels`, less than its box:
+    // a stroke, or a run of text.
+    bool admit(double margin, double passes, double rows, double coverPixels = -1, bool inBox = true) {
         const double x0 = std::max(0.0, deviceX(pathBox.x0 - margin)), x1 = std::min(double(size.width), deviceX(pathBox.x1 + margin));
         const double y0 = std::max(0.0, deviceY(pathBox.y1 + margin)), y1 = std::min(double(size.height), deviceY(pathBox.y0 - margin));
         if (pathEmpty || !(x0 < x1) || !(y0 < y1)) return false;
         const double height = (pathBox.y1 - pathBox.y0 + 2 * margin) * size.pixelsPerUnitY;
         const double boxArea = (x1 - x0) * (y1 - y0);
         const double area = coverPixels >= 0 ? boxArea * (passes - 1) + std::min(boxArea, coverPixels) : boxArea * passes;
-        return budget.charge(PaintBudget::rowsOfFigure(rows, height), area);
+        if (!budget.charge(PaintBudget::rowsOfFigure(rows, height), area)) return false;
+        // Charged as the whole picture's painting is, so that every band leaves out the same; but
+        // not painted in a band it cannot reach (a mitred corner reaches 5 widths out). A
+        // painting not `inBox` may reach anywhere.
+        if (!inBox) return true;
+        const double reach = 10 * margin * size.pixelsPerUnitY + 2;
+        return deviceY(pathBox.y1) - reach < rowsTo && deviceY(pathBox.y0) + reach > rowsFrom;
     }
     double pixelsPerUnit() const { return std::max(size.pixelsPerUnitX, size.pixelsPerUnitY); }
 
@@ -208,9 +226,12 @@ struct CairoPainter::State {
             budget.charge(-1, -1);
             return;
         }
+        // Along the run, its characters (each at most 2 em wide) or its placed ones; across it,
+        // its line (at most 3 em high) on the baseline. A turned run may reach as far any way.
         double reach = run->fontSize * (double(run->drawn.size()) + 2);
         for (double x : run->xs) reach = std::max(reach, std::fabs(x) + 2 * run->fontSize);
-        const Box b{run->at.x - reach, run->at.y - reach, run->at.x + reach, run->at.y + reach};
+        const double across = run->rotation == 0 ? std::fabs(run->baseline) + 3 * run->fontSize : std::max(reach, std::fabs(run->baseline) + 3 * run->fontSize);
+        const Box b{run->at.x - reach, run->at.y - across, run->at.x + reach, run->at.y + across};
         if (!within(b)) return;
         startPath(b);
         // The box is as far as the run may reach when turned; what it covers is its characters,
@@ -222,7 +243,8 @@ struct CairoPainter::State {
         if (run->background == paint::TextBackground::Cells) {
             cover += std::fabs(run->cellWidth * run->cellHeight) * size.pixelsPerUnitX * size.pixelsPerUnitY;
         }
-        if (!admit(0, 1, 2 * em * characters, cover)) return;
+        // The cells are the file's rectangle, which may lie beyond the box.
+        if (!admit(0, 1, 2 * em * characters, cover, run->background != paint::TextBackground::Cells)) return;
         textPaint.paint(cr, *run);
     }
     // Charges a picture painted on the parallelogram of three corners (top-left, top-right,

@@ -12,7 +12,8 @@
 namespace emfsrc {
 
 ConversionReport convertReader(Reader& reader, std::size_t maxCalls, DocumentFormat format, const std::string& name,
-                               bool overlapped, std::ostream& out, const canvas::CanvasOptions& canvas) {
+                               bool overlapped, std::ostream& out, const canvas::CanvasOptions& canvas,
+                               const canvas::ReaderOpener& another) {
     ConversionReport report;
     report.page = reader.params();
     std::map<std::string, std::size_t> objects;  // by type, for the info document
@@ -29,7 +30,7 @@ ConversionReport convertReader(Reader& reader, std::size_t maxCalls, DocumentFor
 #ifdef EMFSRC_HAVE_CANVAS
     case DocumentFormat::Png:
     case DocumentFormat::Pdf: {
-        const canvas::Painted painted = format == DocumentFormat::Png ? canvas::writePng(reader, out, maxCalls, canvas)
+        const canvas::Painted painted = format == DocumentFormat::Png ? canvas::writePng(reader, out, maxCalls, canvas, another)
                                                                       : canvas::writePdf(reader, out, maxCalls);
         report.counts = painted.counts;
         report.leftOut = painted.leftOut;
@@ -39,6 +40,7 @@ ConversionReport convertReader(Reader& reader, std::size_t maxCalls, DocumentFor
     case DocumentFormat::Png:
     case DocumentFormat::Pdf:
         (void)canvas;
+        (void)another;
 #ifdef __cpp_exceptions
         throw canvas::CanvasError(kNoCanvas);
 #else

@@ -35,10 +35,12 @@ struct ConversionReport {
 // Walks `reader` (open, its richer objects asked for) to GO_END in at most maxCalls calls and
 // writes the document of `format` to out. `name` is what the info document calls the input.
 // An SVG document is written on a second thread while the walk goes on when `overlapped`; a PNG
-// takes its size and background from `canvas`. A picture that cannot be painted throws
+// takes its size and background from `canvas`, and is painted in bands at once on threads with
+// readers `another` opens, when given. A picture that cannot be painted throws
 // canvas::CanvasError before anything is written.
 ConversionReport convertReader(Reader& reader, std::size_t maxCalls, DocumentFormat format, const std::string& name,
-                               bool overlapped, std::ostream& out, const canvas::CanvasOptions& canvas = {});
+                               bool overlapped, std::ostream& out, const canvas::CanvasOptions& canvas = {},
+                               const canvas::ReaderOpener& another = {});
 
 // What a conversion says of the objects a painting left out: "N objects left out of the picture:
 // painting them would cost more than the file's size allows".

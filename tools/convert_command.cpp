@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
+#include <list>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -183,6 +184,18 @@ void failWith(ConversionResult* result, const std::string& reason, std::ostream&
     result->error = reason;
 }
 
+// Readers for the bands of a large PNG: the file opened again, one reader for each band, on
+// hosts kept in `hosts`. Standard input, or a pipe, is read once and painted whole.
+canvas::ReaderOpener bandReaders(const std::string& input, u32 extensions, std::list<StandaloneHost>& hosts) {
+    struct stat info {};
+    if (input == "-" || ::stat(input.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+    return [&hosts, input, extensions]() {
+        std::unique_ptr<Reader> reader = Reader::openFile(hosts.emplace_back(), input, nullptr);
+        if (reader && extensions) reader->extend(extensions);
+        return reader;
+    };
+}
+
 // Converts input to output ("-": standard output) into *result; messages go to err, one line each.
 void convertInto(const std::string& input, const std::string& output, const Settings& settings, std::ostream& err,
                  ConversionResult* result) {
@@ -190,6 +203,7 @@ void convertInto(const std::string& input, const std::string& output, const Sett
         return failWith(result, input + ": the output " + output + " is the input file", err);
     }
     StandaloneHost host;
+    std::list<StandaloneHost> bandHosts;  // a large PNG's other bands' hosts, kept past their readers
     std::size_t bound = 0;
     std::ostringstream opening;
     std::unique_ptr<Reader> reader = openForCommand(host, input, settings.extensions, opening, &bound);
@@ -207,7 +221,7 @@ void convertInto(const std::string& input, const std::string& output, const Sett
     ConversionReport report;
     try {
         report = convertReader(*reader, bound, settings.format, inputName(input), settings.overlapWriting, file.stream(),
-                               settings.canvas);
+                               settings.canvas, bandReaders(input, settings.extensions, bandHosts));
     } catch (const canvas::CanvasError& e) {
         return failWith(result, inputName(input) + ": " + e.what(), err);
     }

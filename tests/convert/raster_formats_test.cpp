@@ -5,7 +5,9 @@
 #include <emfsrc/convert.h>
 #include <png.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -251,6 +253,84 @@ TEST(RasterFormats, ObjectsAtTheEndsOfTheIntRangeArePaintedOrLeftOutAndSaidSo) {
         emfsrc_options svg;
         emfsrc_options_init(&svg);
         EXPECT_EQ(convertWith(files[k], svg).status, EMFSRC_OK) << "file " << k;
+    }
+}
+
+// A drawing of figures, text, a picture and hatches across the page, and one left out: more
+// rectangles as large as the page than its size pays to paint.
+std::vector<std::uint8_t> busyDrawing() {
+    EmfWriter w;
+    w.createBrush(1, BS_SOLID, 255, 0, 0).selectObject(1);
+    for (int k = 0; k < 40; ++k) w.boxRecord(EMR_ELLIPSE, 10 + 15 * k, 20 * k, 120 + 12 * k, 60 + 21 * k);
+    constexpr std::uint32_t BS_HATCHED = 2, HS_DIAGCROSS = 5;
+    w.createBrush(2, BS_HATCHED, 0, 0, 255, HS_DIAGCROSS).selectObject(2);
+    w.boxRecord(EMR_RECTANGLE, 300, 100, 600, 800);
+    const Dib picture = dib24(2, {{{255, 0, 0}, {0, 0, 255}}, {{0, 255, 0}, {255, 255, 0}}});
+    w.record(EMR_STRETCHDIBITS, stretchDIBitsBody(50, 600, 250, 300, 0, 0, 2, 2, &picture));
+    FontFields font;
+    font.height = -30;
+    font.faceName = u"DejaVu Sans";
+    w.createFont(3, font).selectObject(3);
+    for (int k = 0; k < 30; ++k) extTextOut(w, ansiText(20, 30 * k + 5, "a line of text across the bands"));
+    font.escapement = 900;
+    w.createFont(4, font).selectObject(4);
+    extTextOut(w, ansiText(640, 900, "turned across every band"));
+    w.selectObject(1);
+    for (int k = 0; k < 400; ++k) w.boxRecord(EMR_RECTANGLE, 0, 0, 672, 950);
+    return w.finish();
+}
+
+TEST(RasterFormats, APictureInBandsIsThePictureWhole) {
+    const std::vector<std::uint8_t> bytes = busyDrawing();
+    struct Painting {
+        std::string png;
+        canvas::Painted painted;
+    };
+    // Painted in `bands`, the other bands' readers opened on hosts whose accounting is checked;
+    // `opened` readers at most, then the opener fails.
+    auto paint = [&](unsigned bands, unsigned opened) {
+        StandaloneHost host;
+        std::list<StandaloneHost> bandHosts;
+        Painting out;
+        {
+            auto reader = Reader::openBuffer(host, bytes, nullptr);
+            reader->extend(EMFSRC_EXT_ALL);
+            canvas::CanvasOptions options;
+            options.bands = bands;
+            std::ostringstream png;
+            out.painted = canvas::writePng(*reader, png, walkCallBound(bytes.size()), options, [&]() -> std::unique_ptr<Reader> {
+                if (bandHosts.size() == opened) return nullptr;
+                auto band = Reader::openBuffer(bandHosts.emplace_back(), bytes, nullptr);
+                band->extend(EMFSRC_EXT_ALL);
+                return band;
+            });
+            out.png = png.str();
+        }
+        EXPECT_TRUE(host.clean()) << host.accountingReport();
+        for (const StandaloneHost& h : bandHosts) EXPECT_TRUE(h.clean()) << h.accountingReport();
+        return out;
+    };
+    const Painting whole = paint(1, 0);
+    ASSERT_GT(whole.painted.leftOut, 0u);
+    const Pixels expected = decodePng(whole.png);
+    struct Case {
+        unsigned bands, opened;
+    };
+    for (const Case c : {Case{2, 8}, Case{5, 8}, Case{8, 8}, Case{6, 2}}) {
+        const Painting banded = paint(c.bands, c.opened);
+        EXPECT_EQ(banded.painted.leftOut, whole.painted.leftOut) << c.bands;
+        EXPECT_EQ(banded.painted.counts.calls, whole.painted.counts.calls) << c.bands;
+        const Pixels got = decodePng(banded.png);
+        ASSERT_EQ(got.rgba.size(), expected.rgba.size());
+        // Each band rounds as the whole picture does, but for a level on a few edges' pixels.
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < got.rgba.size(); ++i) {
+            const int d = std::abs(int(got.rgba[i]) - int(expected.rgba[i]));
+            EXPECT_LE(d, 2) << c.bands << " bands, byte " << i;
+            if (d > 2) break;
+            differing += d != 0;
+        }
+        EXPECT_LT(differing, got.rgba.size() / 1000) << c.bands;
     }
 }
 

@@ -1,0 +1,101 @@
+// A picture painted in bands of rows at once, each band on a thread of its own with a reader of
+// its own over the same metafile.
+//
+// Every band paints the whole walk as the whole picture would, onto a surface that is its rows of
+// the picture's pixels (the surface's device offset puts them where they are in the picture):
+// what lies outside its rows costs cairo little, and each band charges the whole picture's budget,
+// so that every band leaves out the same objects and the PNG does not depend on the bands.
+#include <algorithm>
+#include <exception>
+#include <thread>
+#include <vector>
+
+#include "canvas/canvas_parts.h"
+
+namespace emfsrc::canvas {
+
+namespace {
+
+// The rows [y0, y1) of picture (an image surface), painted from reader.
+Painted paintBand(Reader& reader, cairo_surface_t* picture, std::uint32_t y0, std::uint32_t y1, const paint::PageBox& box,
+                  const CanvasSize& size, std::size_t maxCalls) {
+    unsigned char* data = cairo_image_surface_get_data(picture);
+    const int stride = cairo_image_surface_get_stride(picture);
+    Surface band(cairo_image_surface_create_for_data(data + std::size_t(y0) * std::size_t(stride),
+                                                     cairo_image_surface_get_format(picture),
+                                                     cairo_image_surface_get_width(picture), int(y1 - y0), stride));
+    if (cairo_surface_status(band.get()) != CAIRO_STATUS_SUCCESS) throw CanvasError("cannot make a band of the picture");
+    cairo_surface_set_device_offset(band.get(), 0, -double(y0));
+    Context cr(cairo_create(band.get()));
+    const Painted painted = paintWalk(reader, cr.get(), box, size, maxCalls);
+    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
+        throw CanvasError(std::string("cannot paint the picture: ") + cairo_status_to_string(cairo_status(cr.get())));
+    }
+    cr.reset();
+    cairo_surface_flush(band.get());
+    return painted;
+}
+
+}  // namespace
+
+unsigned bandsFor(const CanvasOptions& options, const CanvasSize& size, std::size_t maxCalls, bool canOpenAnother) {
+    if (!canOpenAnother) return 1;
+    unsigned bands = options.bands;
+    if (bands == 0) {
+        if (maxCalls < walkCallBound(kBandingBytes)) return 1;
+        bands = std::min(kMostBands, std::max(1u, std::thread::hardware_concurrency()));
+    }
+    // At least 16 rows a band.
+    return std::clamp(std::min(bands, size.height / 16), 1u, kMostBands);
+}
+
+Painted paintInBands(cairo_surface_t* picture, Reader& reader, const ReaderOpener& another, unsigned bands,
+                     const paint::PageBox& box, const CanvasSize& size, std::size_t maxCalls) {
+    // The other bands' readers, opened before any painting starts: a band whose reader cannot be
+    // opened is not made, and the bands are fewer.
+    struct Band {
+        std::unique_ptr<Reader> reader;
+        Painted painted;
+        std::exception_ptr error;
+    };
+    std::vector<Band> others;
+    for (unsigned i = 1; i < bands; ++i) {
+        Band band;
+        band.reader = another();
+        if (!band.reader) break;
+        others.push_back(std::move(band));
+    }
+    const std::uint32_t count = static_cast<std::uint32_t>(others.size() + 1);
+    auto rowAt = [&](std::uint32_t i) { return std::uint32_t(std::uint64_t(size.height) * i / count); };
+    std::vector<std::thread> threads;
+    threads.reserve(others.size());
+    for (std::uint32_t i = 1; i < count; ++i) {
+        Band& band = others[i - 1];
+        threads.emplace_back([&, i] {
+            try {
+                band.painted = paintBand(*band.reader, picture, rowAt(i), rowAt(i + 1), box, size, maxCalls);
+            } catch (...) {
+                band.error = std::current_exception();
+            }
+        });
+    }
+    Painted painted;
+    std::exception_ptr error;
+    try {
+        painted = paintBand(reader, picture, 0, rowAt(1), box, size, maxCalls);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    for (std::thread& t : threads) t.join();
+    for (Band& band : others) {
+        if (!error) error = band.error;
+        // Each band leaves out what the whole picture's budget cannot pay for; should a band's
+        // walk have gone otherwise, the most any band left out is said.
+        painted.leftOut = std::max(painted.leftOut, band.painted.leftOut);
+        band.reader.reset();
+    }
+    if (error) std::rethrow_exception(error);
+    return painted;
+}
+
+}  // namespace emfsrc::canvas
