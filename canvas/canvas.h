@@ -25,8 +25,9 @@ struct CanvasOptions {
     bool transparent = false;   // no background: the PNG has an alpha channel
     Rgb background{255, 255, 255};
     // How many bands of rows are painted at once, each on a thread walking a reader of its own:
-    // 0 for as many as suit the input's size and the machine (see kBandingBytes).
-    unsigned bands = 0;
+    // 0 for as many as suit the input's size and the machine (see kBandingBytes). Each band's
+    // walk takes its own memory, so the memory bound counts the walk once for each band.
+    unsigned bands = 1;
 };
 
 // Opens another reader over the metafile being painted, at its start and with the same richer
@@ -34,9 +35,9 @@ struct CanvasOptions {
 // painting has returned; null when it cannot.
 using ReaderOpener = std::function<std::unique_ptr<Reader>()>;
 
-// An input of at least this many bytes is painted in bands at once, as many as the machine has
-// processors, up to kMostBands; a smaller one is painted whole, sooner than the threads start.
-// Each band walks the whole input, so the walk's memory counts once for each band.
+// Asked for as many bands as suit (0), an input of at least this many bytes is painted in bands
+// at once, as many as the machine has processors, up to kMostBands; a smaller one is painted
+// whole, sooner than the threads start.
 constexpr std::size_t kBandingBytes = std::size_t(4) << 20;
 constexpr unsigned kMostBands = 8;
 

@@ -83,6 +83,9 @@ const char kPngHelp[] =
     "      --background=COLOUR\n"
     "                       what the picture is painted on: #rrggbb, or transparent (an\n"
     "                       alpha channel); default #ffffff\n"
+    "      --bands=N        paint N bands of rows at once (1 to 8; default 1), each on a\n"
+    "                       thread reading the file again; 0: one a processor, up to 8, for\n"
+    "                       a file of 4 MB or more. Each band's reading takes its own memory.\n"
     "A picture of more than 268435456 pixels, or 32767 on a side, is refused. PNG is not\n"
     "written to a terminal.\n"
     EMFSRC_DRAWING_OPTIONS;
@@ -127,6 +130,7 @@ const option kPngOptions[] = {
     {"width", required_argument, nullptr, 'W'},
     {"height", required_argument, nullptr, 'H'},
     {"background", required_argument, nullptr, 'G'},
+    {"bands", required_argument, nullptr, 'N'},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -341,6 +345,16 @@ std::optional<int> readRequest(const CommandKind& kind, int argc, char** argv, R
                 return usageError(kind.name, "--background takes #rrggbb or transparent", kind.help, std::cerr);
             }
             break;
+        case 'N': {
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long n = std::strtoul(optarg, &end, 10);
+            if (errno || !*optarg || *end || optarg[0] == '-' || n > canvas::kMostBands) {
+                return usageError(kind.name, "--bands needs a number from 0 to 8", kind.help, std::cerr);
+            }
+            request->settings.canvas.bands = static_cast<unsigned>(n);
+            break;
+        }
         case 'h': return writeStandardOutput(kind.help) ? 0 : 1;
         default: return optionError(kind.name, c, argv, kind.help, std::cerr);
         }

@@ -159,6 +159,7 @@ TEST(Cli, ErrorsAndHelp) {
         {"png --dpi 0 x.emf -o x.png", 2, "--dpi needs a number from 1 to 10000", ""},
         {"png --width 10 --height 10 x.emf -o x.png", 2, "--dpi, --width and --height exclude each other", ""},
         {"png --background pink x.emf -o x.png", 2, "--background takes #rrggbb or transparent", ""},
+        {"png --bands 9 x.emf -o x.png", 2, "--bands needs a number from 0 to 8", ""},
         {"png --dpi 10000 " + std::string(EMFSRC_SOURCE_DIR) + "/examples/sample.emf -o " + tempPath("never.png"), 1,
          "more than the 268435456 pixels", ""},
         {"pdf --gzip x.emf -o x.pdf", 2, "unknown option --gzip", ""},

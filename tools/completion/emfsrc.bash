@@ -7,7 +7,7 @@ _emfsrc_options() {
     '') echo '--help --version' ;;
     info | dump) echo '--json --base-objects --emfplus= --help' ;;
     svg) echo '--output= --out-dir= --jobs= --gzip --quiet --base-objects --emfplus= --files-from= --report= --keep-paths --help' ;;
-    png) echo '--output= --out-dir= --jobs= --dpi= --width= --height= --background= --quiet --base-objects --emfplus= --files-from= --report= --keep-paths --help' ;;
+    png) echo '--output= --out-dir= --jobs= --dpi= --width= --height= --background= --bands= --quiet --base-objects --emfplus= --files-from= --report= --keep-paths --help' ;;
     pdf) echo '--output= --out-dir= --jobs= --quiet --base-objects --emfplus= --files-from= --report= --keep-paths --help' ;;
     esac
 }
@@ -76,7 +76,7 @@ _emfsrc() {
     fi
     if [ -z "$ended" ]; then
         case $prev in
-        -o | --output | -d | --out-dir | -j | --jobs | --emfplus | --files-from | --report | --dpi | --width | --height | --background)
+        -o | --output | -d | --out-dir | -j | --jobs | --emfplus | --files-from | --report | --dpi | --width | --height | --background | --bands)
             _emfsrc_values "$prev" "$cur"
             return 0 ;;
         esac
