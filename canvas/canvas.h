@@ -81,10 +81,12 @@ struct Painted {
 };
 
 // What it tells a thread checker: pango loads fontconfig's configuration on a thread of its own,
-// and fontconfig's own synchronisation is invisible to a checker that did not build it. A
+// cairo and harfbuzz hand objects and tables between threads through atomic operations, and
+// these libraries' own synchronisation is invisible to a checker that did not build them. A
 // program returns it from __tsan_default_suppressions().
 inline constexpr const char* kLibraryRaceSuppressions =
-    "race:libfontconfig.so\nrace:libpango-1.0.so\nrace:libpangoft2-1.0.so\nrace:libglib-2.0.so\n";
+    "race:libfontconfig.so\nrace:libpango-1.0.so\nrace:libpangoft2-1.0.so\nrace:libglib-2.0.so\n"
+    "race:libcairo.so\nrace:libharfbuzz.so\nrace:libpixman-1.so\nrace:libfreetype.so\n";
 
 // Writes the PNG of reader's objects, from where it stands up to GO_END in at most maxCalls calls,
 // to out. The size is known before the walk starts; the pixels are held while it goes on. With
