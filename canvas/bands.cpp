@@ -24,13 +24,11 @@ Painted paintBand(Reader& reader, cairo_surface_t* picture, std::uint32_t y0, st
     Surface band(cairo_image_surface_create_for_data(data + std::size_t(y0) * std::size_t(stride),
                                                      cairo_image_surface_get_format(picture),
                                                      cairo_image_surface_get_width(picture), int(y1 - y0), stride));
-    if (cairo_surface_status(band.get()) != CAIRO_STATUS_SUCCESS) throw CanvasError("cannot make a band of the picture");
+    check(cairo_surface_status(band.get()), "cannot make a band of the picture");
     cairo_surface_set_device_offset(band.get(), 0, -double(y0));
     Context cr(cairo_create(band.get()));
     const Painted painted = paintWalk(reader, cr.get(), box, size, maxCalls);
-    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
-        throw CanvasError(std::string("cannot paint the picture: ") + cairo_status_to_string(cairo_status(cr.get())));
-    }
+    check(cairo_status(cr.get()), "cannot paint the picture");
     cr.reset();
     cairo_surface_flush(band.get());
     return painted;
@@ -92,7 +90,6 @@ Painted paintInBands(cairo_surface_t* picture, Reader& reader, const ReaderOpene
         // Each band leaves out what the whole picture's budget cannot pay for; should a band's
         // walk have gone otherwise, the most any band left out is said.
         painted.leftOut = std::max(painted.leftOut, band.painted.leftOut);
-        band.reader.reset();
     }
     if (error) std::rethrow_exception(error);
     return painted;

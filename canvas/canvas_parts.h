@@ -172,6 +172,9 @@ private:
 
 // --- output.cpp -----------------------------------------------------------------------------
 
+// Throws CanvasError "what: <cairo's reason>" unless status is success.
+void check(cairo_status_t status, const char* what);
+
 // The walk of reader painted onto cr, whose target is the picture of `size` (or its band).
 Painted paintWalk(Reader& reader, cairo_t* cr, const paint::PageBox& box, const CanvasSize& size, std::size_t maxCalls);
 

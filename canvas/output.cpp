@@ -19,10 +19,6 @@ cairo_status_t writeToStream(void* closure, const unsigned char* data, unsigned 
     return *out ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
-void check(cairo_status_t status, const char* what) {
-    if (status != CAIRO_STATUS_SUCCESS) throw CanvasError(std::string(what) + ": " + cairo_status_to_string(status));
-}
-
 std::string pixels(std::uint64_t width, std::uint64_t height) {
     return std::to_string(width) + " x " + std::to_string(height) + " pixels";
 }
@@ -61,6 +57,10 @@ void writeSurfacePng(cairo_surface_t* surface, bool alpha, std::ostream& out) {
 }
 
 }  // namespace
+
+void check(cairo_status_t status, const char* what) {
+    if (status != CAIRO_STATUS_SUCCESS) throw CanvasError(std::string(what) + ": " + cairo_status_to_string(status));
+}
 
 Painted paintWalk(Reader& reader, cairo_t* cr, const paint::PageBox& box, const CanvasSize& size, std::size_t maxCalls) {
     CairoPainter painter(cr, box, size, maxCalls);

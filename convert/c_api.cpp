@@ -2,7 +2,6 @@
 #include <cstdlib>
 #include <cstddef>
 #include <cstring>
-#include <list>
 #include <new>
 #include <sstream>
 #include <string>
@@ -117,8 +116,7 @@ int convertBytes(StandaloneHost& host, const u8* data, std::size_t size, const e
         setMessage(result, "not an EMF file");
         return EMFSRC_ERROR_NOT_EMF;
     }
-    const u32 extensions = conversionExtensions(options.base_objects != 0, options.emfplus != 0);
-    reader->extend(extensions);
+    reader->extend(conversionExtensions(options.base_objects != 0, options.emfplus != 0));
     const DocumentFormat format = options.format == EMFSRC_FORMAT_JSON        ? DocumentFormat::DumpJson
                                   : options.format == EMFSRC_FORMAT_INFO_JSON ? DocumentFormat::InfoJson
                                   : options.format == EMFSRC_FORMAT_PNG       ? DocumentFormat::Png
@@ -138,15 +136,7 @@ int convertBytes(StandaloneHost& host, const u8* data, std::size_t size, const e
     std::ostringstream inMemory;
     std::ostream toWrite(pieces.get());
     std::ostream& out = streamed ? toWrite : static_cast<std::ostream&>(inMemory);
-    // The bands of a large PNG read the same bytes, each with a reader on a host of its own.
-    std::list<StandaloneHost> bandHosts;
-    const canvas::ReaderOpener another = [&]() {
-        std::unique_ptr<Reader> band = Reader::openView(bandHosts.emplace_back(), data, size, nullptr);
-        if (band) band->extend(extensions);
-        return band;
-    };
-    const ConversionReport report =
-        convertReader(*reader, walkCallBound(size), format, "<memory>", false, out, canvas, another);
+    const ConversionReport report = convertReader(*reader, walkCallBound(size), format, "<memory>", false, out, canvas);
     reader.reset();
     out.flush();
     std::string document = streamed ? std::string() : std::move(inMemory).str();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "canvas/canvas.h"
+#include "canvas/library_suppressions.h"
 #include "standalone/host.h"
 #include "standalone/reader.h"
 
@@ -43,19 +44,6 @@ void paint(const std::uint8_t* data, std::size_t size, bool pdf) {
     }
     if (!host.clean()) std::abort();
 }
-
-}  // namespace
-
-extern "C" const char* __lsan_default_suppressions();
-extern "C" const char* __lsan_default_suppressions() {
-    return emfsrc::canvas::kLibraryLeakSuppressions;
-}
-extern "C" const char* __lsan_default_options();
-extern "C" const char* __lsan_default_options() {
-    return "print_suppressions=0";
-}
-
-namespace {
 
 std::filesystem::path fontDir;
 

@@ -98,34 +98,27 @@ const char kPdfHelp[] =
     EMFSRC_DRAWING_OPTIONS;
 
 // Each command's long options: the batch and drawing options, and its own.
+#define EMFSRC_BATCH_LONG_OPTIONS                         \
+    {"output", required_argument, nullptr, 'o'},          \
+    {"out-dir", required_argument, nullptr, 'd'},         \
+    {"jobs", required_argument, nullptr, 'j'},            \
+    {"quiet", no_argument, nullptr, 'q'},                 \
+    {"base-objects", no_argument, nullptr, 'B'},          \
+    {"emfplus", required_argument, nullptr, 'E'},         \
+    {"keep-paths", no_argument, nullptr, 'K'},            \
+    {"files-from", required_argument, nullptr, 'F'},      \
+    {"null", no_argument, nullptr, '0'},                  \
+    {"report", required_argument, nullptr, 'R'},          \
+    {"help", no_argument, nullptr, 'h'}
+
 const option kSvgOptions[] = {
-    {"output", required_argument, nullptr, 'o'},
-    {"out-dir", required_argument, nullptr, 'd'},
-    {"jobs", required_argument, nullptr, 'j'},
+    EMFSRC_BATCH_LONG_OPTIONS,
     {"gzip", no_argument, nullptr, 'z'},
-    {"quiet", no_argument, nullptr, 'q'},
-    {"base-objects", no_argument, nullptr, 'B'},
-    {"emfplus", required_argument, nullptr, 'E'},
-    {"keep-paths", no_argument, nullptr, 'K'},
-    {"files-from", required_argument, nullptr, 'F'},
-    {"null", no_argument, nullptr, '0'},
-    {"report", required_argument, nullptr, 'R'},
-    {"help", no_argument, nullptr, 'h'},
     {nullptr, 0, nullptr, 0},
 };
 
 const option kPngOptions[] = {
-    {"output", required_argument, nullptr, 'o'},
-    {"out-dir", required_argument, nullptr, 'd'},
-    {"jobs", required_argument, nullptr, 'j'},
-    {"quiet", no_argument, nullptr, 'q'},
-    {"base-objects", no_argument, nullptr, 'B'},
-    {"emfplus", required_argument, nullptr, 'E'},
-    {"keep-paths", no_argument, nullptr, 'K'},
-    {"files-from", required_argument, nullptr, 'F'},
-    {"null", no_argument, nullptr, '0'},
-    {"report", required_argument, nullptr, 'R'},
-    {"help", no_argument, nullptr, 'h'},
+    EMFSRC_BATCH_LONG_OPTIONS,
     {"dpi", required_argument, nullptr, 'D'},
     {"width", required_argument, nullptr, 'W'},
     {"height", required_argument, nullptr, 'H'},
@@ -135,17 +128,7 @@ const option kPngOptions[] = {
 };
 
 const option kPdfOptions[] = {
-    {"output", required_argument, nullptr, 'o'},
-    {"out-dir", required_argument, nullptr, 'd'},
-    {"jobs", required_argument, nullptr, 'j'},
-    {"quiet", no_argument, nullptr, 'q'},
-    {"base-objects", no_argument, nullptr, 'B'},
-    {"emfplus", required_argument, nullptr, 'E'},
-    {"keep-paths", no_argument, nullptr, 'K'},
-    {"files-from", required_argument, nullptr, 'F'},
-    {"null", no_argument, nullptr, '0'},
-    {"report", required_argument, nullptr, 'R'},
-    {"help", no_argument, nullptr, 'h'},
+    EMFSRC_BATCH_LONG_OPTIONS,
     {nullptr, 0, nullptr, 0},
 };
 
@@ -188,12 +171,14 @@ void failWith(ConversionResult* result, const std::string& reason, std::ostream&
     result->error = reason;
 }
 
-// Readers for the bands of a large PNG: the file opened again, one reader for each band, on
-// hosts kept in `hosts`. Standard input, or a pipe, is read once and painted whole.
-canvas::ReaderOpener bandReaders(const std::string& input, u32 extensions, std::list<StandaloneHost>& hosts) {
+// Readers for the bands of a PNG painted in bands: the file opened again, one reader for each
+// band, on hosts kept in `hosts`; none for any other document. Standard input, or a pipe, is
+// read once and painted whole.
+canvas::ReaderOpener bandReaders(const std::string& input, const Settings& settings, std::list<StandaloneHost>& hosts) {
+    if (settings.format != DocumentFormat::Png || settings.canvas.bands == 1 || input == "-") return {};
     struct stat info {};
-    if (input == "-" || ::stat(input.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
-    return [&hosts, input, extensions]() {
+    if (::stat(input.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+    return [&hosts, input, extensions = settings.extensions]() {
         std::unique_ptr<Reader> reader = Reader::openFile(hosts.emplace_back(), input, nullptr);
         if (reader && extensions) reader->extend(extensions);
         return reader;
@@ -207,7 +192,7 @@ void convertInto(const std::string& input, const std::string& output, const Sett
         return failWith(result, input + ": the output " + output + " is the input file", err);
     }
     StandaloneHost host;
-    std::list<StandaloneHost> bandHosts;  // a large PNG's other bands' hosts, kept past their readers
+    std::list<StandaloneHost> bandHosts;  // a PNG's other bands' hosts, kept past their readers
     std::size_t bound = 0;
     std::ostringstream opening;
     std::unique_ptr<Reader> reader = openForCommand(host, input, settings.extensions, opening, &bound);
@@ -225,7 +210,7 @@ void convertInto(const std::string& input, const std::string& output, const Sett
     ConversionReport report;
     try {
         report = convertReader(*reader, bound, settings.format, inputName(input), settings.overlapWriting, file.stream(),
-                               settings.canvas, bandReaders(input, settings.extensions, bandHosts));
+                               settings.canvas, bandReaders(input, settings, bandHosts));
     } catch (const canvas::CanvasError& e) {
         return failWith(result, inputName(input) + ": " + e.what(), err);
     }
@@ -346,10 +331,8 @@ std::optional<int> readRequest(const CommandKind& kind, int argc, char** argv, R
             }
             break;
         case 'N': {
-            char* end = nullptr;
-            errno = 0;
-            const unsigned long n = std::strtoul(optarg, &end, 10);
-            if (errno || !*optarg || *end || optarg[0] == '-' || n > canvas::kMostBands) {
+            unsigned long n = 0;
+            if (!readWholeNumber(optarg, 0, canvas::kMostBands, &n)) {
                 return usageError(kind.name, "--bands needs a number from 0 to 8", kind.help, std::cerr);
             }
             request->settings.canvas.bands = static_cast<unsigned>(n);

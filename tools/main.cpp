@@ -3,7 +3,7 @@
 #include <iostream>
 #include <string>
 
-#include "canvas/canvas.h"
+#include "canvas/library_suppressions.h"
 #include "tools/commands.h"
 #include "tools/temporary_files.h"
 
@@ -49,19 +49,6 @@ const option kOptions[] = {
 
 }  // namespace
 
-// Read by LeakSanitizer and ThreadSanitizer in a sanitizer build, unused otherwise.
-extern "C" const char* __lsan_default_suppressions();
-extern "C" const char* __lsan_default_suppressions() {
-    return emfsrc::canvas::kLibraryLeakSuppressions;
-}
-extern "C" const char* __tsan_default_suppressions();
-extern "C" const char* __tsan_default_suppressions() {
-    return emfsrc::canvas::kLibraryRaceSuppressions;
-}
-extern "C" const char* __lsan_default_options();
-extern "C" const char* __lsan_default_options() {
-    return "print_suppressions=0";
-}
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);

@@ -68,11 +68,18 @@ bool readDpi(const char* value, double* dpi) {
     return true;
 }
 
-bool readPixels(const char* value, std::uint32_t* pixels) {
+bool readWholeNumber(const char* value, unsigned long least, unsigned long most, unsigned long* number) {
     char* end = nullptr;
     errno = 0;
     const unsigned long n = std::strtoul(value, &end, 10);
-    if (errno || !*value || *end || value[0] == '-' || value[0] == '+' || n < 1 || n > canvas::kMaxCanvasSide) return false;
+    if (errno || !*value || *end || value[0] == '-' || value[0] == '+' || n < least || n > most) return false;
+    *number = n;
+    return true;
+}
+
+bool readPixels(const char* value, std::uint32_t* pixels) {
+    unsigned long n = 0;
+    if (!readWholeNumber(value, 1, canvas::kMaxCanvasSide, &n)) return false;
     *pixels = static_cast<std::uint32_t>(n);
     return true;
 }

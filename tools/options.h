@@ -27,6 +27,8 @@ bool readEmfPlusOption(const char* value, u32* extensions);
 
 // The value of --dpi: a number from 1 to 10000 (decimals allowed); false for any other.
 bool readDpi(const char* value, double* dpi);
+// A whole number from least to most, written in decimal digits alone; false for any other.
+bool readWholeNumber(const char* value, unsigned long least, unsigned long most, unsigned long* number);
 // The value of --width or --height: a whole number of pixels from 1 to 32767; false for any other.
 bool readPixels(const char* value, std::uint32_t* pixels);
 // The value of --background: "#rrggbb" (or "#rgb"), "white", "black" or "transparent"; false for
