@@ -1,22 +1,26 @@
 #!/usr/bin/python3
 """Compares `emfsrc png` with rsvg-convert's rendering of `emfsrc svg` for the same files.
 
-usage: bench/png_compare.py [--emfsrc PATH] [--jobs N] [--dpi N] [--list WORST] [--out DIR] FILE|DIR...
+usage: bench/png_compare.py [--emfsrc PATH] [--jobs N] [--dpi N] [--list WORST] [--out DIR] [--as-written] [--base-objects] [--time] FILE|DIR...
 
 For each metafile: the PNG emfsrc paints, and rsvg-convert's PNG of emfsrc's SVG at the same
 pixel size (at most 4 Mpixels: a larger page at a lower dpi), both on white; their SSIM (luminance, 7 x 7 windows, the usual constants) and the
 share of pixels more than 32 levels apart. Prints one line a file (with --list, only the WORST
 lowest), then the median, the lowest and the count under 0.9 and 0.98. rsvg-convert does not
-place a text's characters one by one (an x for each in the SVG): --base-objects converts with -B,
-whose text has no placed characters, to compare the rest without that difference. With --time, also times
+place a text's characters one by one from a list of x positions (it draws them side by side from
+the first): before rendering, each such text is written as one tspan a character at its own x, the
+same picture in SVG's terms (--as-written renders the SVG unchanged). --base-objects converts with
+-B, whose text has no placed characters. With --time, also times
 `emfsrc png` against `emfsrc svg | rsvg-convert` over the files, one alternating run each.
 Needs numpy and PIL (Debian python3-numpy, python3-pil) and rsvg-convert (librsvg2-bin).
 """
 import argparse
 import concurrent.futures
+import html
 import json
 import math
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -66,6 +70,30 @@ def ssim(x, y, size=7):
     return float(s.mean())
 
 
+PLACED_TEXT = re.compile(rb'<text x="([^"]* [^"]*)"([^>]*)>([^<]*)</text>')
+
+
+def escaped(text):
+    return html.escape(text, quote=False).encode()
+
+
+def one_tspan_a_character(match):
+    xs = match.group(1).split()
+    characters = html.unescape(match.group(3).decode())
+    if len(xs) != len(characters):
+        return match.group(0)
+    spans = b"".join(b'<tspan x="' + x + b'">' + escaped(c) + b"</tspan>" for x, c in zip(xs, characters))
+    return b"<text" + match.group(2) + b">" + spans + b"</text>"
+
+
+def with_characters_placed(svg):
+    # Each x of a list starts a text chunk of its own, so a tspan at each x draws the same.
+    with open(svg, "rb") as f:
+        data = f.read()
+    with open(svg, "wb") as f:
+        f.write(PLACED_TEXT.sub(one_tspan_a_character, data))
+
+
 # Pictures are compared at most this many pixels: a larger page is compared at a lower dpi.
 MAX_PIXELS = 4 << 20
 
@@ -80,7 +108,7 @@ def dpi_for(emfsrc, path, dpi):
     return min(dpi, math.sqrt(MAX_PIXELS / inches)) if inches > 0 else dpi
 
 
-def compare(emfsrc, path, dpi, keep, extra=()):
+def compare(emfsrc, path, dpi, keep, extra=(), as_written=False):
     with tempfile.TemporaryDirectory() as work:
         ours, svg, theirs = (os.path.join(work, n) for n in ("ours.png", "ours.svg", "rsvg.png"))
         dpi = max(1, dpi_for(emfsrc, path, dpi))
@@ -88,6 +116,8 @@ def compare(emfsrc, path, dpi, keep, extra=()):
         if done.returncode not in (0, 3) or not os.path.exists(ours):
             return path, None, None, done.stderr.decode(errors="replace").strip()
         subprocess.run([emfsrc, "svg", "-q", *extra, path, "-o", svg], capture_output=True)
+        if not as_written and os.path.exists(svg):
+            with_characters_placed(svg)
         width, height = Image.open(ours).size
         drawn = subprocess.run(["rsvg-convert", "-w", str(width), "-h", str(height), "-o", theirs, svg],
                                capture_output=True)
@@ -119,13 +149,15 @@ def main():
     parser.add_argument("--time", action="store_true", help="time emfsrc png against emfsrc svg | rsvg-convert")
     parser.add_argument("--base-objects", action="store_true",
                         help="convert with -B: text without its placed characters, which rsvg-convert does not place")
+    parser.add_argument("--as-written", action="store_true",
+                        help="render the SVG as written, characters placed from a list of x positions included")
     args = parser.parse_args()
     files = list(metafiles(args.paths))
     if args.out:
         os.makedirs(args.out, exist_ok=True)
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
         extra = ("-B",) if args.base_objects else ()
-        results = list(pool.map(lambda f: compare(args.emfsrc, f, args.dpi, args.out, extra), files))
+        results = list(pool.map(lambda f: compare(args.emfsrc, f, args.dpi, args.out, extra, args.as_written), files))
     scored = [(s, d, p) for p, s, d, _ in results if s is not None]
     failed = [(p, e) for p, s, _, e in results if s is None]
     lines = sorted(scored) if args.list else [(s, d, p) for p, s, d, _ in results if s is not None]
