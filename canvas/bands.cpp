@@ -5,6 +5,12 @@
 // the picture's pixels (the surface's device offset puts them where they are in the picture):
 // what lies outside its rows costs cairo little, and each band charges the whole picture's budget,
 // so that every band leaves out the same objects and the PNG does not depend on the bands.
+//
+// The first band walks the caller's reader, with whatever memory its host allows. Every other
+// band's host may hold only half of kBandMemory more than its reader held on opening, and its
+// painter the other half, so that the bands together take about that much each more than the
+// whole picture's walk. A band that would need more stops painting: once the bands have ended, its rows are
+// cleared and painted again from the caller's reader started over.
 #include <algorithm>
 #include <exception>
 #include <thread>
@@ -16,9 +22,11 @@ namespace emfsrc::canvas {
 
 namespace {
 
-// The rows [y0, y1) of picture (an image surface), painted from reader.
+// The rows [y0, y1) of picture (an image surface), painted from reader within `memory` (see
+// paintWalk); with `clearTo`, the rows are first set to that background.
 Painted paintBand(Reader& reader, cairo_surface_t* picture, std::uint32_t y0, std::uint32_t y1, const paint::PageBox& box,
-                  const CanvasSize& size, std::size_t maxCalls) {
+                  const CanvasSize& size, std::size_t maxCalls, std::size_t memory,
+                  const CanvasOptions* clearTo = nullptr) {
     unsigned char* data = cairo_image_surface_get_data(picture);
     const int stride = cairo_image_surface_get_stride(picture);
     Surface band(cairo_image_surface_create_for_data(data + std::size_t(y0) * std::size_t(stride),
@@ -27,7 +35,8 @@ Painted paintBand(Reader& reader, cairo_surface_t* picture, std::uint32_t y0, st
     check(cairo_surface_status(band.get()), "cannot make a band of the picture");
     cairo_surface_set_device_offset(band.get(), 0, -double(y0));
     Context cr(cairo_create(band.get()));
-    const Painted painted = paintWalk(reader, cr.get(), box, size, maxCalls);
+    if (clearTo) paintBackground(cr.get(), *clearTo);
+    const Painted painted = paintWalk(reader, cr.get(), box, size, maxCalls, memory);
     check(cairo_status(cr.get()), "cannot paint the picture");
     cr.reset();
     cairo_surface_flush(band.get());
@@ -48,7 +57,8 @@ unsigned bandsFor(const CanvasOptions& options, const CanvasSize& size, std::siz
 }
 
 Painted paintInBands(cairo_surface_t* picture, Reader& reader, const ReaderOpener& another, unsigned bands,
-                     const paint::PageBox& box, const CanvasSize& size, std::size_t maxCalls) {
+                     const paint::PageBox& box, const CanvasSize& size, std::size_t maxCalls,
+                     const CanvasOptions& options) {
     // The other bands' readers, opened before any painting starts: a band whose reader cannot be
     // opened is not made, and the bands are fewer.
     struct Band {
@@ -61,6 +71,8 @@ Painted paintInBands(cairo_surface_t* picture, Reader& reader, const ReaderOpene
         Band band;
         band.reader = another();
         if (!band.reader) break;
+        StandaloneHost& host = band.reader->host();
+        host.setMemoryLimit(host.liveBytes() + kBandMemory / 2);
         others.push_back(std::move(band));
     }
     const std::uint32_t count = static_cast<std::uint32_t>(others.size() + 1);
@@ -71,7 +83,8 @@ Painted paintInBands(cairo_surface_t* picture, Reader& reader, const ReaderOpene
         Band& band = others[i - 1];
         threads.emplace_back([&, i] {
             try {
-                band.painted = paintBand(*band.reader, picture, rowAt(i), rowAt(i + 1), box, size, maxCalls);
+                band.painted =
+                    paintBand(*band.reader, picture, rowAt(i), rowAt(i + 1), box, size, maxCalls, kBandMemory / 2);
             } catch (...) {
                 band.error = std::current_exception();
             }
@@ -80,18 +93,29 @@ Painted paintInBands(cairo_surface_t* picture, Reader& reader, const ReaderOpene
     Painted painted;
     std::exception_ptr error;
     try {
-        painted = paintBand(reader, picture, 0, rowAt(1), box, size, maxCalls);
+        painted = paintBand(reader, picture, 0, rowAt(1), box, size, maxCalls, SIZE_MAX);
     } catch (...) {
         error = std::current_exception();
     }
     for (std::thread& t : threads) t.join();
-    for (Band& band : others) {
+    // The rows of the bands that stopped painting, from the first such band's to the last one's.
+    std::uint32_t againFrom = size.height, againTo = 0;
+    for (std::uint32_t i = 1; i < count; ++i) {
+        Band& band = others[i - 1];
         if (!error) error = band.error;
-        // Each band leaves out what the whole picture's budget cannot pay for; should a band's
-        // walk have gone otherwise, the most any band left out is said.
-        painted.leftOut = std::max(painted.leftOut, band.painted.leftOut);
+        if (band.painted.outOfMemory) {
+            againFrom = std::min(againFrom, rowAt(i));
+            againTo = std::max(againTo, rowAt(i + 1));
+        }
+        band.reader.reset();
     }
     if (error) std::rethrow_exception(error);
+    if (againFrom < againTo) {
+        if (!reader.restart()) throw CanvasError("cannot read the metafile again to paint the rows of a band");
+        paintBand(reader, picture, againFrom, againTo, box, size, maxCalls, SIZE_MAX, &options);
+        painted.rowsPaintedAgain = againTo - againFrom;
+    }
+    // Each band leaves out what the whole picture's budget cannot pay for, as the first one did.
     return painted;
 }
 

@@ -25,9 +25,9 @@ struct CanvasOptions {
     bool transparent = false;   // no background: the PNG has an alpha channel
     Rgb background{255, 255, 255};
     // How many bands of rows are painted at once, each on a thread walking a reader of its own:
-    // 0 for as many as suit the input's size and the machine (see kBandingBytes). Each band's
-    // walk takes its own memory, so the memory bound counts the walk once for each band.
-    unsigned bands = 1;
+    // 0 for as many as suit the input's size and the machine (see kBandingBytes). Every band but
+    // the first may take kBandMemory of its own.
+    unsigned bands = 0;
 };
 
 // Opens another reader over the metafile being painted, at its start and with the same richer
@@ -40,6 +40,10 @@ using ReaderOpener = std::function<std::unique_ptr<Reader>()>;
 // whole, sooner than the threads start.
 constexpr std::size_t kBandingBytes = std::size_t(4) << 20;
 constexpr unsigned kMostBands = 8;
+// The memory a band after the first may hold beyond its reader's own. A band whose walk needs
+// more has its rows painted again after the bands, by the first band's reader started over: the
+// PNG is the same, only slower.
+constexpr std::size_t kBandMemory = std::size_t(4) << 20;
 
 // The largest picture painted: a larger one is refused before anything is allocated for it.
 constexpr std::uint64_t kMaxCanvasPixels = std::uint64_t(1) << 28;
@@ -78,6 +82,8 @@ inline constexpr const char* kLibraryLeakSuppressions =
 struct Painted {
     WalkCounts counts;
     std::size_t leftOut = 0;
+    bool outOfMemory = false;  // a band's painting stopped at its memory bound
+    std::uint32_t rowsPaintedAgain = 0;  // rows of bands that did, painted after the bands
 };
 
 // What it tells a thread checker: pango loads fontconfig's configuration on a thread of its own,

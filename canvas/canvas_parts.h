@@ -68,6 +68,8 @@ public:
     // The coverage of a known clip, as an alpha pattern in cr's device space, painted within
     // cr's clip (which should be none).
     Pattern coverage(cairo_t* cr, u32 clip) const;
+    // What the clips kept so far take.
+    std::size_t heldBytes() const;
 
 private:
     // A clip's figures are kept with every other clip's, in two arrays: its figures' starts from
@@ -163,6 +165,9 @@ public:
     void finish();
     // Objects left out because painting them would have cost more than the budget allowed.
     std::size_t leftOut() const;
+    // What the painter keeps from one object to the next and that grows with the walk: the
+    // clips and the pattern brushes' pixels.
+    std::size_t heldBytes() const;
 
     struct State;
 
@@ -175,8 +180,14 @@ private:
 // Throws CanvasError "what: <cairo's reason>" unless status is success.
 void check(cairo_status_t status, const char* what);
 
-// The walk of reader painted onto cr, whose target is the picture of `size` (or its band).
-Painted paintWalk(Reader& reader, cairo_t* cr, const paint::PageBox& box, const CanvasSize& size, std::size_t maxCalls);
+// Paints all of cr's target with options' background: its colour, or nothing for a transparent one.
+void paintBackground(cairo_t* cr, const CanvasOptions& options);
+
+// The walk of reader painted onto cr, whose target is the picture of `size` (or its band). With a
+// `memory` bound, painting stops once the painter holds more than that or reader's host has
+// refused an allocation (`outOfMemory`), and the walk goes on to the end without it.
+Painted paintWalk(Reader& reader, cairo_t* cr, const paint::PageBox& box, const CanvasSize& size, std::size_t maxCalls,
+                  std::size_t memory = SIZE_MAX);
 
 // --- bands.cpp ------------------------------------------------------------------------------
 
@@ -184,9 +195,11 @@ Painted paintWalk(Reader& reader, cairo_t* cr, const paint::PageBox& box, const 
 // and the machine suit; 1 when no other reader can be opened.
 unsigned bandsFor(const CanvasOptions& options, const CanvasSize& size, std::size_t maxCalls, bool canOpenAnother);
 // Paints picture (an image surface of `size`) in `bands` bands at once: the first from reader on
-// this thread, each other from a reader `another` opens, on a thread of its own. Throws the first
-// band's failure after every band has ended.
+// this thread, each other from a reader `another` opens, on a thread of its own; rows painted
+// again are first set to options' background. Throws the first band's failure after every band
+// has ended.
 Painted paintInBands(cairo_surface_t* picture, Reader& reader, const ReaderOpener& another, unsigned bands,
-                     const paint::PageBox& box, const CanvasSize& size, std::size_t maxCalls);
+                     const paint::PageBox& box, const CanvasSize& size, std::size_t maxCalls,
+                     const CanvasOptions& options);
 
 }  // namespace emfsrc::canvas

@@ -25,6 +25,11 @@ bool ClipShapes::define(const GoClipShape* shape) {
     return true;
 }
 
+std::size_t ClipShapes::heldBytes() const {
+    return chain_.heldBytes() + clips_.capacity() * sizeof(Clip) + starts_.capacity() * sizeof(std::uint32_t) +
+           points_.capacity() * sizeof(Point);
+}
+
 // Each figure as a closed outline.
 void ClipShapes::appendFigures(cairo_t* cr, const Clip& clip) const {
     const std::uint32_t* starts = starts_.data() + clip.firstStart;

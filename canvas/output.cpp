@@ -62,10 +62,17 @@ void check(cairo_status_t status, const char* what) {
     if (status != CAIRO_STATUS_SUCCESS) throw CanvasError(std::string(what) + ": " + cairo_status_to_string(status));
 }
 
-Painted paintWalk(Reader& reader, cairo_t* cr, const paint::PageBox& box, const CanvasSize& size, std::size_t maxCalls) {
+Painted paintWalk(Reader& reader, cairo_t* cr, const paint::PageBox& box, const CanvasSize& size, std::size_t maxCalls,
+                  std::size_t memory) {
     CairoPainter painter(cr, box, size, maxCalls);
     Painted painted;
-    painted.counts = walkObjects(reader, maxCalls, [&](Handout handout) { painter.write(handout.get(), handout.units); });
+    const StandaloneHost& host = reader.host();
+    painted.counts = walkObjects(reader, maxCalls, [&](Handout handout) {
+        if (painted.outOfMemory) return;
+        painter.write(handout.get(), handout.units);
+        if (memory != SIZE_MAX && (host.limitRefusals() > 0 || painter.heldBytes() > memory)) painted.outOfMemory = true;
+    });
+    if (painted.outOfMemory) return painted;
     painter.finish();
     painted.leftOut = painter.leftOut();
     return painted;
@@ -104,6 +111,18 @@ CanvasSize canvasSizeFor(const paint::PageBox& box, const CanvasOptions& options
     return size;
 }
 
+void paintBackground(cairo_t* cr, const CanvasOptions& options) {
+    cairo_save(cr);
+    if (options.transparent) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    } else {
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        setColour(cr, options.background);
+    }
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
 Painted writePng(Reader& reader, std::ostream& out, std::size_t maxCalls, const CanvasOptions& options,
                  const ReaderOpener& another) {
     const paint::PageBox box = paint::pageBoxOf(reader.params());
@@ -112,15 +131,12 @@ Painted writePng(Reader& reader, std::ostream& out, std::size_t maxCalls, const 
                                                int(size.width), int(size.height)));
     check(cairo_surface_status(surface.get()), "cannot make the picture's pixels");
     Context cr(cairo_create(surface.get()));
-    if (!options.transparent) {
-        setColour(cr.get(), options.background);
-        cairo_paint(cr.get());
-    }
+    if (!options.transparent) paintBackground(cr.get(), options);  // a new surface is transparent
     Painted painted;
     if (const unsigned bands = bandsFor(options, size, maxCalls, bool(another)); bands > 1) {
         cr.reset();
         cairo_surface_flush(surface.get());
-        painted = paintInBands(surface.get(), reader, another, bands, box, size, maxCalls);
+        painted = paintInBands(surface.get(), reader, another, bands, box, size, maxCalls, options);
         cairo_surface_mark_dirty(surface.get());
     } else {
         painted = paintWalk(reader, cr.get(), box, size, maxCalls);

@@ -51,7 +51,7 @@ void setColour(cairo_t* cr, Rgb c, u32 alpha) {
 
 struct CairoPainter::State {
     State(cairo_t* c, const paint::PageBox& b, const CanvasSize& s, std::size_t maxCalls)
-        : cr(c), box(b), size(s), patternBytesLeft(kPatternBytes + std::min(maxCalls, std::size_t(1) << 40) / 4),
+        : cr(c), box(b), size(s), patternBytes(kPatternBytes + std::min(maxCalls, std::size_t(1) << 40) / 4), patternBytesLeft(patternBytes),
           budget(s, maxCalls) {
         // A band of the picture is an image surface whose device offset puts it at its rows.
         cairo_surface_t* target = cairo_get_target(cr);
@@ -84,6 +84,7 @@ struct CairoPainter::State {
         Surface surface;
     } hatch;
     // What the patterns' pixels may still take (a PDF page keeps each surface it was filled with).
+    std::size_t patternBytes;  // what the patterns' pixels may take, of which
     std::size_t patternBytesLeft;
     PaintBudget budget;
     // The path being built: its box in user space, the edge rows its outline crosses and its
@@ -735,6 +736,10 @@ void CairoPainter::finish() {
 
 std::size_t CairoPainter::leftOut() const {
     return state_->budget.leftOut();
+}
+
+std::size_t CairoPainter::heldBytes() const {
+    return state_->clipShapes.heldBytes() + (state_->patternBytes - state_->patternBytesLeft);
 }
 
 void CairoPainter::write(const GraphicObject* object, const LogicalUnits& given) {

@@ -335,6 +335,7 @@ public:
     Kind kindOf(u32 clip) const { return kinds_[clip - 1]; }
     // A parent not defined stands for the whole surface (0).
     u32 parentFor(const GoClipShape* shape) const { return known(shape->parent) ? shape->parent : 0; }
+    std::size_t heldBytes() const { return kinds_.capacity() * sizeof(Kind); }
 
 private:
     std::vector<Kind> kinds_;  // of clip number i + 1

@@ -78,6 +78,10 @@ void StandaloneHost::setMemoryLimit(std::size_t bytes) {
     state_->memoryLimit = bytes;
 }
 
+std::size_t StandaloneHost::limitRefusals() const {
+    return state_->limitRefusals;
+}
+
 void StandaloneHost::setVisibleFrame(const Rect& frame) {
     const double left = std::min<double>(frame.left, frame.right);
     const double right = std::max<double>(frame.left, frame.right);

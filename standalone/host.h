@@ -97,6 +97,8 @@ public:
 
     // Allocations that would take the live bytes above the limit fail; unlimited by default.
     void setMemoryLimit(std::size_t bytes);
+    // Allocations the memory limit has refused so far.
+    std::size_t limitRefusals() const;
     // The page frame in output coordinates, for the flattening of far arcs (see
     // kFarToleranceSlope); the Reader sets it from the parameter block once a file is open.
     void setVisibleFrame(const Rect& frame);

@@ -23,6 +23,7 @@ struct HostState {
     std::array<std::vector<u64>, kOpCount> failAt;  // call numbers (1-based) that fail
     std::size_t badReleases = 0;
     std::size_t memoryLimit = SIZE_MAX;
+    std::size_t limitRefusals = 0;  // allocations the memory limit refused
     // The region a flattened arc keeps its full precision in (setVisibleFrame): the page
     // frame grown by its larger side on every side. Unset, every arc is flattened alike.
     bool hasVisibleFrame = false;

@@ -19,8 +19,11 @@ void fillUnspecified([[maybe_unused]] void* bytes, [[maybe_unused]] std::size_t 
 #endif
 }
 
-bool withinLimit(const HostState& state, std::size_t extra) {
-    return extra <= state.memoryLimit && state.live.bytes() <= state.memoryLimit - extra;
+// Whether extra bytes more fit under the memory limit; a refusal is counted.
+bool withinLimit(HostState& state, std::size_t extra) {
+    if (extra <= state.memoryLimit && state.live.bytes() <= state.memoryLimit - extra) return true;
+    ++state.limitRefusals;
+    return false;
 }
 
 void* allocate(HostServices* host, u32 size) {

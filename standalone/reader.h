@@ -74,6 +74,8 @@ public:
     void setPadMonochrome(bool pad);
 
     const SourceParams& params() const;
+    // The host the reader allocates from.
+    StandaloneHost& host() const { return host_; }
     // Records read since the start (or the last restart) that the reader did not draw, as
     // (record type, count) pairs in type order; type 0 stands for every type the format does
     // not define. EMF+ records come after, by their EMF+ types (0x4001 ...), 0x4000 standing for

@@ -83,9 +83,9 @@ const char kPngHelp[] =
     "      --background=COLOUR\n"
     "                       what the picture is painted on: #rrggbb, or transparent (an\n"
     "                       alpha channel); default #ffffff\n"
-    "      --bands=N        paint N bands of rows at once (1 to 8; default 1), each on a\n"
-    "                       thread reading the file again; 0: one a processor, up to 8, for\n"
-    "                       a file of 4 MB or more. Each band's reading takes its own memory.\n"
+    "      --bands=N        paint N bands of rows at once (1 to 8), each on a thread reading\n"
+    "                       the file again; 1: whole; 0 (default): one a processor, up to 8,\n"
+    "                       for a file of 4 MB or more.\n"
     "A picture of more than 268435456 pixels, or 32767 on a side, is refused. PNG is not\n"
     "written to a terminal.\n"
     EMFSRC_DRAWING_OPTIONS;

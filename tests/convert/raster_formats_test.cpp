@@ -257,9 +257,10 @@ TEST(RasterFormats, ObjectsAtTheEndsOfTheIntRangeArePaintedOrLeftOutAndSaidSo) {
 }
 
 // A drawing of figures, text, a picture and hatches across the page, and one left out: more
-// rectangles as large as the page than its size pays to paint.
-std::vector<std::uint8_t> busyDrawing() {
+// rectangles as large as the page than its size pays to paint; after what `before` writes.
+std::vector<std::uint8_t> busyDrawing(void (*before)(EmfWriter&) = nullptr) {
     EmfWriter w;
+    if (before) before(w);
     w.createBrush(1, BS_SOLID, 255, 0, 0).selectObject(1);
     for (int k = 0; k < 40; ++k) w.boxRecord(EMR_ELLIPSE, 10 + 15 * k, 20 * k, 120 + 12 * k, 60 + 21 * k);
     constexpr std::uint32_t BS_HATCHED = 2, HS_DIAGCROSS = 5;
@@ -280,8 +281,9 @@ std::vector<std::uint8_t> busyDrawing() {
     return w.finish();
 }
 
-TEST(RasterFormats, APictureInBandsIsThePictureWhole) {
-    const std::vector<std::uint8_t> bytes = busyDrawing();
+// Paints bytes in 2, 5 and 8 bands, and in 6 with an opener that fails after 2, and expects the
+// whole picture, and some rows painted again when `paintedAgain`.
+void expectTheSameInBands(const std::vector<std::uint8_t>& bytes, bool paintedAgain) {
     struct Painting {
         std::string png;
         canvas::Painted painted;
@@ -312,6 +314,7 @@ TEST(RasterFormats, APictureInBandsIsThePictureWhole) {
     };
     const Painting whole = paint(1, 0);
     ASSERT_GT(whole.painted.leftOut, 0u);
+    EXPECT_EQ(whole.painted.rowsPaintedAgain, 0u);
     const Pixels expected = decodePng(whole.png);
     struct Case {
         unsigned bands, opened;
@@ -320,6 +323,7 @@ TEST(RasterFormats, APictureInBandsIsThePictureWhole) {
         const Painting banded = paint(c.bands, c.opened);
         EXPECT_EQ(banded.painted.leftOut, whole.painted.leftOut) << c.bands;
         EXPECT_EQ(banded.painted.counts.calls, whole.painted.counts.calls) << c.bands;
+        EXPECT_EQ(banded.painted.rowsPaintedAgain > 0, paintedAgain) << c.bands;
         const Pixels got = decodePng(banded.png);
         ASSERT_EQ(got.rgba.size(), expected.rgba.size());
         // Each band rounds as the whole picture does, but for a level on a few edges' pixels.
@@ -331,6 +335,31 @@ TEST(RasterFormats, APictureInBandsIsThePictureWhole) {
             differing += d != 0;
         }
         EXPECT_LT(differing, got.rgba.size() / 1000) << c.bands;
+    }
+}
+
+TEST(RasterFormats, APictureInBandsIsThePictureWhole) {
+    // The busy drawing alone; after more clips than a band may keep; after more live pens than
+    // a band's host may hold. The bands that run out of memory are painted again.
+    struct Drawing {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        bool paintedAgain;
+    };
+    const Drawing drawings[] = {
+        {"busy", busyDrawing(), false},
+        {"after many clips", busyDrawing([](EmfWriter& w) {
+             for (std::int32_t k = 0; k < 40000; ++k) w.saveDC().intersectClip(k % 300, 0, 700 - k % 300, 950).restoreDC();
+         }),
+         true},
+        {"after many pens", busyDrawing([](EmfWriter& w) {
+             for (std::uint32_t ih = 10; ih < 60000; ++ih) w.createPen(ih, 0, 1, 0, 0, 0);
+         }),
+         true},
+    };
+    for (const Drawing& drawing : drawings) {
+        SCOPED_TRACE(drawing.name);
+        expectTheSameInBands(drawing.bytes, drawing.paintedAgain);
     }
 }
 
