@@ -8,7 +8,8 @@
 # For each file: MB/s of `emfsrc svg`, emf2svg-conv (Debian package emf2svg), `emfsrc info`
 # and `cat` (from the page cache), the ratios, and the peak RSS of each emfsrc command
 # (/usr/bin/time -v). Then `emfsrc svg -d DIR -j N` over the corpus against one worker, beside
-# the capacity of the machine for N copies of that one-worker run.
+# the capacity of the machine for N copies of that one-worker run; and the large image against
+# libpng alone encoding its pixels (emfsrc_png_floor beside the command's build).
 # Output goes to a scratch folder on the same file system for every converter.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -78,6 +79,21 @@ for f in "${files[@]}"; do
     "$(( $(maxrss svg) / 1024 ))" "$(( $(maxrss info) / 1024 ))"
   [ -n "$peer" ] && echo "  peer peak RSS: $(( $(maxrss peer) / 1024 ))M"
 done
+
+# The large image against the floor for writing its pixels: libpng alone encoding them with the
+# settings the SVG writer takes (bench/floor/png_floor.cpp).
+floor=$(dirname "$bin")/../emfsrc_png_floor
+if [ -e "$inputs/large-image.emf" ] && [ -x "$floor" ]; then
+  rm -f "$scratch"/*.ns "$scratch"/*.rss
+  for ((r = 0; r < rounds; r++)); do
+    run floor "$floor" "$inputs/large-image.emf"
+    run svg "$bin" svg "$inputs/large-image.emf" -o "$scratch/out.svg"
+    rm -f "$scratch/out.svg"
+  done
+  echo
+  awk -v s="$(best svg)" -v f="$(best floor)" \
+    'BEGIN { printf "large-image.emf: svg %.3f s, libpng alone %.3f s: %.2f x the floor\n", s / 1e9, f / 1e9, s / f }'
+fi
 
 # Batch scaling: the corpus, converted into a folder, by 1, 2, 4 ... workers.
 # Beside it, what the machine itself gives for the same work with N cores busy: N separate

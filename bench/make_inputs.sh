@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Writes the three large metafiles the throughput figures are measured on into build/bench-inputs/.
+# Writes the large metafiles the throughput figures are measured on into build/bench-inputs/.
 # usage: bench/make_inputs.sh [OUTDIR]   (default: build/bench-inputs beside this checkout)
-# The files are not kept in the repository (44-66 MB each). Each comes from a real EMF writer
+# The files are not kept in the repository (32-72 MB each). Three come from a real EMF writer
 # of Debian 12, installed when missing: a small program on libemf-dev, and one SVG drawing
-# exported by inkscape and by libreoffice-draw. The generators use fixed seeds; other writer
+# exported by inkscape and by libreoffice-draw; two from the test-side writer. The generators use fixed seeds; other writer
 # versions give other bytes with the same kind of content.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -42,5 +42,12 @@ HOME=$work inkscape "$work/ink-src.svg" --export-type=emf --export-filename="$ou
 python3 "$here/inputs/bigsvg.py" "$work/libreoffice-drawing.svg" 4500 1500 10 320
 HOME=$work soffice --headless -env:UserInstallation="file://$work/profile" \
   --convert-to emf --outdir "$out" "$work/libreoffice-drawing.svg" >/dev/null
+
+# 4. From the test-side writer: one 6000 x 4000 photo-like EMR_STRETCHDIBITS, and an EMF+
+#    drawing of 200,000 figures (bench/inputs/make_bench_inputs.cpp), built in the release tree.
+release=$here/../build/release
+[ -d "$release" ] || (cd "$here/.." && cmake --preset release >/dev/null)
+cmake --build "$release" --target emfsrc_make_bench_inputs >/dev/null
+"$release/emfsrc_make_bench_inputs" "$out"
 
 ls -l "$out"/*.emf
