@@ -218,22 +218,41 @@ void closeFigure(PlusFigures& f) {
     if (f.figureCount > 0) f.closed[f.figureCount - 1] = 1;
 }
 
+namespace {
+
+Point rounded(PlusPoint p) {
+    return Point{roundToWhole(p.x), roundToWhole(p.y)};
+}
+
+// The length from a to b, points of whole units: their squares are exact below 2^26, and so is
+// the square root of their sum.
+double sideLength(Point a, Point b) {
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+    constexpr double kExactSquares = 67108864.0;  // 2^26
+    if (std::fabs(dx) < kExactSquares && std::fabs(dy) < kExactSquares) return std::sqrt(dx * dx + dy * dy);
+    return std::hypot(dx, dy);
+}
+
+}  // namespace
+
 u32 addBezier(EmfSource* source, PlusFigures& f, PlusPoint p0, PlusPoint p1, PlusPoint p2, PlusPoint p3) {
-    const Point a = plusToOutput(source, p0), b = plusToOutput(source, p1), c = plusToOutput(source, p2),
-                d = plusToOutput(source, p3);
-    const double length = std::hypot(double(b.x) - a.x, double(b.y) - a.y) + std::hypot(double(c.x) - b.x, double(c.y) - b.y) +
-                          std::hypot(double(d.x) - c.x, double(d.y) - c.y);
+    // The world, page and placement maps are affine, so the curve's points are its control
+    // points' images weighted alike: four points are mapped, not one for each piece.
+    const PlusPoint a = plusToOutputExact(source, p0), b = plusToOutputExact(source, p1),
+                    c = plusToOutputExact(source, p2), d = plusToOutputExact(source, p3);
+    const Point ra = rounded(a), rb = rounded(b), rc = rounded(c), rd = rounded(d);
+    const double length = sideLength(ra, rb) + sideLength(rb, rc) + sideLength(rc, rd);
     double wanted = std::ceil(length / kUnitsPerBezierPiece);
     if (!(wanted >= 1)) wanted = 1;
     const u32 pieces = wanted < kMaxBezierPieces ? static_cast<u32>(wanted) : kMaxBezierPieces;
-    for (u32 k = 1; k <= pieces; ++k) {
+    for (u32 k = 1; k < pieces; ++k) {
         const double t = double(k) / pieces, u = 1 - t;
         const double w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;
-        const PlusPoint q{w0 * p0.x + w1 * p1.x + w2 * p2.x + w3 * p3.x, w0 * p0.y + w1 * p1.y + w2 * p2.y + w3 * p3.y};
-        if (!addPoint(source, f, plusToOutput(source, q))) return 0;
+        const PlusPoint q{w0 * a.x + w1 * b.x + w2 * c.x + w3 * d.x, w0 * a.y + w1 * b.y + w2 * c.y + w3 * d.y};
+        if (!addPoint(source, f, rounded(q))) return 0;
         if (f.overflowed) return 1;
     }
-    return 1;
+    return addPoint(source, f, rd);
 }
 
 u32 addEllipse(EmfSource* source, PlusFigures& f, double x, double y, double w, double h) {
