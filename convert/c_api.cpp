@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstddef>
 #include <cstring>
+#include <list>
 #include <new>
 #include <sstream>
 #include <string>
@@ -104,19 +105,23 @@ const char* wrongCanvasOption(const emfsrc_options& options) {
     if (options.background != EMFSRC_BACKGROUND_TRANSPARENT && options.background > 0xFFFFFF) {
         return "background must be 0xRRGGBB or EMFSRC_BACKGROUND_TRANSPARENT";
     }
+    if (options.bands > canvas::kMostBands && options.bands != EMFSRC_BANDS_AUTO) {
+        return "bands must be from 0 to 8, or EMFSRC_BANDS_AUTO";
+    }
     return nullptr;
 }
 
 }  // namespace
 
 int convertBytes(StandaloneHost& host, const u8* data, std::size_t size, const emfsrc_options& options,
-                 emfsrc_result* result, emfsrc_write_fn write, void* user) {
+                 emfsrc_result* result, emfsrc_write_fn write, void* user, std::list<StandaloneHost>* bandHosts) {
     std::unique_ptr<Reader> reader = Reader::openView(host, data, size, nullptr);
     if (!reader) {
         setMessage(result, "not an EMF file");
         return EMFSRC_ERROR_NOT_EMF;
     }
-    reader->extend(conversionExtensions(options.base_objects != 0, options.emfplus != 0));
+    const u32 extensions = conversionExtensions(options.base_objects != 0, options.emfplus != 0);
+    reader->extend(extensions);
     const DocumentFormat format = options.format == EMFSRC_FORMAT_JSON        ? DocumentFormat::DumpJson
                                   : options.format == EMFSRC_FORMAT_INFO_JSON ? DocumentFormat::InfoJson
                                   : options.format == EMFSRC_FORMAT_PNG       ? DocumentFormat::Png
@@ -129,6 +134,20 @@ int convertBytes(StandaloneHost& host, const u8* data, std::size_t size, const e
     canvas.transparent = options.background == EMFSRC_BACKGROUND_TRANSPARENT;
     canvas.background = Rgb{static_cast<u8>(options.background >> 16), static_cast<u8>(options.background >> 8),
                             static_cast<u8>(options.background)};
+    // A PNG painted in bands: the other bands read the same bytes, each on a host of its own,
+    // kept until the painting has returned.
+    std::list<StandaloneHost> ownBandHosts;
+    std::list<StandaloneHost>& hosts = bandHosts ? *bandHosts : ownBandHosts;
+    canvas::ReaderOpener bandReader;
+    canvas.bands = 1;
+    if (format == DocumentFormat::Png && options.bands > 1) {
+        canvas.bands = options.bands == EMFSRC_BANDS_AUTO ? 0 : options.bands;
+        bandReader = [&hosts, data, size, extensions]() {
+            std::unique_ptr<Reader> band = Reader::openView(hosts.emplace_back(), data, size, nullptr);
+            if (band) band->extend(extensions);
+            return band;
+        };
+    }
     // The document is made in memory, or, with a write function, handed to it as it is made (an
     // SVGZ document once compressed whole).
     const bool streamed = write && options.format != EMFSRC_FORMAT_SVGZ;
@@ -136,7 +155,8 @@ int convertBytes(StandaloneHost& host, const u8* data, std::size_t size, const e
     std::ostringstream inMemory;
     std::ostream toWrite(pieces.get());
     std::ostream& out = streamed ? toWrite : static_cast<std::ostream&>(inMemory);
-    const ConversionReport report = convertReader(*reader, walkCallBound(size), format, "<memory>", false, out, canvas);
+    const ConversionReport report =
+        convertReader(*reader, walkCallBound(size), format, "<memory>", false, out, canvas, bandReader);
     reader.reset();
     out.flush();
     std::string document = streamed ? std::string() : std::move(inMemory).str();

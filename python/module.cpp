@@ -10,6 +10,7 @@
 #include "standalone/host.h"
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -104,9 +105,9 @@ py::object documentOf(const emfsrc_result& result, std::uint32_t format) {
     return py::reinterpret_steal<py::object>(decoded);
 }
 
-// A PNG's (dpi, width, height, background) as emfsrc_options holds them (0: no width or height),
-// checked by the package.
-using CanvasChoice = std::tuple<double, std::uint32_t, std::uint32_t, std::uint32_t>;
+// A PNG's (dpi, width, height, background, bands) as emfsrc_options holds them (0: no width or
+// height), checked by the package.
+using CanvasChoice = std::tuple<double, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>;
 
 emfsrc_options optionsOf(std::uint32_t format, bool baseObjects, bool emfplus, const CanvasChoice& canvas) {
     emfsrc_options options;
@@ -114,7 +115,7 @@ emfsrc_options optionsOf(std::uint32_t format, bool baseObjects, bool emfplus, c
     options.format = format;
     options.base_objects = baseObjects ? 1 : 0;
     options.emfplus = emfplus ? 1 : 0;
-    std::tie(options.dpi, options.width, options.height, options.background) = canvas;
+    std::tie(options.dpi, options.width, options.height, options.background, options.bands) = canvas;
     return options;
 }
 
@@ -137,8 +138,9 @@ py::tuple convert(const py::object& data, std::uint32_t format, bool baseObjects
                           countsByName(r.failed, r.failed_count), r.ended_early != 0);
 }
 
-// What a host holds after the same conversion on it: "" when it holds nothing. The package's
-// tests check it after the conversions they compare, as the library's own tests do.
+// What a host, and the hosts of a PNG's other bands, hold after the same conversion on them: ""
+// when they hold nothing. The package's tests check it after the conversions they compare, as the
+// library's own tests do.
 std::string accountingAfter(const py::object& data, std::uint32_t format, bool baseObjects, bool emfplus,
                             const CanvasChoice& canvas) {
     const HeldBytes bytes(data);
@@ -146,11 +148,17 @@ std::string accountingAfter(const py::object& data, std::uint32_t format, bool b
     if (options.format > EMFSRC_FORMAT_PDF) throw py::value_error("no such format");
     py::gil_scoped_release unlocked;
     emfsrc::StandaloneHost host;
+    std::list<emfsrc::StandaloneHost> bandHosts;
     {
         ResultOwner owner;
-        emfsrc::convertBytes(host, static_cast<const emfsrc::u8*>(bytes.data()), bytes.size(), options, &owner.result);
+        emfsrc::convertBytes(host, static_cast<const emfsrc::u8*>(bytes.data()), bytes.size(), options, &owner.result,
+                             nullptr, nullptr, &bandHosts);
     }
-    return host.clean() ? std::string() : host.accountingReport();
+    std::string held = host.clean() ? std::string() : host.accountingReport();
+    for (const emfsrc::StandaloneHost& band : bandHosts) {
+        if (!band.clean()) held += "band: " + band.accountingReport();
+    }
+    return held;
 }
 
 // The pixels of the PNG convert would paint with these options, from the header alone, as the
@@ -167,7 +175,7 @@ int readPngSize(emfsrc::StandaloneHost& host, const HeldBytes& bytes, bool baseO
     reader->extend(emfsrc::conversionExtensions(baseObjects, emfplus));
 #if EMFSRC_HAVE_CANVAS
     emfsrc::canvas::CanvasOptions canvas;
-    std::tie(canvas.dpi, canvas.width, canvas.height, std::ignore) = choice;
+    std::tie(canvas.dpi, canvas.width, canvas.height, std::ignore, std::ignore) = choice;
     try {
         const emfsrc::canvas::CanvasSize size =
             emfsrc::canvas::canvasSizeFor(emfsrc::paint::pageBoxOf(reader->params()), canvas);
@@ -234,6 +242,7 @@ PYBIND11_MODULE(_emfsrc, m) {
     m.attr("FORMAT_PNG") = static_cast<int>(EMFSRC_FORMAT_PNG);
     m.attr("FORMAT_PDF") = static_cast<int>(EMFSRC_FORMAT_PDF);
     m.attr("BACKGROUND_TRANSPARENT") = py::int_(EMFSRC_BACKGROUND_TRANSPARENT);
+    m.attr("BANDS_AUTO") = py::int_(EMFSRC_BANDS_AUTO);
     m.attr("OK") = static_cast<int>(EMFSRC_OK);
     m.attr("PARTIAL") = static_cast<int>(EMFSRC_PARTIAL);
     m.attr("ERROR_ARGUMENT") = static_cast<int>(EMFSRC_ERROR_ARGUMENT);

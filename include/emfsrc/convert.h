@@ -43,6 +43,8 @@ typedef enum emfsrc_format {
 
 /* The background of a PNG: 0xRRGGBB, or this for none (an alpha channel). */
 #define EMFSRC_BACKGROUND_TRANSPARENT 0xFFFFFFFFu
+/* A PNG's bands: one a processor, up to 8, for a metafile of 4 MB or more (emfsrc png's default). */
+#define EMFSRC_BANDS_AUTO 0xFFFFFFFFu
 
 /* What emfsrc_options_init gives: SVG, the richer objects, EMF+ drawn; a PNG at 96 pixels an
  * inch on white. A block of the first four fields alone (struct_size 16, as version 1.0 had it)
@@ -60,7 +62,10 @@ typedef struct emfsrc_options {
     uint32_t width;
     uint32_t height;
     uint32_t background;   /* 0xRRGGBB, or EMFSRC_BACKGROUND_TRANSPARENT */
-    uint32_t reserved;     /* 0 */
+    /* PNG only: 2 … 8 paints that many bands of rows at once, each on a thread of its own reading
+     * the bytes again, each but the first with up to 4 MB of memory of its own; 0 or 1 paints
+     * the picture whole on the calling thread; or EMFSRC_BANDS_AUTO. The PNG is the same. */
+    uint32_t bands;
 } emfsrc_options;
 
 /* A kind of record and how many of it. */

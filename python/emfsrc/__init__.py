@@ -65,6 +65,7 @@ Background = Union[str, tuple[int, int, int]]
 # The ranges emfsrc_convert takes.
 _MAX_DPI = 10000
 _MAX_SIDE = 32767
+_MOST_BANDS = 8
 
 # The statuses an Error carries.
 ERROR_ARGUMENT: int = _emfsrc.ERROR_ARGUMENT
@@ -159,9 +160,10 @@ def _background_code(background: Background) -> int:
 
 
 def _canvas(
-    dpi: float, width: int | None, height: int | None, background: Background
-) -> tuple[float, int, int, int]:
-    """A PNG's options checked, as the extension takes them: (dpi, width or 0, height or 0, background)."""
+    dpi: float, width: int | None, height: int | None, background: Background, bands: int = 1
+) -> tuple[float, int, int, int, int]:
+    """A PNG's options checked, as the extension takes them: (dpi, width or 0, height or 0,
+    background, bands: 1 whole, 2 to 8, or BANDS_AUTO for 0)."""
     if isinstance(dpi, bool) or not isinstance(dpi, numbers.Real) or not 1 <= dpi <= _MAX_DPI:
         raise ValueError(f"dpi must be a number from 1 to {_MAX_DPI}, not {dpi!r}")
     for name, side in (("width", width), ("height", height)):
@@ -171,7 +173,10 @@ def _canvas(
             raise ValueError(f"{name} must be a whole number of pixels from 1 to {_MAX_SIDE}, not {side!r}")
     if width is not None and height is not None:
         raise ValueError("give a width or a height, not both: the other side follows the page's aspect")
-    return (float(dpi), int(width or 0), int(height or 0), _background_code(background))
+    if isinstance(bands, bool) or not isinstance(bands, numbers.Integral) or not 0 <= bands <= _MOST_BANDS:
+        raise ValueError(f"bands must be a whole number from 0 to {_MOST_BANDS}, not {bands!r}")
+    chosen_bands = _emfsrc.BANDS_AUTO if bands == 0 else int(bands)
+    return (float(dpi), int(width or 0), int(height or 0), _background_code(background), chosen_bands)
 
 
 def convert(
@@ -184,12 +189,14 @@ def convert(
     width: int | None = None,
     height: int | None = None,
     background: Background = "#ffffff",
+    bands: int = 1,
 ) -> Conversion:
     """Converts a metafile's bytes into a document of `format`, with a report.
 
     base_objects keeps to the base catalogue of objects (the command's -B); emfplus=False draws a
-    file's GDI records, not its EMF+ records (--emfplus=off). dpi, width, height and background
-    size and fill a PNG as to_png's do (they are checked for every format, used for "png" alone).
+    file's GDI records, not its EMF+ records (--emfplus=off). dpi, width, height, background and
+    bands size, fill and paint a PNG as to_png's do (they are checked for every format, used for
+    "png" alone).
     A picture converted in part is returned with `partial` set. Raises Error when there is no
     document, ValueError for a format there is none of or an option out of range, TypeError for
     data that is not a buffer of bytes.
@@ -198,7 +205,7 @@ def convert(
     if code is None:
         choices = ", ".join(repr(name) for name in _FORMATS)
         raise ValueError(f"format must be one of {choices}, not {format!r}")
-    canvas = _canvas(dpi, width, height, background)
+    canvas = _canvas(dpi, width, height, background, bands)
     status, message, document, frame, width_mm, height_mm, not_drawn, failed, ended_early = _emfsrc.convert(
         data, code, bool(base_objects), bool(emfplus), canvas
     )
@@ -243,18 +250,21 @@ def to_png(
     background: Background = "#ffffff",
     base_objects: bool = False,
     emfplus: bool = True,
+    bands: int = 1,
 ) -> bytes:
     """The PNG of a metafile's bytes, as `emfsrc png` paints it.
 
     The picture is the page's size at `dpi` pixels an inch (1 to 10000), unless `width` or
     `height` (one of them, 1 to 32767 pixels) sets one side, the other following the page's
     aspect. `background` is "#rrggbb", "#rgb", "white", "black", an (r, g, b) tuple of 0 to 255,
-    or "transparent" (a PNG with an alpha channel). An option out of range raises ValueError; a
-    picture of more than 2**28 pixels raises Error. What the picture lacks is a ConversionWarning,
-    as for to_svg.
+    or "transparent" (a PNG with an alpha channel). `bands` (2 to 8) paints that many bands of
+    rows at once, each on a thread of its own, for the same PNG; 1 paints it whole on this thread;
+    0 as many as the machine has processors, up to 8, for a metafile of 4 MB or more. An option
+    out of range raises ValueError; a picture of more than 2**28 pixels raises Error. What the
+    picture lacks is a ConversionWarning, as for to_svg.
     """
     conversion = convert(data, format="png", base_objects=base_objects, emfplus=emfplus, dpi=dpi, width=width,
-                         height=height, background=background)
+                         height=height, background=background, bands=bands)
     _warn_missing(conversion)
     return cast(bytes, conversion.document)
 

@@ -10,6 +10,7 @@ FORMAT_INFO_JSON: Final[int]
 FORMAT_PNG: Final[int]
 FORMAT_PDF: Final[int]
 BACKGROUND_TRANSPARENT: Final[int]
+BANDS_AUTO: Final[int]
 OK: Final[int]
 PARTIAL: Final[int]
 ERROR_ARGUMENT: Final[int]
@@ -17,8 +18,9 @@ ERROR_NOT_EMF: Final[int]
 ERROR_MEMORY: Final[int]
 ERROR_FAILED: Final[int]
 
-# A PNG's (dpi, width or 0, height or 0, background 0xRRGGBB or BACKGROUND_TRANSPARENT).
-_Canvas = tuple[float, int, int, int]
+# A PNG's (dpi, width or 0, height or 0, background 0xRRGGBB or BACKGROUND_TRANSPARENT, bands:
+# 0 or 1 whole, 2 to 8, or BANDS_AUTO).
+_Canvas = tuple[float, int, int, int, int]
 
 def convert(
     data: ReadableBuffer, format: int, base_objects: bool, emfplus: bool, canvas: _Canvas

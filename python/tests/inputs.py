@@ -54,10 +54,10 @@ def corpus_files_of_each_kind() -> dict[str, pathlib.Path]:
 
 def assert_host_clean(data: Any, format: str = "svg", base_objects: bool = False, emfplus: bool = True,
                       dpi: float = 96, width: int | None = None, height: int | None = None,
-                      background: emfsrc.Background = "#ffffff") -> None:
-    """The same conversion on a host of its own leaves nothing allocated there, nor, for a PNG, does
-    reading its size."""
-    canvas = emfsrc._canvas(dpi, width, height, background)
+                      background: emfsrc.Background = "#ffffff", bands: int = 1) -> None:
+    """The same conversion on a host of its own (and the other bands' on theirs) leaves nothing
+    allocated there, nor, for a PNG, does reading its size."""
+    canvas = emfsrc._canvas(dpi, width, height, background, bands)
     assert _emfsrc.accounting_after(data, emfsrc._FORMATS[format], base_objects, emfplus, canvas) == ""
     if format == "png":
         assert _emfsrc.size_accounting_after(data, base_objects, emfplus, canvas) == ""

@@ -25,6 +25,7 @@ PNG_CASES = [
     pytest.param({"background": "transparent"}, (378, 265), "RGBA", (0, 0, 0, 0), id="transparent"),
     pytest.param({"background": "#0f0"}, (378, 265), "RGB", (0, 255, 0), id="#rgb"),
     pytest.param({"background": (0, 0, 255), "dpi": 48}, (189, 132), "RGB", (0, 0, 255), id="(r, g, b)"),
+    pytest.param({"bands": 4}, (378, 265), "RGB", (255, 255, 255), id="in bands"),
 ]
 
 
@@ -33,7 +34,7 @@ def test_a_png_is_the_page_at_the_size_and_on_the_background_asked_for(
     options: dict[str, Any], size: tuple[int, int], mode: str, empty: tuple[int, ...]
 ) -> None:
     png = emfsrc.to_png(SAMPLE_BYTES, **options)
-    assert emfsrc._png_size(SAMPLE_BYTES, **{k: v for k, v in options.items() if k != "background"}) == size
+    assert emfsrc._png_size(SAMPLE_BYTES, **{k: v for k, v in options.items() if k not in ("background", "bands")}) == size
     with Image.open(io.BytesIO(png)) as image:
         assert (image.format, image.size, image.mode) == ("PNG", size, mode)
         opaque = (255,) if mode == "RGBA" else ()
@@ -98,6 +99,8 @@ ERROR_CASES: list[tuple[str, Callable[[], object], type[Exception], str, int | N
      r"not \(256, 0, 0\)", None),
     ("two channels", lambda: emfsrc.to_png(SAMPLE_BYTES, background=(1, 2)), ValueError,  # type: ignore[arg-type]
      r"not \(1, 2\)", None),
+    ("nine bands", lambda: emfsrc.to_png(SAMPLE_BYTES, bands=9), ValueError,
+     "bands must be a whole number from 0 to 8, not 9", None),
 ]
 
 

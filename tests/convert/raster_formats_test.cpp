@@ -5,6 +5,7 @@
 #include <emfsrc/convert.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <list>
@@ -56,16 +57,20 @@ struct Result {
     int status;
     std::string document;
     std::string message;
+    std::size_t bandReaders = 0;  // the other bands' readers opened
 };
 
-// emfsrc_convert on a host whose accounting is checked.
+// emfsrc_convert on a host whose accounting is checked, as are those of the other bands.
 Result convertWith(const std::vector<std::uint8_t>& bytes, const emfsrc_options& options) {
     StandaloneHost host;
+    std::list<StandaloneHost> bandHosts;
     emfsrc_result r;
     std::memset(&r, 0, sizeof r);
     Result out;
-    out.status = convertBytes(host, bytes.data(), bytes.size(), options, &r);
+    out.status = convertBytes(host, bytes.data(), bytes.size(), options, &r, nullptr, nullptr, &bandHosts);
     EXPECT_TRUE(host.clean()) << host.accountingReport();
+    for (const StandaloneHost& band : bandHosts) EXPECT_TRUE(band.clean()) << band.accountingReport();
+    out.bandReaders = bandHosts.size();
     if (r.data) out.document.assign(reinterpret_cast<const char*>(r.data), r.size);
     out.message = r.message;
     emfsrc_result_free(&r);
@@ -361,6 +366,34 @@ TEST(RasterFormats, APictureInBandsIsThePictureWhole) {
         SCOPED_TRACE(drawing.name);
         expectTheSameInBands(drawing.bytes, drawing.paintedAgain);
     }
+}
+
+TEST(RasterFormats, TheCallPaintsInTheBandsAskedForTheSamePicture) {
+    const std::vector<std::uint8_t> bytes = busyDrawing();
+    const emfsrc_options whole = pngOptions();
+    const Result expected = convertWith(bytes, whole);
+    ASSERT_EQ(expected.status, EMFSRC_PARTIAL) << "the busy drawing leaves objects out";
+    const Pixels wholePixels = decodePng(expected.document);
+    for (const std::uint32_t bands : {2u, 8u, EMFSRC_BANDS_AUTO}) {
+        emfsrc_options options = whole;
+        options.bands = bands;
+        const Result got = convertWith(bytes, options);
+        EXPECT_EQ(got.status, expected.status) << bands;
+        EXPECT_EQ(got.message, expected.message) << bands;
+        // Of less than 4 MB, the picture is painted whole unless bands are asked for.
+        EXPECT_EQ(got.bandReaders, bands == EMFSRC_BANDS_AUTO ? 0 : bands - 1) << bands;
+        const Pixels pixels = decodePng(got.document);
+        ASSERT_EQ(pixels.rgba.size(), wholePixels.rgba.size()) << bands;
+        int most = 0;
+        for (std::size_t i = 0; i < pixels.rgba.size(); ++i) most = std::max(most, std::abs(int(pixels.rgba[i]) - int(wholePixels.rgba[i])));
+        EXPECT_LE(most, 2) << bands;
+    }
+    emfsrc_options tooMany = whole;
+    tooMany.bands = 9;
+    emfsrc_result refused;
+    EXPECT_EQ(emfsrc_convert(bytes.data(), bytes.size(), &tooMany, &refused), EMFSRC_ERROR_ARGUMENT);
+    EXPECT_STREQ(refused.message, "bands must be from 0 to 8, or EMFSRC_BANDS_AUTO");
+    emfsrc_result_free(&refused);
 }
 
 TEST(RasterFormats, AnOptionsBlockOfVersionOneIsRead) {
