@@ -50,7 +50,8 @@ unsigned bandsFor(const CanvasOptions& options, const CanvasSize& size, std::siz
     unsigned bands = options.bands;
     if (bands == 0) {
         if (maxCalls < walkCallBound(kBandingBytes)) return 1;
-        bands = std::min(kMostBands, std::max(1u, std::thread::hardware_concurrency()));
+        const unsigned processors = options.processors ? options.processors : std::thread::hardware_concurrency();
+        bands = std::min(kMostBands, std::max(1u, processors));
     }
     // At least 16 rows a band.
     return std::clamp(std::min(bands, size.height / 16), 1u, kMostBands);

@@ -28,6 +28,8 @@ struct CanvasOptions {
     // 0 for as many as suit the input's size and the machine (see kBandingBytes). Every band but
     // the first may take kBandMemory of its own.
     unsigned bands = 0;
+    // For bands 0: the processors the painting may take, 0 for all the machine has.
+    unsigned processors = 0;
 };
 
 // Opens another reader over the metafile being painted, at its start and with the same richer

@@ -1,5 +1,6 @@
 // `emfsrc svg`, `png` and `pdf`: convert metafiles to documents, one to a file or standard output,
 // several into a folder.
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -85,7 +86,7 @@ const char kPngHelp[] =
     "                       alpha channel); default #ffffff\n"
     "      --bands=N        paint N bands of rows at once (1 to 8), each on a thread reading\n"
     "                       the file again; 1: whole; 0 (default): one a processor, up to 8,\n"
-    "                       for a file of 4 MB or more.\n"
+    "                       for a file of 4 MB or more (in a batch, the workers' share).\n"
     "A picture of more than 268435456 pixels, or 32767 on a side, is refused. PNG is not\n"
     "written to a terminal.\n"
     EMFSRC_DRAWING_OPTIONS;
@@ -451,6 +452,9 @@ int runConversion(const CommandKind& kind, int argc, char** argv) {
         return report.close(result.status);
     }
 
+    // The workers share the processors: each paints a large PNG in bands on its share of them.
+    const std::size_t workers = std::max<std::size_t>(1, std::min<std::size_t>(request.workers, inputs.size()));
+    settings.canvas.processors = static_cast<unsigned>(std::max<std::size_t>(1, defaultWorkers() / workers));
     const OutputPlan plan = planOutputs(inputs, request.folder, {.extension = settings.gzip ? ".svgz" : kind.extension, .keepPaths = request.keepPaths});
     if (const std::optional<int> ended = report.open(kind, request.report, settings, inputs, plan.outputs)) return *ended;
     auto convert = [&](std::size_t i, std::ostream& err) {
