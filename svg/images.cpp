@@ -76,7 +76,7 @@ void writeImageIn(std::ostream& out, GoBitmapFields* b, i64 x0, i64 y0, i64 x1, 
                  number(band.height * rowHeight);
         }
         s += "\" preserveAspectRatio=\"none\"" + turn + " xlink:href=\"";
-        out.write(s.data(), static_cast<std::streamsize>(s.size()));
+        putText(out, s);
         std::uint32_t at = 0;
         writePngDataUri(out, band, [&](unsigned char* row) {
             if (at < carriedRows) {
@@ -89,12 +89,12 @@ void writeImageIn(std::ostream& out, GoBitmapFields* b, i64 x0, i64 y0, i64 x1, 
         });
         carried.swap(next);
         carriedRows = extra;
-        out << "\"/>\n";
+        putText(out, "\"/>\n");
         *rowBytesSinceGap += std::size_t{band.height} * rowBytes;
         if (*rowBytesSinceGap >= kBandRowBytes) {
             const std::string gap(kGapBytes, ' ');
-            out.write(gap.data(), static_cast<std::streamsize>(gap.size()));
-            out << "\n";
+            putText(out, gap);
+            putText(out, "\n");
             *rowBytesSinceGap = 0;
         }
     }
@@ -125,10 +125,10 @@ void writeTurnedImage(std::ostream& out, const GoTurnedBitmap* object, std::size
         s += number(m[k]);
     }
     s += ")\">\n";
-    out.write(s.data(), static_cast<std::streamsize>(s.size()));
+    putText(out, s);
     // Rows delivered bottom row first fill the box from its bottom; top-down ones from its top.
     writeImageIn(out, b, 0, 0, b->width, b->height, rowBytesSinceGap);
-    out << "</g>\n";
+    putText(out, "</g>\n");
 }
 
 void writeEncodedImage(std::ostream& out, const GoEncodedImage* image) {
@@ -166,7 +166,7 @@ void writeEncodedImage(std::ostream& out, const GoEncodedImage* image) {
     s += "<image width=\"" + number(i64(image->width)) + "\" height=\"" + number(i64(image->height)) +
          "\" preserveAspectRatio=\"none\" xlink:href=\"";
     if (!rows) s += std::string("data:") + kMime[image->format] + ";base64,";
-    out.write(s.data(), static_cast<std::streamsize>(s.size()));
+    putText(out, s);
     if (rows) {
         // Pixels: a PNG of the rows, encoded as they are pulled.
         RowImage png;
@@ -182,7 +182,7 @@ void writeEncodedImage(std::ostream& out, const GoEncodedImage* image) {
     } else {
         writeBase64(out, image->bytes, image->byteCount);
     }
-    out << "\"/></svg></g>\n";
+    putText(out, "\"/></svg></g>\n");
 }
 
 }  // namespace emfsrc::svg

@@ -66,7 +66,7 @@ private:
     }
 
     void flush() {
-        out_.write(buffer_, static_cast<std::streamsize>(used_));
+        putText(out_, std::string_view(buffer_, used_));
         used_ = 0;
     }
 
@@ -92,7 +92,7 @@ bool pngSizeAccepted(std::uint32_t width, std::uint32_t height) {
 }
 
 bool writePngDataUri(std::ostream& out, const RowImage& image, const PngRowSource& nextRow) {
-    out << "data:image/png;base64,";
+    putText(out, "data:image/png;base64,");
     if (!pngSizeAccepted(image.width, image.height)) return false;
     Base64Sink sink(out);
     const bool ok = paint::encodePng(image, nextRow, [](void* user, const unsigned char* data, std::size_t size) {

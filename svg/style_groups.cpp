@@ -4,7 +4,7 @@
 namespace emfsrc::svg {
 
 void StyleGroups::put(std::string_view s) {
-    out_.write(s.data(), static_cast<std::streamsize>(s.size()));
+    putText(out_, s);
 }
 
 void StyleGroups::figure(std::string& element, const std::string& attrs) {

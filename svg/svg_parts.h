@@ -30,6 +30,17 @@ using paint::RowImage;
 
 // --- markup.cpp -----------------------------------------------------------------------------
 
+// Writes text to the document. The bytes go to the stream's buffer directly: ostream::write
+// builds a sentry for every call, and the WebAssembly build's C++ library runs it in a try
+// block, which leaves the module for JavaScript and back. A figure takes several writes. As
+// ostream::write does, nothing is written once the stream has failed, and a short write marks
+// it bad.
+inline void putText(std::ostream& out, std::string_view text) {
+    if (!out.good()) return;
+    const auto size = static_cast<std::streamsize>(text.size());
+    if (out.rdbuf()->sputn(text.data(), size) != size) out.setstate(std::ios::badbit);
+}
+
 // A whole number in decimal.
 void appendInteger(std::string& out, i64 value);
 // A number with at most three decimals, trailing zeros dropped, "-0" written as "0"; a value

@@ -90,7 +90,7 @@ struct SvgWriter::State {
     // Everything but figures is written through here, after the run of figures it follows.
     void put(const std::string& s) {
         groups.end();
-        out.write(s.data(), static_cast<std::streamsize>(s.size()));
+        putText(out, s);
     }
     void putIfAny(const std::string& s) {
         if (!s.empty()) put(s);
