@@ -20,6 +20,9 @@
   const RECORD_COUNT_SIZE = 16;  // const char* name, then a uint64_t count at 8
   const FORMAT_SVG = 0;
   const ERROR_MEMORY = -3;  // EMFSRC_ERROR_MEMORY
+  // The longest string the engines make (V8's limit, 2^29 - 24 characters); a longer document
+  // cannot be handed back as one.
+  const MAX_DOCUMENT = 536870888;
 
   let modulePromise = null;
 
@@ -49,6 +52,56 @@
     return modulePromise;
   }
 
+  // The document's bytes as the module writes them, kept in one buffer so that they are decoded
+  // once at the end: decoding a 145 MB document a piece at a time (with `stream`) took three
+  // times as long as decoding it whole, and joining the strings copied it again. The buffer
+  // grows in place where the engine can resize one, by doubling elsewhere.
+  function documentBytes() {
+    let buffer;
+    try {
+      buffer = new ArrayBuffer(1 << 20, { maxByteLength: MAX_DOCUMENT });
+    } catch (error) {
+      buffer = new ArrayBuffer(1 << 20);  // no room to reserve
+    }
+    // An engine without resizable buffers passes over the option.
+    const resizable = buffer.resizable === true;
+    let bytes = new Uint8Array(buffer);
+    let length = 0;
+    return {
+      add(piece) {
+        const needed = length + piece.length;
+        if (needed > MAX_DOCUMENT) throw new Error('the SVG document is longer than a JavaScript string can be');
+        if (needed > buffer.byteLength) {
+          let capacity = buffer.byteLength;
+          while (capacity < needed) capacity *= 2;
+          capacity = Math.min(capacity, MAX_DOCUMENT);
+          if (resizable) {
+            buffer.resize(capacity);
+          } else {
+            const grown = new Uint8Array(capacity);
+            grown.set(bytes.subarray(0, length));
+            buffer = grown.buffer;
+            bytes = grown;
+          }
+        }
+        bytes.set(piece, length);
+        length = needed;
+      },
+      text() {
+        // Browsers decode no view of a resizable buffer: the bytes move to a fixed one first
+        // (without a copy), or are copied where the engine cannot move them.
+        if (resizable && typeof buffer.transferToFixedLength === 'function') buffer = buffer.transferToFixedLength(length);
+        const view = new Uint8Array(buffer, 0, length);
+        try {
+          return new TextDecoder().decode(view);
+        } catch (error) {
+          if (!(error instanceof TypeError) || !resizable) throw error;
+          return new TextDecoder().decode(view.slice());
+        }
+      },
+    };
+  }
+
   function readCounts(m, pointer, count) {
     const counts = {};
     for (let i = 0; i < count; i++) {
@@ -76,13 +129,19 @@
       m.HEAP32[o + 2] = options.baseObjects ? 1 : 0;
       m.HEAP32[o + 3] = options.emfplus === false ? 0 : 1;
       const r = block + OPTIONS_SIZE;
-      // The SVG comes out in pieces as it is written, each decoded at once, so that the
-      // module's memory never holds the whole document.
-      const decoder = new TextDecoder();
-      const parts = [];
+      // The SVG comes out in pieces as it is written, each copied out at once, so that the
+      // module's memory never holds the whole document. A piece that cannot be kept stops the
+      // conversion as a failed write does; the reason is thrown once the module has cleaned up.
+      const svg = documentBytes();
+      let refused = null;
       const write = m.addFunction(function (user, piece, size) {
-        parts.push(decoder.decode(m.HEAPU8.subarray(piece, piece + size), { stream: true }));
-        return 1;
+        try {
+          svg.add(m.HEAPU8.subarray(piece, piece + size));
+          return 1;
+        } catch (error) {
+          refused = error;
+          return 0;
+        }
       }, 'iiii');
       let status;
       try {
@@ -90,8 +149,14 @@
       } finally {
         m.removeFunction(write);
       }
-      parts.push(decoder.decode());
       try {
+        if (refused) {
+          if (!(refused instanceof RangeError)) throw refused;
+          // The engine could not grow the buffer.
+          const failure = new Error('out of memory');
+          failure.code = ERROR_MEMORY;
+          throw failure;
+        }
         if (status < 0) {
           const error = new Error(m.UTF8ToString(r + RESULT.message) || 'the conversion failed');
           error.code = status;
@@ -99,7 +164,7 @@
         }
         const frame = [0, 1, 2, 3].map((i) => m.HEAP32[((r + RESULT.frame) >>> 2) + i]);
         return {
-          svg: parts.join(''),
+          svg: svg.text(),
           page: {
             frame: frame,
             widthMm: m.HEAPF64[(r + RESULT.widthMm) >>> 3],

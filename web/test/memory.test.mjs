@@ -93,3 +93,51 @@ test('out of memory is an error with its message, and the instance converts agai
   m._free(input);
   m._free(block);
 });
+
+// An EMF of one 16-bit polyline of `count` points on a zigzag, whose SVG is about 10 bytes a point.
+function polylineEmf(count) {
+  const header = 88, polyline = 28 + 4 * count, eof = 20;
+  const bytes = Buffer.alloc(header + polyline + eof);
+  let at = 0;
+  const u32 = (v) => { bytes.writeUInt32LE(v >>> 0, at); at += 4; };
+  const i32 = (v) => { bytes.writeInt32LE(v, at); at += 4; };
+  u32(1); u32(header);                        // EMR_HEADER
+  i32(0); i32(0); i32(1000); i32(1000);       // rclBounds
+  i32(0); i32(0); i32(26458); i32(26458);     // rclFrame, 0.01 mm
+  u32(0x464d4520); u32(0x10000); u32(bytes.length); u32(3);
+  bytes.writeUInt16LE(1, at); at += 4;        // nHandles, sReserved
+  u32(0); u32(0); u32(0);                     // nDescription, offDescription, nPalEntries
+  i32(1000); i32(1000); i32(265); i32(265);   // szlDevice, szlMillimeters
+  u32(87); u32(polyline);                     // EMR_POLYLINE16
+  i32(0); i32(0); i32(1000); i32(1000);
+  u32(count);
+  for (let i = 0; i < count; i++) {
+    bytes.writeInt16LE(i % 1000, at);
+    bytes.writeInt16LE((i * 7) % 1000, at + 2);
+    at += 4;
+  }
+  u32(14); u32(eof); u32(0); u32(16); u32(eof);  // EMR_EOF
+  return bytes;
+}
+
+test('a document the page cannot hold is an out-of-memory error, and the next conversion is whole', async () => {
+  const { convert } = require(join(npm, 'index.js'));
+  const bytes = polylineEmf(200000);
+  const whole = await convert(bytes);
+  assert.ok(whole.svg.length > 1 << 20, `${whole.svg.length} characters`);
+  // The document's buffer cannot grow past its first megabyte.
+  const resize = ArrayBuffer.prototype.resize;
+  let refusals = 0;
+  ArrayBuffer.prototype.resize = function () {
+    refusals++;
+    throw new RangeError('Array buffer allocation failed');
+  };
+  try {
+    await assert.rejects(convert(bytes), (error) => error.message === 'out of memory' && error.code === ERROR_MEMORY);
+  } finally {
+    ArrayBuffer.prototype.resize = resize;
+  }
+  assert.equal(refusals, 1);
+  const again = await convert(bytes);
+  assert.equal(again.svg, whole.svg);
+});
