@@ -40,7 +40,13 @@ rm -f "$out/include/emfsrc/version.h.tmp"
 # through without running destructors: what those frames held stays allocated (the host's
 # destructor still frees every block it handed out), and index.js drops the instance after an
 # out-of-memory result.
-common="-O3"
+#
+# The engines the package runs on (Node 18, current browsers) all take bulk memory operations,
+# float-to-integer conversions that do not trap and sign extension: memcpy and memset in the
+# project's code become single instructions, and a double's conversion to an integer loses its
+# range checks. (Not -flto: with it, even with the catching files left out of it, some failed
+# allocations left the module as an exception instead of EMFSRC_ERROR_MEMORY.)
+common="-O3 -mbulk-memory -mnontrapping-fptoint -msign-ext"
 catching="convert/c_api.cpp standalone/live_blocks.cpp svg/overlapped_svg.cpp"
 warnings="-Wall -Wextra -Wconversion -Wsign-conversion -Wshadow -Werror"
 # Any header of the project rebuilds all of its objects; zlib's and libpng's depend on their source.
