@@ -180,15 +180,18 @@ class TextPainter {
 public:
     paint::TextState& state() { return state_; }
     void run(const GoText* text) { state_.run(text); }
-    std::string detail(const GoTextDetail* detail);
-    std::string flush();
+    // The markup of the run laid out, or ""; valid until the next call.
+    const std::string& detail(const GoTextDetail* detail);
+    const std::string& flush();
 
 private:
-    std::string markup(const paint::TextRunLayout* layout);
+    const std::string& markup(const paint::TextRunLayout* layout);
 
     paint::TextState state_;
     std::uint64_t fontAttrsRevision_ = ~std::uint64_t(0);
     std::string fontAttrs_;
+    std::string markup_;  // the last run's markup, its buffer kept
+    std::string utf8_;    // the last run's characters
     std::map<std::string, std::string> backgrounds_;  // the filter of each background colour
 };
 
