@@ -3,11 +3,12 @@
 // page, load emfsrc_wasm.js and emfsrc_wasm_gz.js first and this file sets the global `emfsrc`.
 (function (root, factory) {
   if (typeof module === 'object' && module.exports) {
-    module.exports = factory(require('./emfsrc_wasm.js'), require('./emfsrc_wasm_gz.js'));
+    // zlib is Node's; package.json's "browser" field leaves bundles an empty object for it.
+    module.exports = factory(require('./emfsrc_wasm.js'), require('./emfsrc_wasm_gz.js'), require('zlib'));
   } else {
-    root.emfsrc = factory(root.createEmfsrcModule, root.emfsrcWasmGzip);
+    root.emfsrc = factory(root.createEmfsrcModule, root.emfsrcWasmGzip, null);
   }
-})(typeof self !== 'undefined' ? self : this, function (createEmfsrcModule, wasmGzipBase64) {
+})(typeof self !== 'undefined' ? self : this, function (createEmfsrcModule, wasmGzipBase64, zlib) {
   'use strict';
 
   // The C structures of include/emfsrc/convert.h as wasm32 lays them out.
@@ -26,8 +27,12 @@
 
   let modulePromise = null;
 
-  // The binary, decompressed with the streams that Node 18 and browsers share.
+  // The binary, decompressed by Node's zlib, or by the streams that browsers have (in Node
+  // those took 50 ms for this binary, zlib 4).
   function wasmBinary() {
+    if (zlib && typeof zlib.gunzipSync === 'function' && typeof Buffer === 'function') {
+      return zlib.gunzipSync(Buffer.from(wasmGzipBase64, 'base64'));
+    }
     const text = atob(wasmGzipBase64);
     const bytes = new Uint8Array(text.length);
     for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
