@@ -44,9 +44,13 @@ rm -f "$out/include/emfsrc/version.h.tmp"
 # The engines the package runs on (Node 18, current browsers) all take bulk memory operations,
 # float-to-integer conversions that do not trap and sign extension: memcpy and memset in the
 # project's code become single instructions, and a double's conversion to an integer loses its
-# range checks. (Not -flto: with it, even with the catching files left out of it, some failed
-# allocations left the module as an exception instead of EMFSRC_ERROR_MEMORY.)
+# range checks. All objects but the catching ones are optimised again together at the link
+# (-flto), which makes a conversion about a tenth faster; with the catching ones in it too, some
+# failed allocations left the module as an exception instead of EMFSRC_ERROR_MEMORY. The link
+# then warns of mismatched signatures of basic_streambuf's seekoff and seekpos, between two of
+# the C++ library's own LTO objects; the converter seeks no stream, so neither is called.
 common="-O3 -mbulk-memory -mnontrapping-fptoint -msign-ext"
+lto=-flto
 catching="convert/c_api.cpp standalone/live_blocks.cpp svg/overlapped_svg.cpp"
 warnings="-Wall -Wextra -Wconversion -Wsign-conversion -Wshadow -Werror"
 # Any header of the project rebuilds all of its objects; zlib's and libpng's depend on their source.
@@ -56,7 +60,7 @@ cxx="-std=c++20 $warnings -I$root -I$root/include -I$out/include -I$zlib_dir -I$
 # The objects depend on the flags too, through a file that changes when they do.
 flags_stamp=$out/obj/flags
 mkdir -p "$out/obj"
-echo "$common | $catching" > "$flags_stamp.tmp"
+echo "$common $lto | $catching" > "$flags_stamp.tmp"
 cmp -s "$flags_stamp.tmp" "$flags_stamp" || mv "$flags_stamp.tmp" "$flags_stamp"
 rm -f "$flags_stamp.tmp"
 {
@@ -69,21 +73,21 @@ rm -f "$flags_stamp.tmp"
     echo "	@mkdir -p \$(dir \$@) && $* -c \$< -o \$@"
   }
   for f in adler32 compress crc32 deflate infback inffast inflate inftrees trees uncompr zutil; do
-    emit "$out/obj/zlib/$f.o" "$zlib_dir/$f.c" emcc $common -I$zlib_dir
+    emit "$out/obj/zlib/$f.o" "$zlib_dir/$f.c" emcc $common $lto -I$zlib_dir
   done
   for f in png pngerror pngget pngmem pngread pngrio pngrtran pngrutil pngset pngtrans pngwio \
            pngwrite pngwtran pngwutil; do
-    emit "$out/obj/png/$f.o" "$png_dir/$f.c" emcc $common -I$out/include -I$zlib_dir -I$png_dir
+    emit "$out/obj/png/$f.o" "$png_dir/$f.c" emcc $common $lto -I$out/include -I$zlib_dir -I$png_dir
   done
   deps="$flags_stamp $headers $out/include/emfsrc/version.h"
   for src in "$root"/module/*/*.cpp; do
     rel=${src#$root/}
-    emit "$out/obj/${rel%.cpp}.o" "$src" em++ $common $cxx -fno-exceptions -fno-rtti \
+    emit "$out/obj/${rel%.cpp}.o" "$src" em++ $common $lto $cxx -fno-exceptions -fno-rtti \
       -DEMFSRC_BUILDING_MODULE -fvisibility=hidden
   done
   for src in "$root"/standalone/*.cpp "$root"/dump/*.cpp "$root"/paint/*.cpp "$root"/svg/*.cpp "$root"/convert/*.cpp; do
     rel=${src#$root/}
-    case " $catching " in *" $rel "*) exceptions=-fexceptions ;; *) exceptions=-fno-exceptions ;; esac
+    case " $catching " in *" $rel "*) exceptions=-fexceptions ;; *) exceptions="-fno-exceptions $lto" ;; esac
     emit "$out/obj/${rel%.cpp}.o" "$src" em++ $common $cxx $exceptions
   done
 } > "$out/objects.mk"
@@ -94,7 +98,7 @@ make -s -f "$out/objects.mk" -j"$jobs" all
 # page, at about the size of the compressed binary.
 objects=$(sed -n 's|^\(/[^:]*\.o\):.*|\1|p' "$out/objects.mk" | tr '\n' ' ')
 mkdir -p "$out/npm" "$out/link"
-em++ $common -fexceptions -o "$out/link/emfsrc_wasm.js" $objects \
+em++ $common $lto -fexceptions -o "$out/link/emfsrc_wasm.js" $objects \
   -sMODULARIZE=1 -sEXPORT_NAME=createEmfsrcModule -sENVIRONMENT=web,worker,node \
   -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2GB -sABORTING_MALLOC=0 -sFILESYSTEM=0 -sALLOW_TABLE_GROWTH=1 \
   -sEXPORTED_FUNCTIONS=_emfsrc_convert,_emfsrc_convert_to,_emfsrc_result_free,_emfsrc_version,_malloc,_free \
