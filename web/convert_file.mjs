@@ -12,5 +12,6 @@ if (!file || !out) {
   console.error('usage: node web/convert_file.mjs FILE OUT');
   process.exit(2);
 }
-const result = await convert(readFileSync(file));
+// The document's bytes go to the file as they are: a string would be encoded again.
+const result = await convert(readFileSync(file), { bytes: true });
 writeFileSync(out, result.svg);

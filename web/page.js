@@ -27,7 +27,8 @@
     document.body.dataset.state = 'converting';
     try {
       const bytes = new Uint8Array(await file.arrayBuffer());
-      const result = await converter.convert(bytes);
+      // The document's bytes go to the picture's Blob as they are, moved from the worker.
+      const result = await converter.convert(bytes, { bytes: true });
       if (shownUrl) URL.revokeObjectURL(shownUrl);
       shownUrl = URL.createObjectURL(new Blob([result.svg], { type: 'image/svg+xml' }));
       picture.onload = () => { document.body.dataset.state = 'shown'; };

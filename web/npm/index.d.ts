@@ -5,6 +5,11 @@ export interface ConvertOptions {
   baseObjects?: boolean;
   /** Draw a file's EMF+ records; false draws its GDI records instead. Default true. */
   emfplus?: boolean;
+  /**
+   * Give the document as its UTF-8 bytes (`svg` a Uint8Array), never made into a string: for a
+   * file, a Blob or a transfer to another thread, without a copy. Default false.
+   */
+  bytes?: boolean;
 }
 
 export interface Page {
@@ -14,9 +19,9 @@ export interface Page {
   heightMm: number;
 }
 
-export interface Conversion {
-  /** The SVG 1.1 document. */
-  svg: string;
+export interface Conversion<Document = string> {
+  /** The SVG 1.1 document: a string, or with `bytes: true` its UTF-8 bytes. */
+  svg: Document;
   page: Page;
   /** Records read but not drawn, by record name ("EMR_ALPHABLEND", "EmfPlusDrawImage", ...). */
   notDrawn: Record<string, number>;
@@ -29,6 +34,10 @@ export interface Conversion {
 }
 
 /** Converts an EMF file's bytes to SVG; rejects with the converter's message if they are not EMF. */
+export function convert(
+  bytes: Uint8Array | ArrayBuffer,
+  options: ConvertOptions & { bytes: true },
+): Promise<Conversion<Uint8Array>>;
 export function convert(bytes: Uint8Array | ArrayBuffer, options?: ConvertOptions): Promise<Conversion>;
 
 /** The converter's version, "MAJOR.MINOR.PATCH". */

@@ -92,11 +92,15 @@
         bytes.set(piece, length);
         length = needed;
       },
+      // The bytes, in a buffer of their own length where the engine can move them there.
+      bytes() {
+        if (resizable && typeof buffer.transferToFixedLength === 'function') buffer = buffer.transferToFixedLength(length);
+        return new Uint8Array(buffer, 0, length);
+      },
       text() {
         // Browsers decode no view of a resizable buffer: the bytes move to a fixed one first
         // (without a copy), or are copied where the engine cannot move them.
-        if (resizable && typeof buffer.transferToFixedLength === 'function') buffer = buffer.transferToFixedLength(length);
-        const view = new Uint8Array(buffer, 0, length);
+        const view = this.bytes();
         try {
           return new TextDecoder().decode(view);
         } catch (error) {
@@ -169,7 +173,8 @@
         }
         const frame = [0, 1, 2, 3].map((i) => m.HEAP32[((r + RESULT.frame) >>> 2) + i]);
         return {
-          svg: svg.text(),
+          // With `bytes`, the document's UTF-8 bytes, never turned into a string.
+          svg: options.bytes ? svg.bytes() : svg.text(),
           page: {
             frame: frame,
             widthMm: m.HEAPF64[(r + RESULT.widthMm) >>> 3],

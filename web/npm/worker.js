@@ -7,6 +7,8 @@ importScripts('emfsrc_wasm.js', 'emfsrc_wasm_gz.js', 'index.js');
 self.onmessage = function (event) {
   const request = event.data || {};
   emfsrc.convert(request.bytes, request.options).then(
-    (result) => self.postMessage({ id: request.id, result: result }),
+    // A document of bytes moves to the page without a copy.
+    (result) => self.postMessage({ id: request.id, result: result },
+                                 result.svg instanceof Uint8Array ? [result.svg.buffer] : []),
     (error) => self.postMessage({ id: request.id, error: String(error && error.message ? error.message : error) }));
 };

@@ -40,6 +40,11 @@ async function checkSame(file, options, flags) {
   const info = JSON.parse(native(['info', '--json', ...flags, file]).stdout.toString());
   const result = await convert(new Uint8Array(bytes), options);
   assert.ok(Buffer.from(result.svg, 'utf8').equals(svg.stdout), `${file}: the SVG differs from the native command's`);
+  // As bytes, the same document, never a string.
+  const asBytes = await convert(new Uint8Array(bytes), { ...options, bytes: true });
+  assert.ok(asBytes.svg instanceof Uint8Array, `${file}: bytes: true gives no Uint8Array`);
+  assert.ok(Buffer.from(asBytes.svg.buffer, asBytes.svg.byteOffset, asBytes.svg.byteLength).equals(svg.stdout),
+            `${file}: the SVG's bytes differ from the native command's`);
   const f = info.pageFrame;
   assert.deepEqual(result.page.frame, [f.left, f.top, f.right, f.bottom]);
   assert.ok(Math.abs(result.page.widthMm - info.pageSize.widthMillimetres) < 1e-3);
