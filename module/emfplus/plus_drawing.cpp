@@ -173,6 +173,7 @@ u32 draw(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* drawn) {
         }
     }
     u32 ok = 1;
+    const PlusObject* path = nullptr;  // a path whose figures f holds, to keep once drawn
     switch (type) {
     case kFillRects:
     case kDrawRects: ok = rectFigures(source, d, flags, f); break;
@@ -192,14 +193,18 @@ u32 draw(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* drawn) {
     case kDrawCurve: ok = curveFigure(source, d, flags, f, type); break;
     case kFillPath:
     case kDrawPath: {
-        const PlusObject* path = plusObjectOf(source, flags & 0xFF, plus::kPath);
+        path = plusObjectOf(source, flags & 0xFF, plus::kPath);
         if (!path) {
             *drawn = false;
             return 1;
         }
+        if (takeKeptPath(source, *path, f)) break;
         bool usable = true;
         ok = addPath(source, f, path->data, path->size, &usable);
-        if (!usable) *drawn = false;
+        if (!usable) {
+            *drawn = false;
+            path = nullptr;
+        }
         break;
     }
     default: break;
@@ -214,8 +219,10 @@ u32 draw(EmfSource* source, u32 type, u32 flags, PlusData& d, bool* drawn) {
     }
     s.pointsMade += f.pointCount;
     if (!setPlusOpacity(source, fills ? alpha : 255, fills ? 255 : pen.alpha)) return 0;
-    if (fills) return fillWithBrush(source, f, flags & kColourFlag, brush, colour, drawn);
-    return strokeFigures(source, f, pen) && drawPlusLineCaps(source, f, pen);
+    const u32 done = fills ? fillWithBrush(source, f, flags & kColourFlag, brush, colour, drawn)
+                           : strokeFigures(source, f, pen) && drawPlusLineCaps(source, f, pen);
+    if (done && path) keepPath(source, *path, f);
+    return done;
 }
 
 }  // namespace

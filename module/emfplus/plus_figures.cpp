@@ -354,6 +354,79 @@ u32 addPath(EmfSource* source, PlusFigures& f, const u8* path, u32 size, bool* u
 
 namespace {
 
+u32 pathPointsOf(const PlusObject& path) {
+    return path.size >= 8 ? readU32(path.data + 4) : 0;
+}
+
+// Whether kept figures were flattened under the transforms in force.
+bool keptUnderTransforms(const EmfSource* source, const PlusKeptPath& k) {
+    const PlusState& s = source->plus;
+    const Placement& p = source->placement;
+    return std::memcmp(k.world.m, s.world.m, sizeof k.world.m) == 0 && k.pageUnit == s.pageUnit &&
+           std::memcmp(&k.pageScale, &s.pageScale, sizeof(double)) == 0 &&
+           std::memcmp(&k.dpiX, &s.dpiX, sizeof(double)) == 0 && std::memcmp(&k.dpiY, &s.dpiY, sizeof(double)) == 0 &&
+           k.placed == p.placed && std::memcmp(k.placement, p.m, sizeof k.placement) == 0;
+}
+
+template <typename T>
+void swapValues(T& a, T& b) {
+    const T kept = a;
+    a = b;
+    b = kept;
+}
+
+// Swaps the figures' blocks and counts with the kept ones.
+void swapFigures(PlusKeptPath& k, PlusFigures& f) {
+    swapValues(k.points, f.points);
+    swapValues(k.starts, f.starts);
+    swapValues(k.closed, f.closed);
+    swapValues(k.pointCount, f.pointCount);
+    swapValues(k.pointCapacity, f.pointCapacity);
+    swapValues(k.figureCount, f.figureCount);
+    swapValues(k.figureCapacity, f.figureCapacity);
+}
+
+}  // namespace
+
+bool takeKeptPath(EmfSource* source, const PlusObject& path, PlusFigures& f) {
+    PlusKeptPath& k = source->plus.keptPath;
+    // A path with more points than a record may make overflows before it is flattened.
+    if (k.serial == 0 || k.serial != path.serial || f.pointCount != 0 || f.figureCount != 0 ||
+        k.pathPoints / 3 > f.pointLimit || k.pointCount > f.pointLimit || !keptUnderTransforms(source, k)) {
+        return false;
+    }
+    swapFigures(k, f);
+    k.serial = 0;
+    return true;
+}
+
+void keepPath(EmfSource* source, const PlusObject& path, PlusFigures& f) {
+    releaseKeptPath(source);
+    PlusState& s = source->plus;
+    PlusKeptPath& k = s.keptPath;
+    swapFigures(k, f);  // f now holds nothing: the kept ones were released
+    k.serial = path.serial;
+    k.pathPoints = pathPointsOf(path);
+    k.world = s.world;
+    k.pageUnit = s.pageUnit;
+    k.pageScale = s.pageScale;
+    k.dpiX = s.dpiX;
+    k.dpiY = s.dpiY;
+    k.placed = source->placement.placed;
+    std::memcpy(k.placement, source->placement.m, sizeof k.placement);
+}
+
+void releaseKeptPath(EmfSource* source) {
+    HostServices* host = hostOf(source);
+    PlusKeptPath& k = source->plus.keptPath;
+    if (k.points) host->free(host, k.points);
+    if (k.starts) host->free(host, k.starts);
+    if (k.closed) host->free(host, k.closed);
+    k = PlusKeptPath{};
+}
+
+namespace {
+
 // The fill attributes of a hatch in the colour over its background, for the next figure.
 u32 emitHatchFill(EmfSource* source, Rgb colour, const PlusHatch& hatch) {
     constexpr u32 kTransparent = 1, kOpaque = 2;

@@ -18,10 +18,12 @@ constexpr u32 kMaxObjectBytes = 16u << 20;
 
 constexpr u32 kSolid = 0, kHatch = 1, kTexture = 2, kPathGradient = 3, kLinearGradient = 4;
 
+// Every change to a slot gives what it holds a new serial.
 void clearSlot(EmfSource* source, PlusObject& o) {
     HostServices* host = hostOf(source);
     if (o.data) host->free(host, o.data);
     o = PlusObject{};
+    o.serial = ++source->plus.objectSerials;
 }
 
 // Appends n bytes to the slot's block, growing it.
@@ -33,6 +35,7 @@ u32 appendBytes(EmfSource* source, PlusObject& o, const u8* bytes, u32 n) {
     o.data = static_cast<u8*>(grown);
     std::memcpy(o.data + o.size, bytes, n);
     o.size += n;
+    o.serial = ++source->plus.objectSerials;
     return 1;
 }
 

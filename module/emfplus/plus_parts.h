@@ -140,6 +140,12 @@ u32 addArc(EmfSource* source, PlusFigures& figures, const double rect[4], double
 // Adds a path object's figures; *usable false (and nothing added) for a path its data does not
 // hold.
 u32 addPath(EmfSource* source, PlusFigures& figures, const u8* path, u32 size, bool* usable);
+// Moves the kept figures into `figures` (which has none) when they are those of `path` under
+// the transforms in force and within its point limit; false, and nothing moved, when not.
+bool takeKeptPath(EmfSource* source, const PlusObject& path, PlusFigures& figures);
+// Keeps the figures addPath gave `figures` for `path`, moved out of it, in place of the kept ones.
+void keepPath(EmfSource* source, const PlusObject& path, PlusFigures& figures);
+void releaseKeptPath(EmfSource* source);
 
 // Fills the figures in the colour (each a polygon without outline), or strokes them with the
 // pen; 1, or 0 when the host fails.

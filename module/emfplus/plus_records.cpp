@@ -246,6 +246,7 @@ void releasePlusState(EmfSource* source) {
         if (o.data) host->free(host, o.data);
     }
     if (s.saved) host->free(host, s.saved);
+    releaseKeptPath(source);
     s = PlusState{};
     s.dpiX = s.dpiY = 96;
     s.world = kIdentity;

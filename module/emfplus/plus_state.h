@@ -43,6 +43,24 @@ struct PlusObject {
     u8* data;   // host block
     u32 size;   // bytes held
     u32 total;  // for an object that arrives in pieces: its whole size; else size
+    std::uint64_t serial;  // what the slot holds: every store into it makes a new one
+};
+
+// The figures of the path last filled or outlined, as they were flattened, with what they were
+// flattened under: a path is often filled and then outlined, and the second record takes them
+// again instead of flattening the path once more. Host blocks; serial 0 when none are kept.
+struct PlusKeptPath {
+    std::uint64_t serial;  // of the path object
+    u32 pathPoints;        // the points its data holds
+    PlusMatrix world;
+    u32 pageUnit;
+    double pageScale, dpiX, dpiY;
+    u32 placed;
+    double placement[6];
+    Point* points;
+    u32* starts;
+    u32* closed;
+    u32 pointCount, pointCapacity, figureCount, figureCapacity;
 };
 constexpr u32 kPlusObjectSlots = 64;
 
@@ -69,6 +87,8 @@ struct PlusState {
     PlusSavedState* saved;  // kMaxPlusStates entries, a host block; null until first used
     u32 savedCount;
     PlusObject objects[kPlusObjectSlots];
+    std::uint64_t objectSerials;  // the last serial given to an object
+    PlusKeptPath keptPath;
 };
 
 }  // namespace emfsrc

@@ -245,6 +245,41 @@ TEST(EmfPlus, APathWithBeziersIsFlattenedAndClosed) {
     EXPECT_EQ(highest, 965);
 }
 
+TEST(EmfPlus, APathOutlinedAfterItsFillIsFlattenedAsItIsOnItsOwn) {
+    // The fill's figures are taken again by the outline of the same path under the same
+    // transforms; a path stored again, or a transform changed, is flattened afresh.
+    const PlusRecord bulge = plusObject(2, 3, plusPath({{0, 0}, {30, -20}, {70, -20}, {100, 0}, {100, 100}}, {0, 3, 3, 3, 0x81}));
+    const PlusRecord other = plusObject(2, 3, plusPath({{0, 0}, {10, 40}, {60, 50}, {90, 10}}, {0, 3, 3, 0x83}));
+    const PlusRecord pen = plusObject(1, 2, plusPen(1, kBlue));
+    struct Case {
+        const char* name;
+        std::vector<PlusRecord> filledThenOutlined, outlinedAlone;
+    };
+    const Case cases[] = {
+        {"the same path", {bulge, pen, plusFillPath(2, kRed), plusDrawPath(2, 1)}, {bulge, pen, plusDrawPath(2, 1)}},
+        {"turned between", {bulge, pen, plusFillPath(2, kRed), plusRotate(30), plusDrawPath(2, 1)},
+         {bulge, pen, plusRotate(30), plusDrawPath(2, 1)}},
+        {"scaled between", {bulge, pen, plusFillPath(2, kRed), plusPageTransform(6, 1), plusDrawPath(2, 1)},
+         {bulge, pen, plusPageTransform(6, 1), plusDrawPath(2, 1)}},
+        {"stored again between", {bulge, pen, plusFillPath(2, kRed), other, plusDrawPath(2, 1)}, {other, pen, plusDrawPath(2, 1)}},
+        {"outlined twice", {bulge, pen, plusDrawPath(2, 1), plusDrawPath(2, 1)}, {bulge, pen, plusDrawPath(2, 1)}},
+    };
+    const auto lastPolyline = [](std::vector<PlusRecord> records) {
+        EmfWriter w;
+        records.insert(records.begin(), plusHeader());
+        records.push_back(plusEndOfFile());
+        plusComment(w, records);
+        const Lines lines = drawing(w.finish());
+        const auto found = std::find_if(lines.rbegin(), lines.rend(), [](const std::string& l) { return l.rfind("GO_POLYLINE", 0) == 0; });
+        return found == lines.rend() ? std::string() : *found;
+    };
+    for (const Case& c : cases) {
+        const std::string expected = lastPolyline(c.outlinedAlone);
+        ASSERT_FALSE(expected.empty()) << c.name;
+        EXPECT_EQ(lastPolyline(c.filledThenOutlined), expected) << c.name;
+    }
+}
+
 TEST(EmfPlus, PiesArcsBeziersAndCurvesAreFiguresOfTheirPoints) {
     struct Case {
         const char* name;
