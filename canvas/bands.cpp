@@ -8,9 +8,9 @@
 //
 // The first band walks the caller's reader, with whatever memory its host allows. Every other
 // band's host may hold only half of kBandMemory more than its reader held on opening, and its
-// painter the other half, so that the bands together take about that much each more than the
-// whole picture's walk. A band that would need more stops painting: once the bands have ended, its rows are
-// cleared and painted again from the caller's reader started over.
+// painter the other half, so that each band takes about kBandMemory more than the whole
+// picture's walk. A band that would need more stops painting: once the bands have ended, its
+// rows are cleared and painted again from the caller's reader started over.
 #include <algorithm>
 #include <exception>
 #include <thread>
@@ -21,6 +21,8 @@
 namespace emfsrc::canvas {
 
 namespace {
+
+constexpr std::size_t kBandHostMemory = kBandMemory / 2, kBandPainterMemory = kBandMemory - kBandHostMemory;
 
 // The rows [y0, y1) of picture (an image surface), painted from reader within `memory` (see
 // paintWalk); with `clearTo`, the rows are first set to that background.
@@ -73,7 +75,7 @@ Painted paintInBands(cairo_surface_t* picture, Reader& reader, const ReaderOpene
         band.reader = another();
         if (!band.reader) break;
         StandaloneHost& host = band.reader->host();
-        host.setMemoryLimit(host.liveBytes() + kBandMemory / 2);
+        host.setMemoryLimit(host.liveBytes() + kBandHostMemory);
         others.push_back(std::move(band));
     }
     const std::uint32_t count = static_cast<std::uint32_t>(others.size() + 1);
@@ -85,7 +87,7 @@ Painted paintInBands(cairo_surface_t* picture, Reader& reader, const ReaderOpene
         threads.emplace_back([&, i] {
             try {
                 band.painted =
-                    paintBand(*band.reader, picture, rowAt(i), rowAt(i + 1), box, size, maxCalls, kBandMemory / 2);
+                    paintBand(*band.reader, picture, rowAt(i), rowAt(i + 1), box, size, maxCalls, kBandPainterMemory);
             } catch (...) {
                 band.error = std::current_exception();
             }

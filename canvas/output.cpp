@@ -70,7 +70,9 @@ Painted paintWalk(Reader& reader, cairo_t* cr, const paint::PageBox& box, const 
     painted.counts = walkObjects(reader, maxCalls, [&](Handout handout) {
         if (painted.outOfMemory) return;
         painter.write(handout.get(), handout.units);
-        if (memory != SIZE_MAX && (host.limitRefusals() > 0 || painter.heldBytes() > memory)) painted.outOfMemory = true;
+        if (memory != SIZE_MAX && (host.limitRefusals() > 0 || painter.heldBytes() > memory)) {
+            painted.outOfMemory = true;
+        }
     });
     if (painted.outOfMemory) return painted;
     painter.finish();

@@ -51,8 +51,8 @@ void setColour(cairo_t* cr, Rgb c, u32 alpha) {
 
 struct CairoPainter::State {
     State(cairo_t* c, const paint::PageBox& b, const CanvasSize& s, std::size_t maxCalls)
-        : cr(c), box(b), size(s), patternBytes(kPatternBytes + std::min(maxCalls, std::size_t(1) << 40) / 4), patternBytesLeft(patternBytes),
-          budget(s, maxCalls) {
+        : cr(c), box(b), size(s), patternBytes(kPatternBytes + std::min(maxCalls, std::size_t(1) << 40) / 4),
+          patternBytesLeft(patternBytes), budget(s, maxCalls) {
         // A band of the picture is an image surface whose device offset puts it at its rows.
         cairo_surface_t* target = cairo_get_target(cr);
         if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE) {
@@ -83,8 +83,9 @@ struct CairoPainter::State {
         double unitsPerPixel = 1;
         Surface surface;
     } hatch;
-    // What the patterns' pixels may still take (a PDF page keeps each surface it was filled with).
-    std::size_t patternBytes;  // what the patterns' pixels may take, of which
+    // What the patterns' pixels may take (a PDF page keeps each surface it was filled with), and
+    // what they may still take.
+    std::size_t patternBytes;
     std::size_t patternBytesLeft;
     PaintBudget budget;
     // The path being built: its box in user space, the edge rows its outline crosses and its

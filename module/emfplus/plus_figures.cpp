@@ -3,6 +3,7 @@
 // base objects.
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "module/emfplus/plus_parts.h"
 #include "module/geometry/solid_pieces.h"
@@ -358,7 +359,8 @@ u32 pathPointsOf(const PlusObject& path) {
     return path.size >= 8 ? readU32(path.data + 4) : 0;
 }
 
-// Whether kept figures were flattened under the transforms in force.
+// Whether kept figures were flattened under the transforms in force. Bit for bit: the same
+// numbers flatten alike, whatever they are.
 bool keptUnderTransforms(const EmfSource* source, const PlusKeptPath& k) {
     const PlusState& s = source->plus;
     const Placement& p = source->placement;
@@ -368,22 +370,15 @@ bool keptUnderTransforms(const EmfSource* source, const PlusKeptPath& k) {
            k.placed == p.placed && std::memcmp(k.placement, p.m, sizeof k.placement) == 0;
 }
 
-template <typename T>
-void swapValues(T& a, T& b) {
-    const T kept = a;
-    a = b;
-    b = kept;
-}
-
 // Swaps the figures' blocks and counts with the kept ones.
 void swapFigures(PlusKeptPath& k, PlusFigures& f) {
-    swapValues(k.points, f.points);
-    swapValues(k.starts, f.starts);
-    swapValues(k.closed, f.closed);
-    swapValues(k.pointCount, f.pointCount);
-    swapValues(k.pointCapacity, f.pointCapacity);
-    swapValues(k.figureCount, f.figureCount);
-    swapValues(k.figureCapacity, f.figureCapacity);
+    std::swap(k.points, f.points);
+    std::swap(k.starts, f.starts);
+    std::swap(k.closed, f.closed);
+    std::swap(k.pointCount, f.pointCount);
+    std::swap(k.pointCapacity, f.pointCapacity);
+    std::swap(k.figureCount, f.figureCount);
+    std::swap(k.figureCapacity, f.figureCapacity);
 }
 
 }  // namespace

@@ -385,7 +385,9 @@ TEST(RasterFormats, TheCallPaintsInTheBandsAskedForTheSamePicture) {
         const Pixels pixels = decodePng(got.document);
         ASSERT_EQ(pixels.rgba.size(), wholePixels.rgba.size()) << bands;
         int most = 0;
-        for (std::size_t i = 0; i < pixels.rgba.size(); ++i) most = std::max(most, std::abs(int(pixels.rgba[i]) - int(wholePixels.rgba[i])));
+        for (std::size_t i = 0; i < pixels.rgba.size(); ++i) {
+            most = std::max(most, std::abs(int(pixels.rgba[i]) - int(wholePixels.rgba[i])));
+        }
         EXPECT_LE(most, 2) << bands;
     }
     emfsrc_options tooMany = whole;

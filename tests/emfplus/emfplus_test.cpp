@@ -270,7 +270,8 @@ TEST(EmfPlus, APathOutlinedAfterItsFillIsFlattenedAsItIsOnItsOwn) {
         records.push_back(plusEndOfFile());
         plusComment(w, records);
         const Lines lines = drawing(w.finish());
-        const auto found = std::find_if(lines.rbegin(), lines.rend(), [](const std::string& l) { return l.rfind("GO_POLYLINE", 0) == 0; });
+        const auto found = std::find_if(lines.rbegin(), lines.rend(),
+                                        [](const std::string& l) { return l.rfind("GO_POLYLINE", 0) == 0; });
         return found == lines.rend() ? std::string() : *found;
     };
     for (const Case& c : cases) {
