@@ -1,8 +1,6 @@
 // Markup text of the SVG writer: numbers, colours and XML escaping.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <string_view>
 
 #include "svg/svg_parts.h"
 
@@ -22,20 +20,10 @@ void appendDecimal(std::string& out, double value) {
         appendInteger(out, static_cast<i64>(std::clamp(value, -1e15, 1e15)));
         return;
     }
-#ifdef __EMSCRIPTEN__
-    appendDecimalWithoutToChars(out, value);
-#else
-    char buffer[40];
-    char* end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3).ptr;
-    while (end > buffer && end[-1] == '0') --end;
-    if (end > buffer && end[-1] == '.') --end;
-    std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
-    if (text == "-0") text = "0";
-    out.append(text);
-#endif
+    appendThousandths(out, value);
 }
 
-void appendDecimalWithoutToChars(std::string& out, double value) {
+void appendThousandths(std::string& out, double value) {
     const bool negative = value < 0;
     const double magnitude = std::fabs(value);
     // Below 1e15 the whole number is exact and the fraction its exact remainder.

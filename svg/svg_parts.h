@@ -46,9 +46,11 @@ void appendInteger(std::string& out, i64 value);
 // A number with at most three decimals, trailing zeros dropped, "-0" written as "0"; a value
 // that is not finite is written as 0. Independent of the locale.
 void appendDecimal(std::string& out, double value);
-// appendDecimal's text for a finite |value| below 1e15, made from integer arithmetic alone: the
-// WebAssembly build's C++ library has no to_chars for doubles, and its printf is slow.
-void appendDecimalWithoutToChars(std::string& out, double value);
+// appendDecimal's text for a finite |value| below 1e15: the text to_chars gives at three
+// decimals (the exact value rounded, ties to even), made with a few double operations and whole
+// numbers. to_chars's exact fixed form costs ten times as much, and the WebAssembly build's C++
+// library has none for doubles.
+void appendThousandths(std::string& out, double value);
 
 // Either of the two, by the argument's type.
 template <typename T>

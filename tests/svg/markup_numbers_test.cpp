@@ -1,7 +1,8 @@
 // Tests of the SVG writer's number text: whole numbers at every length and at the i64 limits, and
-// decimals made without to_chars exactly as with it.
+// decimals exactly as to_chars writes them at three places.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -68,16 +69,25 @@ TEST(MarkupNumbers, SweepOfCoordinateValuesMatchesStandardText) {
     for (i64 v = 99999990; v <= 100000010; ++v) check(v);
 }
 
+// to_chars's exact fixed form at three places, trailing zeros and "-0" dropped.
+std::string standardDecimal(double v) {
+    char buffer[40];
+    char* end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 3).ptr;
+    while (end > buffer && end[-1] == '0') --end;
+    if (end > buffer && end[-1] == '.') --end;
+    std::string text(buffer, end);
+    return text == "-0" ? "0" : text;
+}
+
 void expectSameDecimal(double v) {
-    std::string made, expected;
-    appendDecimalWithoutToChars(made, v);
-    appendDecimal(expected, v);
-    ASSERT_EQ(made, expected) << "value " << v;
+    std::string made;
+    appendDecimal(made, v);
+    ASSERT_EQ(made, standardDecimal(v)) << "value " << v;
 }
 
 // Ties at half a thousandth (odd sixteenths are exact in binary) go to the even digit, values a
 // hair either side of a half go to the nearest, and carries reach the whole number.
-TEST(MarkupNumbers, DecimalsWithoutToCharsMatchToChars) {
+TEST(MarkupNumbers, DecimalsAreThoseOfToChars) {
     const double cases[] = {0, -0.0, 1, -1, 0.5, -0.5, 0.0625, 0.1875, 0.3125, -0.0625, 2.0625, 1e-300,
                             -1e-300, 0.0004, -0.0004, 0.0005, -0.0005, 0.0006, -0.0006, 0.9995, 0.99951,
                             -0.9995, 9.9995, 999999.9995, 0.001, 0.1, 0.2, 0.3, 1.23456, -1.23449,
