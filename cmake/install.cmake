@@ -15,6 +15,10 @@ install(TARGETS ${EMFSRC_INSTALLED_TARGETS} EXPORT emfsrcTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(EMFSRC_WITH_TOOLS)
   install(TARGETS emfsrc-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # What `emfsrc png` and `emfsrc pdf` run (the command itself loads no painting library).
+  if(TARGET emfsrc-paint-cli)
+    install(TARGETS emfsrc-paint-cli RUNTIME DESTINATION ${EMFSRC_PAINTER_DIR})
+  endif()
 endif()
 
 # The headers, included as <emfsrc/...> with only include/ on the path: the copies of

@@ -3,6 +3,8 @@
 // 3 converted, but part of the picture is missing.
 #pragma once
 
+#include <string>
+
 namespace emfsrc {
 
 // The exit statuses. A command of several files ends with the worst of theirs: kExitFailed when
@@ -19,6 +21,12 @@ int runDump(int argc, char** argv);
 int runSvg(int argc, char** argv);
 int runPng(int argc, char** argv);
 int runPdf(int argc, char** argv);
+
+// Runs `command` (png or pdf) as the painting program `name` does, in place of this process:
+// `argv` is the command's own, whole. It lies beside this program in a build tree, and in
+// `installedFolder` (relative to this program's folder) once installed. Returns only when it
+// could not be started, after one line on standard error saying why.
+int handOverToPainter(char** argv, const std::string& command, const char* name, const char* installedFolder);
 
 // Writes text to standard output and closes it; false after one line on standard error saying
 // why it could not.

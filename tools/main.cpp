@@ -71,6 +71,12 @@ int main(int argc, char** argv) {
     if (command == "info") return emfsrc::runInfo(subArgc, subArgv);
     if (command == "dump") return emfsrc::runDump(subArgc, subArgv);
     if (command == "svg") return emfsrc::runSvg(subArgc, subArgv);
+#ifdef EMFSRC_PAINTER_NAME
+    // This build paints through a program of its own, which alone loads the painting libraries.
+    if (command == "png" || command == "pdf") {
+        return emfsrc::handOverToPainter(argv, command, EMFSRC_PAINTER_NAME, EMFSRC_PAINTER_FOLDER);
+    }
+#endif
     if (command == "png") return emfsrc::runPng(subArgc, subArgv);
     if (command == "pdf") return emfsrc::runPdf(subArgc, subArgv);
     if (command == "help") return emfsrc::writeStandardOutput(kUsage) ? 0 : 1;

@@ -43,6 +43,12 @@ test -z "$(nm -D --defined-only "$libdir/libemfsrc-convert.so" | awk '{print $3}
 grep -q '^License: MIT' "$work/version.txt"
 "$prefix/bin/emfsrc" svg "$root/examples/sample.emf" -o "$work/sample.svg"
 grep -q '</svg>' "$work/sample.svg"
+# The installed command paints through the painter installed for it, when the build has one.
+if grep -q 'emfsrc-paint' "$work/install.log"; then
+    test -x "$prefix/libexec/emfsrc/emfsrc-paint"
+    "$prefix/bin/emfsrc" png "$root/examples/sample.emf" -o "$work/sample.png"
+    head -c 4 "$work/sample.png" | grep -q PNG
+fi
 # The pkg-config files leave the language standard to the program that uses them.
 if grep -n -- '-std=' "$libdir"/pkgconfig/*.pc; then
     echo "a pkg-config file sets the language standard"

@@ -179,6 +179,31 @@ TEST(Cli, ErrorsAndHelp) {
     }
 }
 
+// The command hands png and pdf to the painting program beside it (or installed for it); a
+// command without one says where it looked and still converts to SVG.
+TEST(Cli, PaintingNeedsThePainterAndNothingElseDoes) {
+    const std::string cli = EMFSRC_CLI, folder = cli.substr(0, cli.rfind('/') + 1);
+    if (::access((folder + "emfsrc-paint").c_str(), X_OK) != 0) GTEST_SKIP() << "this build paints in the command";
+    const std::string alone = tempPath("alone");
+    ASSERT_EQ(std::system(("mkdir -p " + alone + " && cp " + cli + " " + alone + "/").c_str()), 0);
+    const std::string sample = std::string(EMFSRC_SOURCE_DIR) + "/examples/sample.emf", png = tempPath("alone.png");
+    CliRun r = finishedRun(std::system((alone + "/emfsrc png " + sample + " -o " + png + " >" + tempPath("out") +
+                                        " 2>" + tempPath("err")).c_str()),
+                           tempPath("out"), tempPath("err"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("emfsrc: png: emfsrc-paint, which paints PNG and PDF, is not installed at " + alone +
+                         "/../libexec/emfsrc/emfsrc-paint"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(std::system((alone + "/emfsrc svg " + sample + " -o " + tempPath("alone.svg")).c_str()), 0);
+    // Beside its painter, the same command paints, and the PNG is the painter's own.
+    ASSERT_EQ(run("png " + sample + " -o " + png).status, 0);
+    const std::string viaCommand = readFile(png);
+    ASSERT_EQ(std::system((folder + "emfsrc-paint png " + sample + " -o " + png).c_str()), 0);
+    EXPECT_EQ(readFile(png), viaCommand);
+    EXPECT_EQ(viaCommand.substr(1, 3), "PNG");
+}
+
 TEST(Cli, SvgToFileIsDeterministic) {
     std::string in = std::string(EMFSRC_SOURCE_DIR) + "/examples/sample.emf";
     std::string a = tempPath("a.svg"), b = tempPath("b.svg");
