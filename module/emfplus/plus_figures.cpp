@@ -1,6 +1,8 @@
 // EMF+ coordinates and figures: the record data reader, world to output coordinates, figures
 // built from rectangles, points, Béziers, ellipses and paths, and their fills and strokes as
 // base objects.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -234,6 +236,29 @@ double sideLength(Point a, Point b) {
     return std::hypot(dx, dy);
 }
 
+// The weights of a Bézier's control points at t = k / pieces for its inner points, made once for
+// every number of pieces by the arithmetic the points would take one at a time: row `pieces`
+// starts at element (pieces - 1) (pieces - 2) / 2 and holds pieces - 1 entries.
+struct BezierWeights {
+    double w0, w1, w2, w3;
+};
+
+constexpr std::size_t kWeightRows = std::size_t{kMaxBezierPieces - 1} * kMaxBezierPieces / 2;
+
+constexpr std::array<BezierWeights, kWeightRows> bezierWeightTable() {
+    std::array<BezierWeights, kWeightRows> table{};
+    std::size_t at = 0;
+    for (u32 pieces = 2; pieces <= kMaxBezierPieces; ++pieces) {
+        for (u32 k = 1; k < pieces; ++k) {
+            const double t = double(k) / pieces, u = 1 - t;
+            table[at++] = {u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t};
+        }
+    }
+    return table;
+}
+
+constexpr std::array<BezierWeights, kWeightRows> kBezierWeights = bezierWeightTable();
+
 }  // namespace
 
 u32 addBezier(EmfSource* source, PlusFigures& f, PlusPoint p0, PlusPoint p1, PlusPoint p2, PlusPoint p3) {
@@ -246,14 +271,28 @@ u32 addBezier(EmfSource* source, PlusFigures& f, PlusPoint p0, PlusPoint p1, Plu
     double wanted = std::ceil(length / kUnitsPerBezierPiece);
     if (!(wanted >= 1)) wanted = 1;
     const u32 pieces = wanted < kMaxBezierPieces ? static_cast<u32>(wanted) : kMaxBezierPieces;
-    for (u32 k = 1; k < pieces; ++k) {
-        const double t = double(k) / pieces, u = 1 - t;
-        const double w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;
-        const PlusPoint q{w0 * a.x + w1 * b.x + w2 * c.x + w3 * d.x, w0 * a.y + w1 * b.y + w2 * c.y + w3 * d.y};
-        if (!addPoint(source, f, rounded(q))) return 0;
-        if (f.overflowed) return 1;
+    // The pieces' ends, the curve's end last, as far as the record's points allow: room for
+    // them is made once.
+    const u32 room = f.pointLimit > f.pointCount ? std::min(pieces, f.pointLimit - f.pointCount) : 0;
+    if (room == 0) {
+        f.overflowed = true;
+        return 1;
     }
-    return addPoint(source, f, rd);
+    if (f.figureCount == 0 && !startFigure(source, f)) return 0;
+    void* points = f.points;
+    if (!grow(source, &points, &f.pointCapacity, f.pointCount + room, sizeof(Point))) return 0;
+    f.points = static_cast<Point*>(points);
+    Point* out = f.points + f.pointCount;
+    const BezierWeights* w = kBezierWeights.data() + std::size_t{pieces - 1} * (pieces - 2) / 2;
+    const u32 inner = std::min(room, pieces - 1);
+    for (u32 k = 0; k < inner; ++k) {
+        out[k] = rounded(PlusPoint{w[k].w0 * a.x + w[k].w1 * b.x + w[k].w2 * c.x + w[k].w3 * d.x,
+                                   w[k].w0 * a.y + w[k].w1 * b.y + w[k].w2 * c.y + w[k].w3 * d.y});
+    }
+    if (room == pieces) out[inner] = rd;
+    f.pointCount += room;
+    if (room < pieces) f.overflowed = true;
+    return 1;
 }
 
 u32 addEllipse(EmfSource* source, PlusFigures& f, double x, double y, double w, double h) {
