@@ -172,11 +172,44 @@ double plusUnitScale(const EmfSource* source, u32 unit) {
     return unitFactor(unit, source->plus.dpiX);
 }
 
+namespace {
+
+// Figure blocks up to these sizes are left spare for the next record; larger ones go back.
+constexpr u32 kSparePoints = 8192, kSpareFigures = 1024;
+
+}  // namespace
+
+PlusFigures::PlusFigures(EmfSource* owner) : source(owner) {
+    PlusSpareFigures& spare = source->plus.spareFigures;
+    points = spare.points;
+    starts = spare.starts;
+    closed = spare.closed;
+    pointCapacity = spare.pointCapacity;
+    figureCapacity = spare.figureCapacity;
+    spare = PlusSpareFigures{};
+}
+
 PlusFigures::~PlusFigures() {
     HostServices* host = hostOf(source);
+    PlusSpareFigures& spare = source->plus.spareFigures;
+    // Figures made while others were being drawn (a line cap's, say) find the spare taken.
+    const bool spareTaken = spare.points || spare.starts || spare.closed;
+    if (!spareTaken && pointCapacity <= kSparePoints && figureCapacity <= kSpareFigures) {
+        spare = PlusSpareFigures{points, starts, closed, pointCapacity, figureCapacity};
+        return;
+    }
     if (points) host->free(host, points);
     if (starts) host->free(host, starts);
     if (closed) host->free(host, closed);
+}
+
+void releaseSpareFigures(EmfSource* source) {
+    HostServices* host = hostOf(source);
+    PlusSpareFigures& spare = source->plus.spareFigures;
+    if (spare.points) host->free(host, spare.points);
+    if (spare.starts) host->free(host, spare.starts);
+    if (spare.closed) host->free(host, spare.closed);
+    spare = PlusSpareFigures{};
 }
 
 PlusPoint readPlusPoint(PlusData& d, u32 flags, PlusPoint last) {

@@ -108,10 +108,11 @@ struct PlusPen {
 };
 bool plusPenOf(const EmfSource* source, u32 id, PlusPen* pen);
 
-// Figures, in output coordinates, as the drawing and clip records collect them; their host
-// blocks are given back when the figures go.
+// Figures, in output coordinates, as the drawing and clip records collect them. They start in
+// the blocks the last figures left spare, if any, and leave theirs spare when they go (blocks of
+// a large record are given back to the host).
 struct PlusFigures {
-    explicit PlusFigures(EmfSource* owner) : source(owner) {}
+    explicit PlusFigures(EmfSource* owner);
     ~PlusFigures();
     PlusFigures(const PlusFigures&) = delete;
     PlusFigures& operator=(const PlusFigures&) = delete;
@@ -146,6 +147,8 @@ bool takeKeptPath(EmfSource* source, const PlusObject& path, PlusFigures& figure
 // Keeps the figures addPath gave `figures` for `path`, moved out of it, in place of the kept ones.
 void keepPath(EmfSource* source, const PlusObject& path, PlusFigures& figures);
 void releaseKeptPath(EmfSource* source);
+// Gives the spare figure blocks back to the host.
+void releaseSpareFigures(EmfSource* source);
 
 // Fills the figures in the colour (each a polygon without outline), or strokes them with the
 // pen; 1, or 0 when the host fails.

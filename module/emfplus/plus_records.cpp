@@ -247,6 +247,7 @@ void releasePlusState(EmfSource* source) {
     }
     if (s.saved) host->free(host, s.saved);
     releaseKeptPath(source);
+    releaseSpareFigures(source);
     s = PlusState{};
     s.dpiX = s.dpiY = 96;
     s.world = kIdentity;

@@ -62,6 +62,14 @@ struct PlusKeptPath {
     u32* closed;
     u32 pointCount, pointCapacity, figureCount, figureCapacity;
 };
+// The blocks of a record's figures, given back once it is drawn, for the next record's figures to
+// fill instead of allocating their own; null when none.
+struct PlusSpareFigures {
+    Point* points;
+    u32* starts;
+    u32* closed;
+    u32 pointCapacity, figureCapacity;
+};
 constexpr u32 kPlusObjectSlots = 64;
 
 struct PlusState {
@@ -89,6 +97,7 @@ struct PlusState {
     PlusObject objects[kPlusObjectSlots];
     std::uint64_t objectSerials;  // the last serial given to an object
     PlusKeptPath keptPath;
+    PlusSpareFigures spareFigures;
 };
 
 }  // namespace emfsrc
