@@ -7,6 +7,16 @@
 #include <cstring>
 #include <utility>
 
+// On x86-64 doubles are worked in SSE2 lanes, the scalar code's own arithmetic, so a point's x
+// and y can share the instructions and still round to the very same coordinates. Elsewhere (a
+// 32-bit build may work doubles in wider registers) the scalar form alone is used.
+#if defined(__x86_64__) && defined(__SSE2__)
+#include <emmintrin.h>
+#define EMFSRC_PAIRED_DOUBLES 1
+#else
+#define EMFSRC_PAIRED_DOUBLES 0
+#endif
+
 #include "module/emfplus/plus_parts.h"
 #include "module/geometry/solid_pieces.h"
 #include "module/objects/objects.h"
@@ -292,6 +302,30 @@ constexpr std::array<BezierWeights, kWeightRows> bezierWeightTable() {
 
 constexpr std::array<BezierWeights, kWeightRows> kBezierWeights = bezierWeightTable();
 
+// The curve point of weights w, rounded as `rounded` rounds.
+Point weightedPoint(const BezierWeights& w, PlusPoint a, PlusPoint b, PlusPoint c, PlusPoint d) {
+    return rounded(PlusPoint{w.w0 * a.x + w.w1 * b.x + w.w2 * c.x + w.w3 * d.x,
+                             w.w0 * a.y + w.w1 * b.y + w.w2 * c.y + w.w3 * d.y});
+}
+
+#if EMFSRC_PAIRED_DOUBLES
+// The same with x and y worked side by side, each lane doing the scalar operations in the same
+// order. False, with nothing written, where a lane lies outside the range in which truncation
+// rounds as `rounded` does (or is NaN): the scalar form then takes the point.
+bool pairedWeightedPoint(const BezierWeights& w, __m128d a, __m128d b, __m128d c, __m128d d, Point* out) {
+    __m128d v = _mm_mul_pd(_mm_set1_pd(w.w0), a);
+    v = _mm_add_pd(v, _mm_mul_pd(_mm_set1_pd(w.w1), b));
+    v = _mm_add_pd(v, _mm_mul_pd(_mm_set1_pd(w.w2), c));
+    v = _mm_add_pd(v, _mm_mul_pd(_mm_set1_pd(w.w3), d));
+    const __m128d shifted = _mm_add_pd(v, _mm_set1_pd(0.5));
+    const __m128d inRange = _mm_and_pd(_mm_cmplt_pd(shifted, _mm_set1_pd(2147483648.0)),
+                                       _mm_cmpgt_pd(shifted, _mm_set1_pd(-2147483648.0)));
+    if (_mm_movemask_pd(inRange) != 3) return false;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_cvttpd_epi32(shifted));
+    return true;
+}
+#endif
+
 }  // namespace
 
 u32 addBezier(EmfSource* source, PlusFigures& f, PlusPoint p0, PlusPoint p1, PlusPoint p2, PlusPoint p3) {
@@ -318,10 +352,15 @@ u32 addBezier(EmfSource* source, PlusFigures& f, PlusPoint p0, PlusPoint p1, Plu
     Point* out = f.points + f.pointCount;
     const BezierWeights* w = kBezierWeights.data() + std::size_t{pieces - 1} * (pieces - 2) / 2;
     const u32 inner = std::min(room, pieces - 1);
+#if EMFSRC_PAIRED_DOUBLES
+    const __m128d pa = _mm_set_pd(a.y, a.x), pb = _mm_set_pd(b.y, b.x), pc = _mm_set_pd(c.y, c.x),
+                  pd = _mm_set_pd(d.y, d.x);
     for (u32 k = 0; k < inner; ++k) {
-        out[k] = rounded(PlusPoint{w[k].w0 * a.x + w[k].w1 * b.x + w[k].w2 * c.x + w[k].w3 * d.x,
-                                   w[k].w0 * a.y + w[k].w1 * b.y + w[k].w2 * c.y + w[k].w3 * d.y});
+        if (!pairedWeightedPoint(w[k], pa, pb, pc, pd, &out[k])) out[k] = weightedPoint(w[k], a, b, c, d);
     }
+#else
+    for (u32 k = 0; k < inner; ++k) out[k] = weightedPoint(w[k], a, b, c, d);
+#endif
     if (room == pieces) out[inner] = rd;
     f.pointCount += room;
     if (room < pieces) f.overflowed = true;

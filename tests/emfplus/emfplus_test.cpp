@@ -297,6 +297,10 @@ TEST(EmfPlus, PiesArcsBeziersAndCurvesAreFiguresOfTheirPoints) {
         {"Béziers from their start to their end",
          PlusRecord{0x4019, 1, Body().u32(4).f32(0).f32(0).f32(10).f32(40).f32(30).f32(40).f32(40).f32(0)}, {0, 950}, {40, 950},
          false},
+        // Its middle lies 3e9 units out, beyond what a coordinate holds: held at the edge, not wrapped.
+        {"a Bézier far beyond the coordinate range, held at its edge",
+         PlusRecord{0x4019, 1, Body().u32(4).f32(0).f32(0).f32(4e9f).f32(0).f32(4e9f).f32(0).f32(0).f32(0)}, {0, 950},
+         {0, 950}, true, {2147483647, 950}},
         {"a cardinal curve through its points", PlusRecord{0x4018, 1, Body().f32(0.5f).u32(0).u32(2).bytes(threePoints.data())},
          {0, 950}, {40, 950}, false, {20, 910}},
         {"a closed curve, back to its start", PlusRecord{0x4017, 1, Body().f32(0.5f).bytes(threePoints.data())}, {0, 950},
