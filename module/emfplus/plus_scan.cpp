@@ -7,6 +7,7 @@
 // that is drawn (plusRecordKindDrawn). Otherwise the GDI records are the fallback that shows
 // the picture, and they are drawn in place of the EMF+ records.
 #include <cstdint>
+#include <cstring>
 
 #include "module/emfplus/plus_parts.h"
 #include "module/emfplus/plus_types.h"
@@ -37,10 +38,58 @@ bool drawsSomething(u32 type) {
     }
 }
 
-// Seeks of a signed 32-bit distance forward; false for a longer one or a failed seek.
-bool skipForward(SourceStream* stream, u32 n) {
-    return n == 0 || (n <= INT32_MAX && stream->seek(stream, static_cast<i32>(n), kSeekFromCurrent));
-}
+// The stream read a few kilobytes ahead at a time. The look-ahead visits every record header of
+// the file, and a read and a seek through the host for each of them cost more than the small
+// records' bytes do.
+class ScanStream {
+public:
+    explicit ScanStream(SourceStream* stream) : stream_(stream) {}
+
+    // Copies n bytes; false when the data ends first.
+    bool read(void* destination, u32 n) {
+        u8* to = static_cast<u8*>(destination);
+        while (n > 0) {
+            if (at_ == length_ && !refill()) return false;
+            const u32 take = n < length_ - at_ ? n : length_ - at_;
+            std::memcpy(to, bytes_ + at_, take);
+            at_ += take;
+            to += take;
+            n -= take;
+        }
+        return true;
+    }
+
+    // Passes over n bytes: within what was read ahead, or by a seek of a signed 32-bit distance
+    // forward from the end of it. False for a longer distance, a failed seek, or a distance
+    // beyond the end of the data.
+    bool skip(u32 n) {
+        const u32 buffered = length_ - at_;
+        if (n <= buffered) {
+            at_ += n;
+            return true;
+        }
+        n -= buffered;
+        at_ = length_ = 0;
+        return !ended_ && n <= INT32_MAX && stream_->seek(stream_, static_cast<i32>(n), kSeekFromCurrent);
+    }
+
+private:
+    static constexpr u32 kAhead = 4096;
+
+    bool refill() {
+        if (ended_) return false;
+        at_ = 0;
+        length_ = stream_->read(stream_, bytes_, kAhead);
+        if (length_ > kAhead) length_ = kAhead;
+        ended_ = length_ < kAhead;  // a short count: the data ends there
+        return length_ > 0;
+    }
+
+    SourceStream* stream_;
+    u8 bytes_[kAhead];
+    u32 at_ = 0, length_ = 0;
+    bool ended_ = false;
+};
 
 struct ScanFindings {
     bool fallbackDraws = false;  // a GDI record outside a GetDC section draws
@@ -122,31 +171,31 @@ void noteRecord(const EmfSource* source, u32 type, u32 flags, const u8* lead, u3
 
 // The EMF+ records of one comment, `size` bytes from the stream's position. False when the
 // stream fails; the stream then stands anywhere.
-bool scanComment(const EmfSource* source, SourceStream* stream, u32 size, ScanFindings& found) {
+bool scanComment(const EmfSource* source, ScanStream& stream, u32 size, ScanFindings& found) {
     u32 at = 0;
     while (size - at >= 12) {
         u8 header[12];
-        if (stream->read(stream, header, 12) != 12) return false;
+        if (!stream.read(header, 12)) return false;
         at += 12;
         const u32 type = readU16(header), flags = readU16(header + 2);
         const u32 recordSize = readU32(header + 4);
         if (recordSize < 12 || recordSize - 12 > size - at) {
             found.allDrawn = false;
-            return skipForward(stream, size - at);
+            return stream.skip(size - at);
         }
         u32 data = recordSize - 12;
         u8 lead[kObjectLead];
         u32 available = 0;
         if (type == plus::kObject) {
             available = data < kObjectLead ? data : kObjectLead;
-            if (stream->read(stream, lead, available) != available) return false;
+            if (!stream.read(lead, available)) return false;
             data -= available;
         }
         noteRecord(source, type, flags, lead, available, recordSize - 12, found);
-        if (!skipForward(stream, data)) return false;
+        if (!stream.skip(data)) return false;
         at += recordSize - 12;
     }
-    return skipForward(stream, size - at);
+    return stream.skip(size - at);
 }
 
 // The records of a comment already in memory.
@@ -202,23 +251,24 @@ bool plusRecordsDraw(EmfSource* source, const u8* rest, u32 restSize) {
     if (back > INT32_MAX || !stream->seek(stream, static_cast<i32>(next), kSeekFromStart)) return false;
     ScanFindings found;
     scanBytes(source, rest, restSize, found);
+    ScanStream ahead(stream);
     for (;;) {
         u8 header[8];
-        if (stream->read(stream, header, 8) != 8) break;
+        if (!ahead.read(header, 8)) break;
         const u32 type = readU32(header), size = readU32(header + 4);
         if (type == EMR_EOF || size < 8) break;
         if (type == EMR_GDICOMMENT && size >= 16) {
             u8 lead[8];
-            if (stream->read(stream, lead, 8) != 8) break;
+            if (!ahead.read(lead, 8)) break;
             if (readU32(lead + 4) == kEmfPlusIdentifier) {
-                if (!scanComment(source, stream, size - 16, found)) break;
-            } else if (!skipForward(stream, size - 16)) {
+                if (!scanComment(source, ahead, size - 16, found)) break;
+            } else if (!ahead.skip(size - 16)) {
                 break;
             }
             continue;
         }
         if (drawsSomething(type) && !found.inGetDC) found.fallbackDraws = true;
-        if (!skipForward(stream, size - 8)) break;
+        if (!ahead.skip(size - 8)) break;
     }
     // The walk goes on from where it stood; a stream that cannot go back draws nothing more.
     if (!stream->seek(stream, static_cast<i32>(back), kSeekFromStart)) return false;

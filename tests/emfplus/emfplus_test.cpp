@@ -355,20 +355,29 @@ TEST(EmfPlus, ADualFileIsDrawnFromItsEmfPlusRecordsWhenAllOfThemAreDrawn) {
         {"a gradient brush", {plusObject(1, 1, gradientBrush), plusFillRects(kRed, {{0, 0, 5, 5}})}, false, {}},
         {"a texture brush", {plusObject(1, 1, textureBrush)}, false, {}},
     };
-    for (const Case& c : cases) {
-        EmfWriter w;
-        std::vector<PlusRecord> first{plusHeader()};
-        first.insert(first.end(), c.before.begin(), c.before.end());
-        plusComment(w, first);
-        w.boxRecord(EMR_RECTANGLE, 0, 0, 10, 10);
-        plusComment(w, {plusFillRects(kRed, {{0, 0, 5, 5}}), plusEndOfFile()});
-        const std::vector<std::uint8_t> bytes = w.finish();
-        if (!c.emfPlusDrawn) {
-            EXPECT_EQ(drawing(bytes), drawing(bytes, 0)) << c.name;
-            EXPECT_EQ(drawing(bytes).back(), gdiRect) << c.name;
-            continue;
+    // Spread out, the records that decide come after the header's comment, past many kilobytes of
+    // other comments of assorted sizes, which the look-ahead reads across and passes over.
+    for (const bool spread : {false, true}) {
+        for (const Case& c : cases) {
+            EmfWriter w;
+            std::vector<PlusRecord> first{plusHeader()};
+            if (spread) {
+                plusComment(w, first);
+                for (std::size_t k = 0; k < 700; ++k) w.comment(k == 350 ? 9000 : 8 + 12 * (k % 3));
+                first.clear();
+            }
+            first.insert(first.end(), c.before.begin(), c.before.end());
+            plusComment(w, first);
+            w.boxRecord(EMR_RECTANGLE, 0, 0, 10, 10);
+            plusComment(w, {plusFillRects(kRed, {{0, 0, 5, 5}}), plusEndOfFile()});
+            const std::vector<std::uint8_t> bytes = w.finish();
+            if (!c.emfPlusDrawn) {
+                EXPECT_EQ(drawing(bytes), drawing(bytes, 0)) << c.name << (spread ? ", spread out" : "");
+                EXPECT_EQ(drawing(bytes).back(), gdiRect) << c.name << (spread ? ", spread out" : "");
+                continue;
+            }
+            EXPECT_EQ(drawing(bytes), c.expected) << c.name << (spread ? ", spread out" : "");
         }
-        EXPECT_EQ(drawing(bytes), c.expected) << c.name;
     }
 }
 
