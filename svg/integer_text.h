@@ -67,6 +67,27 @@ inline std::size_t decimalLength(std::uint32_t value) {
     return std::size_t{guess} + 1 - std::size_t(nonZero < kPowers[guess]);
 }
 
+// The characters of each number below 10^4, its digits first, four for each: most coordinates
+// are such numbers, and one load of four bytes gives their text, where the digit arithmetic
+// below is a chain of a dozen dependent steps.
+constexpr std::size_t kSmallNumbers = 10000;
+
+struct SmallNumberTexts {
+    char text[kSmallNumbers][4];
+};
+
+constexpr SmallNumberTexts makeSmallNumberTexts() {
+    SmallNumberTexts made{};
+    for (std::uint32_t v = 0; v < kSmallNumbers; ++v) {
+        const std::size_t length = v >= 1000 ? 4 : v >= 100 ? 3 : v >= 10 ? 2 : 1;
+        std::uint32_t rest = v;
+        for (std::size_t i = length; i-- > 0; rest /= 10) made.text[v][i] = static_cast<char>('0' + rest % 10);
+    }
+    return made;
+}
+
+inline constexpr SmallNumberTexts kSmallNumberTexts = makeSmallNumberTexts();
+
 }  // namespace detail
 
 // Writes a whole number in decimal at `at`, which has room for kIntegerRoom characters (more
@@ -77,6 +98,11 @@ inline char* writeInteger(char* at, std::int64_t value) {
                                               : static_cast<std::uint64_t>(value);
     *at = '-';
     at += value < 0;
+    if (magnitude < detail::kSmallNumbers) {
+        const auto small = static_cast<std::uint32_t>(magnitude);
+        std::memcpy(at, detail::kSmallNumberTexts.text[small], 4);
+        return at + detail::decimalLength(small);
+    }
     if (magnitude >= 100000000u) return detail::writeLongMagnitude(at, magnitude);
     const auto small = static_cast<std::uint32_t>(magnitude);
     const std::size_t length = detail::decimalLength(small);
