@@ -8,7 +8,7 @@ namespace emfsrc {
 bool gzipInMemory(const std::string& text, std::string* compressed) {
     z_stream z{};
     // windowBits 15 + 16 writes a gzip wrapper.
-    if (deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+    if (deflateInit2(&z, kGzipLevel, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
     compressed->clear();
     constexpr std::size_t kStep = 64 * 1024;
     std::size_t at = 0;

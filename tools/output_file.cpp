@@ -13,6 +13,8 @@
 #include <vector>
 #include <zlib.h>
 
+#include "convert/gzip_memory.h"
+
 namespace emfsrc {
 
 namespace {
@@ -98,7 +100,7 @@ public:
         if (gzip_) {
             // windowBits 15 + 16 writes a gzip wrapper; its header carries no time or name, so
             // the same input gives the same bytes.
-            if (deflateInit2(&z_, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) error_ = ENOMEM;
+            if (deflateInit2(&z_, kGzipLevel, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) error_ = ENOMEM;
             else zlibOpen_ = true;
         }
     }
