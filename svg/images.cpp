@@ -28,9 +28,66 @@ using paint::RowPuller;
 
 namespace {
 
+// The transform that takes the box `from` onto `to`, with a leading space; empty for the same box.
+std::string boxOntoBox(const ImageRepeats::Box& from, const ImageRepeats::Box& to) {
+    if (from.x0 == to.x0 && from.y0 == to.y0 && from.x1 == to.x1 && from.y1 == to.y1) return {};
+    const double sx = double(to.x1 - to.x0) / double(from.x1 - from.x0);
+    const double sy = double(to.y1 - to.y0) / double(from.y1 - from.y0);
+    std::string s = " transform=\"matrix(";
+    appendExactDecimal(s, sx);
+    s += " 0 0 ";
+    appendExactDecimal(s, sy);
+    s += ' ';
+    appendExactDecimal(s, double(to.x0) - sx * double(from.x0));
+    s += ' ';
+    appendExactDecimal(s, double(to.y0) - sy * double(from.y0));
+    s += ")\"";
+    return s;
+}
+
+// A bitmap of one band, its rows read first: a picture met before is drawn as a <use> of its
+// first <image>, moved and scaled onto this box; a new one is written as an <image> with an id,
+// for the repeats that may follow.
+void writeOnceOrUse(std::ostream& out, GoBitmapFields* b, const RowImage& image, std::size_t rowBytes,
+                    const ImageRepeats::Box& box, const std::string& turn, ImageRepeats& repeats,
+                    std::size_t* rowBytesSinceGap) {
+    // Rows the function does not deliver stay zero, as they do when they are pulled one by one.
+    std::vector<unsigned char> pixels(std::size_t{image.height} * rowBytes);
+    RowPuller source(b, rowBytes);
+    for (std::uint32_t y = 0; y < image.height; ++y) source.next(pixels.data() + std::size_t{y} * rowBytes);
+    std::uint64_t hash = 0;
+    const ImageRepeats::Picture* seen = repeats.find(image, b->rowOrder, pixels, &hash);
+    // A first box of no area cannot be taken onto another: the picture is written again.
+    if (seen && seen->box.x1 != seen->box.x0 && seen->box.y1 != seen->box.y0) {
+        putText(out, "<use xlink:href=\"#" + seen->id + "\"" + boxOntoBox(seen->box, box) + "/>\n");
+        return;
+    }
+    std::string id = seen ? std::string() : repeats.idToKeep(pixels.size());
+    std::string s = "<image";
+    if (!id.empty()) s += " id=\"" + id + "\"";
+    s += " x=\"" + number(box.x0) + "\" y=\"" + number(box.y0) + "\" width=\"" + number(box.x1 - box.x0) + "\" height=\"" +
+         number(box.y1 - box.y0) + "\" preserveAspectRatio=\"none\"" + turn + " xlink:href=\"";
+    putText(out, s);
+    std::size_t next = 0;
+    writePngDataUri(out, image, [&](unsigned char* row) {
+        std::memcpy(row, pixels.data() + next * rowBytes, rowBytes);
+        ++next;
+    });
+    putText(out, "\"/>\n");
+    *rowBytesSinceGap += pixels.size();
+    if (!id.empty()) repeats.keep(image, b->rowOrder, std::move(pixels), hash, box, std::move(id));
+    if (*rowBytesSinceGap >= kBandRowBytes) {
+        const std::string gap(kGapBytes, ' ');
+        putText(out, gap);
+        putText(out, "\n");
+        *rowBytesSinceGap = 0;
+    }
+}
+
 // The bitmap's rows as <image>s filling [x0, x1] x [y0, y1] (y up), the first row at the bottom
 // for bottom-up rows, at the top for top-down ones.
-void writeImageIn(std::ostream& out, GoBitmapFields* b, i64 x0, i64 y0, i64 x1, i64 y1, std::size_t* rowBytesSinceGap) {
+void writeImageIn(std::ostream& out, GoBitmapFields* b, i64 x0, i64 y0, i64 x1, i64 y1, std::size_t* rowBytesSinceGap,
+                  ImageRepeats& repeats) {
     RowImage image;
     if (!b->rowFunction || !paint::describePixels(b->pixelKind, b->bitsPerPixel, image)) return;
     if (b->width <= 0 || b->height <= 0 || b->bytesPerRow == 0) return;
@@ -51,6 +108,9 @@ void writeImageIn(std::ostream& out, GoBitmapFields* b, i64 x0, i64 y0, i64 x1, 
     // of the rectangle, which is right for bottom-up rows; top-down rows are turned over.
     const std::string turn =
         b->rowOrder == kRowOrderTopDown ? " transform=\"matrix(1 0 0 -1 0 " + number(y0 + y1) + ")\"" : "";
+    if (bandRows == rows && std::size_t{rows} * rowBytes <= ImageRepeats::kLargestBytes) {
+        return writeOnceOrUse(out, b, image, rowBytes, {x0, y0, x1, y1}, turn, repeats, rowBytesSinceGap);
+    }
     const double rowHeight = double(y1 - y0) / rows;
 
     // Each band but the last takes the next band's first rows as well, enough of them to reach
@@ -102,14 +162,15 @@ void writeImageIn(std::ostream& out, GoBitmapFields* b, i64 x0, i64 y0, i64 x1, 
 
 }  // namespace
 
-void writeBitmapImage(std::ostream& out, const GoBitmap* object, std::size_t* rowBytesSinceGap) {
+void writeBitmapImage(std::ostream& out, const GoBitmap* object, std::size_t* rowBytesSinceGap, ImageRepeats& repeats) {
     // The row function works on the object's fields; the object itself is not changed.
     GoBitmapFields* b = const_cast<GoBitmapFields*>(&object->bitmap);
     writeImageIn(out, b, std::min<i64>(b->minX, b->maxX), std::min<i64>(b->minY, b->maxY), std::max<i64>(b->minX, b->maxX),
-                 std::max<i64>(b->minY, b->maxY), rowBytesSinceGap);
+                 std::max<i64>(b->minY, b->maxY), rowBytesSinceGap, repeats);
 }
 
-void writeTurnedImage(std::ostream& out, const GoTurnedBitmap* object, std::size_t* rowBytesSinceGap) {
+void writeTurnedImage(std::ostream& out, const GoTurnedBitmap* object, std::size_t* rowBytesSinceGap,
+                      ImageRepeats& repeats) {
     GoBitmapFields* b = const_cast<GoBitmapFields*>(&object->bitmap);
     if (b->width <= 0 || b->height <= 0) return;
     // The picture is drawn in a box of its own pixels, [0, width] x [0, height] with its top row
@@ -127,7 +188,7 @@ void writeTurnedImage(std::ostream& out, const GoTurnedBitmap* object, std::size
     s += ")\">\n";
     putText(out, s);
     // Rows delivered bottom row first fill the box from its bottom; top-down ones from its top.
-    writeImageIn(out, b, 0, 0, b->width, b->height, rowBytesSinceGap);
+    writeImageIn(out, b, 0, 0, b->width, b->height, rowBytesSinceGap, repeats);
     putText(out, "</g>\n");
 }
 

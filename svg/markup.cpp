@@ -1,6 +1,8 @@
 // Markup text of the SVG writer: numbers, colours and XML escaping.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "svg/svg_parts.h"
 
@@ -21,6 +23,18 @@ void appendDecimal(std::string& out, double value) {
         return;
     }
     appendThousandths(out, value);
+}
+
+void appendExactDecimal(std::string& out, double value) {
+    if (!std::isfinite(value)) value = 0;
+    char buffer[32];
+#ifdef __EMSCRIPTEN__
+    // Its C++ library has no to_chars for doubles; 17 significant digits read back exactly.
+    const int n = std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    out.append(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+#else
+    out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+#endif
 }
 
 void appendThousandths(std::string& out, double value) {

@@ -51,6 +51,9 @@ void appendDecimal(std::string& out, double value);
 // numbers. to_chars's exact fixed form costs ten times as much, and the WebAssembly build's C++
 // library has none for doubles.
 void appendThousandths(std::string& out, double value);
+// A finite number in full: the shortest text that reads back as the same double (a scale that
+// three decimals would make inexact). Not finite: 0.
+void appendExactDecimal(std::string& out, double value);
 
 // Either of the two, by the argument's type.
 template <typename T>
@@ -88,6 +91,47 @@ bool writePngDataUri(std::ostream& out, const RowImage& image, const PngRowSourc
 // Writes the bytes in base64, without line breaks.
 void writeBase64(std::ostream& out, const unsigned char* data, std::size_t size);
 
+// --- image_repeats.cpp --------------------------------------------------------------------
+
+// The pictures of the bitmaps a document has drawn, each with the id of its first <image> and
+// the box it filled, so that a repeat (a logo on every page, a bullet before every line) is
+// drawn as a <use> of that <image> instead of being encoded again. Only pictures of at most
+// kLargestBytes bytes of rows are looked for, and kHeldBytes of them kept in all; their bytes
+// are compared whole, so a repeat is always the very same picture.
+class ImageRepeats {
+public:
+    static constexpr std::size_t kLargestBytes = std::size_t{1} << 20;
+    static constexpr std::size_t kHeldBytes = std::size_t{8} << 20;
+
+    struct Box {
+        i64 x0, y0, x1, y1;
+    };
+    struct Picture {
+        std::string id;
+        std::uint32_t width, height;
+        int bitDepth;
+        bool palette, alpha;
+        std::uint32_t rowOrder;
+        std::vector<Rgb> colours;
+        std::vector<unsigned char> pixels;
+        Box box;  // where its <image> drew it
+    };
+
+    // The picture of these rows met before, or null; *hash is theirs, for remember().
+    const Picture* find(const RowImage& image, std::uint32_t rowOrder, const std::vector<unsigned char>& pixels,
+                        std::uint64_t* hash) const;
+    // The id the next picture kept takes, or empty when one of `bytes` bytes is not kept.
+    std::string idToKeep(std::size_t bytes) const;
+    // Keeps a new picture, under the id idToKeep gave, drawn in box.
+    void keep(const RowImage& image, std::uint32_t rowOrder, std::vector<unsigned char> pixels, std::uint64_t hash,
+              const Box& box, std::string id);
+
+private:
+    std::vector<Picture> pictures_;
+    std::map<std::uint64_t, std::vector<std::size_t>> byHash_;
+    std::size_t heldBytes_ = 0;
+};
+
 // --- images.cpp ---------------------------------------------------------------------------
 
 // Writes a GO_BITMAP as an <image> in its rectangle, pulling its rows through the row function
@@ -95,9 +139,12 @@ void writeBase64(std::ostream& out, const unsigned char* data, std::size_t size)
 // or row length the writer cannot show is left out, unread. A large bitmap is written as bands
 // of <image>s, and whitespace follows the images whenever *rowBytesSinceGap (the bytes of rows
 // written since the last such gap, kept by the caller) grows large; see images.cpp.
-void writeBitmapImage(std::ostream& out, const GoBitmap* bitmap, std::size_t* rowBytesSinceGap);
+// A bitmap of one band and at most ImageRepeats::kLargestBytes of rows is read whole first: one
+// whose picture `repeats` has met before is drawn as a <use> of that picture's <image>.
+void writeBitmapImage(std::ostream& out, const GoBitmap* bitmap, std::size_t* rowBytesSinceGap, ImageRepeats& repeats);
 // A GO_TURNED_BITMAP the same way, in a group whose transform takes the picture onto its corners.
-void writeTurnedImage(std::ostream& out, const GoTurnedBitmap* bitmap, std::size_t* rowBytesSinceGap);
+void writeTurnedImage(std::ostream& out, const GoTurnedBitmap* bitmap, std::size_t* rowBytesSinceGap,
+                      ImageRepeats& repeats);
 // A GO_ENCODED_IMAGE as an <image> of its bytes (a data URI of its format), the part shown
 // placed on its corners; one of no area, or whose part shown is empty, is left out.
 void writeEncodedImage(std::ostream& out, const GoEncodedImage* image);

@@ -65,6 +65,7 @@ struct SvgWriter::State {
     std::vector<char> numberRoom;  // where a batch of numbers is written before it is appended
     i64 minX = 0, minY = 0, maxX = 1, maxY = 1;
     std::size_t imageRowBytesSinceGap = 0;  // see writeBitmapImage
+    ImageRepeats imageRepeats;
     bool finished = false;
     bool clipOpen = false;
     u32 clipCount = 0;
@@ -556,7 +557,7 @@ void SvgWriter::write(const GraphicObject* object, const LogicalUnits& given) {
         {GO_REGION, true, false, [](State& st, O o, U) { st.writeRegion(payloadAs<GoRegion>(o)); }},
         {GO_TEXT, false, true, [](State& st, O o, U) { st.text.run(payloadAs<GoText>(o)); }},
         {GO_BITMAP, false, false,
-         [](State& st, O o, U) { writeBitmapImage(st.out, payloadAs<GoBitmap>(o), &st.imageRowBytesSinceGap); }},
+         [](State& st, O o, U) { writeBitmapImage(st.out, payloadAs<GoBitmap>(o), &st.imageRowBytesSinceGap, st.imageRepeats); }},
         {GO_PATTERN, false, false, [](State& st, O o, U) { st.writePattern(payloadAs<GoPattern>(o)); }},
         {GO_CLIP, false, false, [](State& st, O o, U) { st.writeClip(payloadAs<GoClip>(o)); }},
         {GO_LINE_ATTR, true, false, [](State& st, O o, U) { st.drawing.take(o); }},
@@ -579,7 +580,7 @@ void SvgWriter::write(const GraphicObject* object, const LogicalUnits& given) {
         {GO_TEXT_DETAIL, false, true,
          [](State& st, O o, U) { st.putIfAny(st.text.detail(payloadAs<GoTextDetail>(o))); }},
         {GO_TURNED_BITMAP, false, false,
-         [](State& st, O o, U) { writeTurnedImage(st.out, payloadAs<GoTurnedBitmap>(o), &st.imageRowBytesSinceGap); }},
+         [](State& st, O o, U) { writeTurnedImage(st.out, payloadAs<GoTurnedBitmap>(o), &st.imageRowBytesSinceGap, st.imageRepeats); }},
         {GO_OUTLINE_SHAPE, true, false, [](State& st, O o, U) { st.drawing.take(o); }},
         {GO_OPACITY, true, true,
          [](State& st, O o, U) {

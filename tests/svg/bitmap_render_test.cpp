@@ -84,6 +84,51 @@ TEST_P(BitmapRender, ChromiumShowsEachImageInItsPlaceTheRightWayRound) {
     probe(965, 125, kWhite, "right of the cut-out");
 }
 
+// A picture drawn again is written once and used again: each copy in its own box, at its own
+// size, the right way round, and a copy turned over by its rows' order is the turned picture.
+TEST_P(BitmapRender, APictureDrawnAgainIsShownInEachPlace) {
+    EmfWriter w(screenPage());
+    const Dib rgb = dib24(2, {{kRed, kGreen}, {kBlue, kYellow}});
+    Dib topDown = rgb;
+    topDown.bmi[8] = 0xFE;  // biHeight -2: the same bytes, read from the top row down
+    topDown.bmi[9] = topDown.bmi[10] = topDown.bmi[11] = 0xFF;
+    auto stretch = [&w](int x, int y, int cx, int cy, const Dib& dib) {
+        w.record(EMR_STRETCHDIBITS, stretchDIBitsBody(x, y, cx, cy, 0, 0, 2, 2, &dib));
+    };
+    stretch(50, 50, 150, 150, rgb);
+    stretch(250, 50, 300, 150, rgb);   // twice as wide
+    stretch(600, 100, 150, 300, rgb);  // twice as tall, lower
+    stretch(50, 250, 150, 150, topDown);
+    stretch(250, 250, 150, 150, rgb);
+    Screenshot shot;
+    ASSERT_TRUE(shoot(w.finish(), "repeated-bitmaps", shot));
+    struct Copy {
+        const char* what;
+        int x, y, width, height;
+        Rgb8 topLeft, topRight, bottomLeft, bottomRight;
+    };
+    const Copy copies[] = {
+        {"first", 50, 50, 150, 150, kRed, kGreen, kBlue, kYellow},
+        {"twice as wide", 250, 50, 300, 150, kRed, kGreen, kBlue, kYellow},
+        {"twice as tall", 600, 100, 150, 300, kRed, kGreen, kBlue, kYellow},
+        {"rows from the top", 50, 250, 150, 150, kBlue, kYellow, kRed, kGreen},
+        {"again after the turned one", 250, 250, 150, 150, kRed, kGreen, kBlue, kYellow},
+    };
+    const double scale = kPixelsPerUnit;
+    for (const Copy& c : copies) {
+        const int left = c.x + c.width / 4, right = c.x + 3 * c.width / 4;
+        const int top = c.y + c.height / 4, bottom = c.y + 3 * c.height / 4;
+        const std::pair<std::pair<int, int>, Rgb8> probes[] = {
+            {{left, top}, c.topLeft}, {{right, top}, c.topRight}, {{left, bottom}, c.bottomLeft}, {{right, bottom}, c.bottomRight}};
+        for (const auto& [at, expected] : probes) {
+            const std::uint8_t* p = shot.at(int(at.first * scale), int(at.second * scale));
+            EXPECT_TRUE(near(p, expected.r, expected.g, expected.b))
+                << c.what << " at (" << at.first << ", " << at.second << "): (" << int(p[0]) << ", " << int(p[1]) << ", "
+                << int(p[2]) << ")";
+        }
+    }
+}
+
 EMFSRC_RENDER_WITH_EACH_PAINTER(BitmapRender);
 
 }  // namespace

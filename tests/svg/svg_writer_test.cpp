@@ -797,7 +797,7 @@ TEST(SvgWriter, ConsecutiveFiguresOfOneStyleShareAGroup) {
         "<text x=\"0\" y=\"10.8\" transform=\"translate(0 0) scale(1 -1)\" font-size=\"12\" fill=\"#000000\" "
         "xml:space=\"preserve\">t</text>\n" +
         blue + "<polyline points=\"8,8\"/>\n<polyline points=\"9,9\"/>\n</g>\n" +
-        "<image x=\"0\" y=\"0\" width=\"1\" height=\"1\" preserveAspectRatio=\"none\" xlink:href=\"PNG\"/>\n"
+        "<image id=\"im1\" x=\"0\" y=\"0\" width=\"1\" height=\"1\" preserveAspectRatio=\"none\" xlink:href=\"PNG\"/>\n"
         "<polyline points=\"10,10\"" + blueAttrs + "/>\n" +
         "<g fill=\"#00ff00\" stroke=\"none\">\n<rect x=\"0\" y=\"0\" width=\"1\" height=\"1\"/>\n"
         "<rect x=\"0\" y=\"0\" width=\"2\" height=\"2\"/>\n</g>\n"
