@@ -27,13 +27,15 @@ void appendDecimal(std::string& out, double value) {
 
 void appendExactDecimal(std::string& out, double value) {
     if (!std::isfinite(value)) value = 0;
+    // 17 significant digits read back as the same double; both forms give printf's %.17g of the
+    // C locale, so the WebAssembly build writes the same text.
     char buffer[32];
 #ifdef __EMSCRIPTEN__
-    // Its C++ library has no to_chars for doubles; 17 significant digits read back exactly.
+    // Its C++ library has no to_chars for doubles; its printf knows no other locale.
     const int n = std::snprintf(buffer, sizeof buffer, "%.17g", value);
     out.append(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
 #else
-    out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+    out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17).ptr);
 #endif
 }
 

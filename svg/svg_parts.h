@@ -51,8 +51,8 @@ void appendDecimal(std::string& out, double value);
 // numbers. to_chars's exact fixed form costs ten times as much, and the WebAssembly build's C++
 // library has none for doubles.
 void appendThousandths(std::string& out, double value);
-// A finite number in full: the shortest text that reads back as the same double (a scale that
-// three decimals would make inexact). Not finite: 0.
+// A finite number in full, 17 significant digits that read back as the same double (for a scale
+// that three decimals would make inexact). Not finite: 0.
 void appendExactDecimal(std::string& out, double value);
 
 // Either of the two, by the argument's type.
