@@ -76,29 +76,25 @@ struct SmallNumberTexts {
     char text[kSmallNumbers][4];
 };
 
-constexpr void fillSmallNumberTexts(SmallNumberTexts& made) {
+constexpr SmallNumberTexts makeSmallNumberTexts() {
+    SmallNumberTexts made{};
     for (std::uint32_t v = 0; v < kSmallNumbers; ++v) {
         const std::size_t length = v >= 1000 ? 4 : v >= 100 ? 3 : v >= 10 ? 2 : 1;
         std::uint32_t rest = v;
         for (std::size_t i = length; i-- > 0; rest /= 10) made.text[v][i] = static_cast<char>('0' + rest % 10);
     }
+    return made;
 }
 
 #ifdef __EMSCRIPTEN__
 // The WebAssembly package is downloaded: it makes the table when the module starts, a few tens
-// of microseconds, rather than carry its 40 KB.
+// of microseconds, rather than carry its 40 KB (a call that is not constexpr is not constant
+// initialisation).
 inline SmallNumberTexts madeAtStart() {
-    SmallNumberTexts made{};
-    fillSmallNumberTexts(made);
-    return made;
+    return makeSmallNumberTexts();
 }
 inline const SmallNumberTexts kSmallNumberTexts = madeAtStart();
 #else
-constexpr SmallNumberTexts makeSmallNumberTexts() {
-    SmallNumberTexts made{};
-    fillSmallNumberTexts(made);
-    return made;
-}
 inline constexpr SmallNumberTexts kSmallNumberTexts = makeSmallNumberTexts();
 #endif
 

@@ -187,6 +187,13 @@ namespace {
 // Figure blocks up to these sizes are left spare for the next record; larger ones go back.
 constexpr u32 kSparePoints = 8192, kSpareFigures = 1024;
 
+void freeFigureBlocks(EmfSource* source, Point* points, u32* starts, u32* closed) {
+    HostServices* host = hostOf(source);
+    if (points) host->free(host, points);
+    if (starts) host->free(host, starts);
+    if (closed) host->free(host, closed);
+}
+
 }  // namespace
 
 PlusFigures::PlusFigures(EmfSource* owner) : source(owner) {
@@ -200,7 +207,6 @@ PlusFigures::PlusFigures(EmfSource* owner) : source(owner) {
 }
 
 PlusFigures::~PlusFigures() {
-    HostServices* host = hostOf(source);
     PlusSpareFigures& spare = source->plus.spareFigures;
     // Figures made while others were being drawn (a line cap's, say) find the spare taken.
     const bool spareTaken = spare.points || spare.starts || spare.closed;
@@ -208,17 +214,12 @@ PlusFigures::~PlusFigures() {
         spare = PlusSpareFigures{points, starts, closed, pointCapacity, figureCapacity};
         return;
     }
-    if (points) host->free(host, points);
-    if (starts) host->free(host, starts);
-    if (closed) host->free(host, closed);
+    freeFigureBlocks(source, points, starts, closed);
 }
 
 void releaseSpareFigures(EmfSource* source) {
-    HostServices* host = hostOf(source);
     PlusSpareFigures& spare = source->plus.spareFigures;
-    if (spare.points) host->free(host, spare.points);
-    if (spare.starts) host->free(host, spare.starts);
-    if (spare.closed) host->free(host, spare.closed);
+    freeFigureBlocks(source, spare.points, spare.starts, spare.closed);
     spare = PlusSpareFigures{};
 }
 
@@ -523,11 +524,8 @@ void keepPath(EmfSource* source, const PlusObject& path, PlusFigures& f) {
 }
 
 void releaseKeptPath(EmfSource* source) {
-    HostServices* host = hostOf(source);
     PlusKeptPath& k = source->plus.keptPath;
-    if (k.points) host->free(host, k.points);
-    if (k.starts) host->free(host, k.starts);
-    if (k.closed) host->free(host, k.closed);
+    freeFigureBlocks(source, k.points, k.starts, k.closed);
     k = PlusKeptPath{};
 }
 
