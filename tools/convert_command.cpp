@@ -205,8 +205,11 @@ void convertInto(const std::string& input, const std::string& output, const Sett
     }
     OutputFile file;
     std::string error;
+    // One file converted alone is written on a thread of its own, beside the walk's and the
+    // document's: the writes (and deflating) cost about a fifth of a large document's time.
     const OutputOptions options{.gzip = settings.gzip || output.ends_with(".svgz"),
-                                .newFileMode = settings.newFileMode};
+                                .newFileMode = settings.newFileMode,
+                                .background = settings.overlapWriting};
     if (!file.open(output, options, &error)) return failWith(result, error, err);
     ConversionReport report;
     try {

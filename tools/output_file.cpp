@@ -3,12 +3,16 @@
 
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
+#include <mutex>
 #include <streambuf>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 #include <zlib.h>
@@ -92,10 +96,12 @@ int nameUnnamed(int fd, const std::string& destination) {
 
 // Collects the stream's bytes and hands them to the descriptor in large writes, deflating them
 // first when asked (only then is the second buffer allocated). The first failed write is kept;
-// later bytes are dropped.
+// later bytes are dropped. In the background, full buffers go to a thread of their own, which
+// deflates and writes them while the stream fills the next.
 class OutputBuffer : public std::streambuf {
 public:
-    OutputBuffer(int fd, bool gzip) : fd_(fd), gzip_(gzip), buffer_(kSize), deflated_(gzip ? kSize : 0) {
+    OutputBuffer(int fd, bool gzip, bool background)
+        : fd_(fd), gzip_(gzip), buffer_(background ? kBackgroundSize : kSize), deflated_(gzip ? kSize : 0) {
         setp(buffer_.data(), buffer_.data() + buffer_.size());
         if (gzip_) {
             // windowBits 15 + 16 writes a gzip wrapper; its header carries no time or name, so
@@ -103,60 +109,137 @@ public:
             if (deflateInit2(&z_, kGzipLevel, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) error_ = ENOMEM;
             else zlibOpen_ = true;
         }
+        if (background) writer_ = std::thread([this] { writeHandedOver(); });
     }
     ~OutputBuffer() override {
+        stopWriter();
         if (zlibOpen_) deflateEnd(&z_);
     }
 
     // Passes every buffered byte on and ends the compressed stream; the error of the first
     // failure, or 0.
     int finish() {
+        if (writer_.joinable()) handOver();
+        stopWriter();
         drain(Z_FINISH);
         return error_;
     }
 
 protected:
     int overflow(int ch) override {
-        if (!drain(Z_NO_FLUSH)) return traits_type::eof();
+        if (!passOn()) return traits_type::eof();
         if (ch != traits_type::eof()) {
             *pptr() = static_cast<char>(ch);
             pbump(1);
         }
         return traits_type::not_eof(ch);
     }
-    int sync() override { return drain(Z_NO_FLUSH) ? 0 : -1; }
+    int sync() override { return passOn() ? 0 : -1; }
 
 private:
     static constexpr std::size_t kSize = 64 * 1024;
+    // Fewer, larger hand-overs; with the one being filled, kWaiting + 1 buffers at most.
+    static constexpr std::size_t kBackgroundSize = 1024 * 1024;
+    static constexpr std::size_t kWaiting = 3;
+
+    bool passOn() {
+        if (!writer_.joinable()) return drain(Z_NO_FLUSH);
+        handOver();
+        std::lock_guard lock(mutex_);
+        return error_ == 0;
+    }
+
+    // The filled part of the buffer goes to the writer; the stream goes on in a spare buffer.
+    void handOver() {
+        Piece filled{std::move(buffer_), static_cast<std::size_t>(pptr() - pbase())};
+        {
+            std::unique_lock lock(mutex_);
+            streamWakes_.wait(lock, [&] { return waiting_.size() < kWaiting; });
+            waiting_.push_back(std::move(filled));
+            if (!spares_.empty()) {
+                buffer_ = std::move(spares_.back());
+                spares_.pop_back();
+            }
+        }
+        writerWakes_.notify_one();
+        if (buffer_.size() != kBackgroundSize) buffer_.assign(kBackgroundSize, 0);
+        setp(buffer_.data(), buffer_.data() + buffer_.size());
+    }
+
+    void writeHandedOver() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            writerWakes_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
+            if (waiting_.empty()) return;
+            Piece piece = std::move(waiting_.front());
+            waiting_.pop_front();
+            const bool failed = error_ != 0;
+            lock.unlock();
+            streamWakes_.notify_one();
+            int error = 0;
+            if (!failed) writeOut(piece.bytes.data(), piece.length, Z_NO_FLUSH, &error);
+            lock.lock();
+            if (error_ == 0) error_ = error;
+            spares_.push_back(std::move(piece.bytes));
+        }
+    }
+
+    // Once every handed-over buffer is written, the thread ends; then this thread writes alone.
+    void stopWriter() {
+        if (!writer_.joinable()) return;
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        writerWakes_.notify_one();
+        writer_.join();
+        setp(buffer_.data(), buffer_.data() + buffer_.size());
+    }
 
     bool drain(int flush) {
         const std::size_t n = static_cast<std::size_t>(pptr() - pbase());
         setp(buffer_.data(), buffer_.data() + buffer_.size());
         if (error_) return false;
-        if (!gzip_) return writeAll(fd_, buffer_.data(), n, &error_);
-        z_.next_in = reinterpret_cast<Bytef*>(buffer_.data());
+        return writeOut(buffer_.data(), n, flush, &error_);
+    }
+
+    // Writes n bytes, deflated first for gzip; *error takes the failure.
+    bool writeOut(char* data, std::size_t n, int flush, int* error) {
+        if (!gzip_) return writeAll(fd_, data, n, error);
+        z_.next_in = reinterpret_cast<Bytef*>(data);
         z_.avail_in = static_cast<uInt>(n);
         for (;;) {
             z_.next_out = reinterpret_cast<Bytef*>(deflated_.data());
             z_.avail_out = static_cast<uInt>(deflated_.size());
             const int status = deflate(&z_, flush);
             if (status == Z_STREAM_ERROR) {
-                error_ = EIO;
+                *error = EIO;
                 return false;
             }
             const std::size_t out = deflated_.size() - z_.avail_out;
-            if (out > 0 && !writeAll(fd_, deflated_.data(), out, &error_)) return false;
+            if (out > 0 && !writeAll(fd_, deflated_.data(), out, error)) return false;
             if (flush == Z_FINISH ? status == Z_STREAM_END : z_.avail_out != 0) return true;
         }
     }
 
+    struct Piece {
+        std::vector<char> bytes;
+        std::size_t length;
+    };
+
     int fd_;
     bool gzip_;
     bool zlibOpen_ = false;
-    int error_ = 0;
+    int error_ = 0;  // while the writer runs, under mutex_
     std::vector<char> buffer_;
     std::vector<char> deflated_;
-    z_stream z_{};
+    z_stream z_{};  // the writer's while it runs
+    std::thread writer_;
+    std::mutex mutex_;
+    std::condition_variable writerWakes_, streamWakes_;
+    std::deque<Piece> waiting_;
+    std::vector<std::vector<char>> spares_;
+    bool stopping_ = false;
 };
 
 FileIdentity OutputFile::identify(const std::string& path) {
@@ -252,7 +335,7 @@ bool OutputFile::open(const std::string& path, const OutputOptions& options, std
             destination_ = target;
         }
     }
-    buffer_ = std::make_unique<OutputBuffer>(fd_, options.gzip);
+    buffer_ = std::make_unique<OutputBuffer>(fd_, options.gzip, options.background);
     stream_.rdbuf(buffer_.get());
     return true;
 }

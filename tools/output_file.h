@@ -28,6 +28,7 @@ struct FileIdentity {
 struct OutputOptions {
     bool gzip;           // the bytes are gzip-compressed on the way
     mode_t newFileMode;  // the permission bits of a file open() makes; a replaced file keeps its own
+    bool background = false;  // the bytes are deflated and written on a thread of their own
 };
 
 class OutputFile {
