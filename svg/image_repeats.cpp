@@ -25,10 +25,14 @@ std::uint64_t hashOf(const RowImage& image, std::uint32_t rowOrder, const std::v
     return h;
 }
 
-bool sameColours(const std::vector<Rgb>& a, const std::vector<Rgb>& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i].red != b[i].red || a[i].green != b[i].green || a[i].blue != b[i].blue) return false;
+bool sameLayout(const RowImage& a, const RowImage& b) {
+    if (a.width != b.width || a.height != b.height || a.bitDepth != b.bitDepth || a.palette != b.palette ||
+        a.alpha != b.alpha || a.colours.size() != b.colours.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.colours.size(); ++i) {
+        const Rgb x = a.colours[i], y = b.colours[i];
+        if (x.red != y.red || x.green != y.green || x.blue != y.blue) return false;
     }
     return true;
 }
@@ -42,11 +46,7 @@ const ImageRepeats::Picture* ImageRepeats::find(const RowImage& image, std::uint
     if (found == byHash_.end()) return nullptr;
     for (const std::size_t k : found->second) {
         const Picture& p = pictures_[k];
-        if (p.width == image.width && p.height == image.height && p.bitDepth == image.bitDepth &&
-            p.palette == image.palette && p.alpha == image.alpha && p.rowOrder == rowOrder &&
-            sameColours(p.colours, image.colours) && p.pixels == pixels) {
-            return &p;
-        }
+        if (p.rowOrder == rowOrder && sameLayout(p.layout, image) && p.pixels == pixels) return &p;
     }
     return nullptr;
 }
@@ -59,19 +59,8 @@ std::string ImageRepeats::idToKeep(std::size_t bytes) const {
 void ImageRepeats::keep(const RowImage& image, std::uint32_t rowOrder, std::vector<unsigned char> pixels,
                         std::uint64_t hash, const Box& box, std::string id) {
     heldBytes_ += pixels.size();
-    Picture p;
-    p.id = std::move(id);
-    p.width = image.width;
-    p.height = image.height;
-    p.bitDepth = image.bitDepth;
-    p.palette = image.palette;
-    p.alpha = image.alpha;
-    p.rowOrder = rowOrder;
-    p.colours = image.colours;
-    p.pixels = std::move(pixels);
-    p.box = box;
     byHash_[hash].push_back(pictures_.size());
-    pictures_.push_back(std::move(p));
+    pictures_.push_back(Picture{std::move(id), image, rowOrder, std::move(pixels), box});
 }
 
 }  // namespace emfsrc::svg

@@ -28,6 +28,17 @@ using paint::RowPuller;
 
 namespace {
 
+// Counts rows written as image data; once kBandRowBytes of them have gone by since the last gap,
+// writes one.
+void countImageRows(std::ostream& out, std::size_t bytes, std::size_t* rowBytesSinceGap) {
+    *rowBytesSinceGap += bytes;
+    if (*rowBytesSinceGap < kBandRowBytes) return;
+    const std::string gap(kGapBytes, ' ');
+    putText(out, gap);
+    putText(out, "\n");
+    *rowBytesSinceGap = 0;
+}
+
 // The transform that takes the box `from` onto `to`, with a leading space; empty for the same box.
 std::string boxOntoBox(const ImageRepeats::Box& from, const ImageRepeats::Box& to) {
     if (from.x0 == to.x0 && from.y0 == to.y0 && from.x1 == to.x1 && from.y1 == to.y1) return {};
@@ -74,14 +85,8 @@ void writeOnceOrUse(std::ostream& out, GoBitmapFields* b, const RowImage& image,
         ++next;
     });
     putText(out, "\"/>\n");
-    *rowBytesSinceGap += pixels.size();
+    countImageRows(out, pixels.size(), rowBytesSinceGap);
     if (!id.empty()) repeats.keep(image, b->rowOrder, std::move(pixels), hash, box, std::move(id));
-    if (*rowBytesSinceGap >= kBandRowBytes) {
-        const std::string gap(kGapBytes, ' ');
-        putText(out, gap);
-        putText(out, "\n");
-        *rowBytesSinceGap = 0;
-    }
 }
 
 // The bitmap's rows as <image>s filling [x0, x1] x [y0, y1] (y up), the first row at the bottom
@@ -150,13 +155,7 @@ void writeImageIn(std::ostream& out, GoBitmapFields* b, i64 x0, i64 y0, i64 x1, 
         carried.swap(next);
         carriedRows = extra;
         putText(out, "\"/>\n");
-        *rowBytesSinceGap += std::size_t{band.height} * rowBytes;
-        if (*rowBytesSinceGap >= kBandRowBytes) {
-            const std::string gap(kGapBytes, ' ');
-            putText(out, gap);
-            putText(out, "\n");
-            *rowBytesSinceGap = 0;
-        }
+        countImageRows(out, std::size_t{band.height} * rowBytes, rowBytesSinceGap);
     }
 }
 

@@ -108,11 +108,8 @@ public:
     };
     struct Picture {
         std::string id;
-        std::uint32_t width, height;
-        int bitDepth;
-        bool palette, alpha;
+        RowImage layout;  // size, depth, palette and alpha of the rows
         std::uint32_t rowOrder;
-        std::vector<Rgb> colours;
         std::vector<unsigned char> pixels;
         Box box;  // where its <image> drew it
     };
