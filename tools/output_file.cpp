@@ -242,22 +242,31 @@ private:
     bool stopping_ = false;
 };
 
-FileIdentity OutputFile::identify(const std::string& path) {
+FileIdentity OutputFile::identify(const std::string& path, FolderSeen* seen) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) return {FileIdentity::kExisting, info.st_dev, info.st_ino, {}};
-    // Nothing there yet, or a link that leads nowhere yet: opening it makes the file at the end
-    // of the links, which another path may name too.
+    // Nothing there at all, the usual case for a batch's outputs, takes one lookup: there is
+    // no link to follow, and the new file is made in the path's own folder.
     std::string target = path;
-    for (int hop = 0;; ++hop) {
-        char link[PATH_MAX];
-        const ssize_t n = ::readlink(target.c_str(), link, sizeof link - 1);
-        if (n < 0) break;
-        if (hop == kMaxLinkHops) return {FileIdentity::kUnresolved, 0, 0, path};
-        link[n] = '\0';
-        target = link[0] == '/' ? std::string(link) : folderOf(target) + "/" + link;
+    if (::lstat(path.c_str(), &info) == 0) {
+        if (!S_ISLNK(info.st_mode)) return {FileIdentity::kExisting, info.st_dev, info.st_ino, {}};
+        if (::stat(path.c_str(), &info) == 0) return {FileIdentity::kExisting, info.st_dev, info.st_ino, {}};
+        // A link that leads nowhere yet: opening it makes the file at the end of the links,
+        // which another path may name too.
+        for (int hop = 0;; ++hop) {
+            char link[PATH_MAX];
+            const ssize_t n = ::readlink(target.c_str(), link, sizeof link - 1);
+            if (n < 0) break;
+            if (hop == kMaxLinkHops) return {FileIdentity::kUnresolved, 0, 0, path};
+            link[n] = '\0';
+            target = link[0] == '/' ? std::string(link) : folderOf(target) + "/" + link;
+        }
     }
-    if (::stat(folderOf(target).c_str(), &info) != 0) return {FileIdentity::kUnresolved, 0, 0, path};
-    return {FileIdentity::kToBeMade, info.st_dev, info.st_ino, target.substr(target.rfind('/') + 1)};
+    const std::string folder = folderOf(target);
+    const std::string name = target.substr(target.rfind('/') + 1);
+    if (seen && !seen->path.empty() && seen->path == folder) return {FileIdentity::kToBeMade, seen->device, seen->inode, name};
+    if (::stat(folder.c_str(), &info) != 0) return {FileIdentity::kUnresolved, 0, 0, path};
+    if (seen) *seen = {folder, info.st_dev, info.st_ino};
+    return {FileIdentity::kToBeMade, info.st_dev, info.st_ino, name};
 }
 
 mode_t OutputFile::newFileMode() {

@@ -54,9 +54,17 @@ public:
     // says why and nothing is left in place of the destination.
     bool commit(std::string* error);
 
+    // The last folder identify() looked up, kept across calls: the outputs of a batch mostly
+    // share one, which then takes one lookup in all.
+    struct FolderSeen {
+        std::string path;
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
     // The file that writing to path through open() would write: the file the path names, or
     // the one a (dangling) symbolic link chain would make, or the name a new file would get.
-    static FileIdentity identify(const std::string& path);
+    // `seen`, when given, remembers the folder of a new file for the next call.
+    static FileIdentity identify(const std::string& path, FolderSeen* seen = nullptr);
 
     // The permission bits open(2) with 0666 gives a new file: 0666 less the process's umask.
     // The umask is read by setting it, for every thread at once, so this is called before the

@@ -88,6 +88,7 @@ OutputPlan planOutputs(const std::vector<std::string>& inputs, const std::string
     }
     const std::string unmade = makeFolders(folder);
     std::set<std::string> made;  // the folders that stand
+    OutputFile::FolderSeen folderSeen;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         const std::string& input = inputs[i];
         std::optional<std::string> path = input == "-" ? std::string("stdin") : input.substr(input.rfind('/') + 1);
@@ -110,7 +111,7 @@ OutputPlan planOutputs(const std::vector<std::string>& inputs, const std::string
             if (!plan.refusals[i].empty()) continue;
             made.insert(folderOf(output));
         }
-        const FileIdentity written = OutputFile::identify(output);
+        const FileIdentity written = OutputFile::identify(output, &folderSeen);
         if (auto in = inputWith.find(written); in != inputWith.end()) {
             plan.refusals[i] = "the output " + output + " would overwrite the input " + inputs[in->second];
         } else if (auto [at, fresh] = outputWith.emplace(written, i); !fresh) {
