@@ -100,7 +100,7 @@ void writeBase64(std::ostream& out, const unsigned char* data, std::size_t size)
 // are compared whole, so a repeat is always the very same picture.
 class ImageRepeats {
 public:
-    static constexpr std::size_t kLargestBytes = std::size_t{1} << 20;
+    static constexpr std::size_t kLargestBytes = std::size_t{2} << 20;  // a whole band (images.cpp)
     static constexpr std::size_t kHeldBytes = std::size_t{8} << 20;
 
     struct Box {
