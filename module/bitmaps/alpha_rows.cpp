@@ -1,4 +1,6 @@
 // Rows with alpha: a bitmap's rows of the stored kind widened in place to red, green, blue, alpha.
+#include <cstring>
+
 #include "module/bitmaps/bitmaps.h"
 #include "module/bitmaps/dib_input.h"
 
@@ -37,46 +39,71 @@ void applyEffect(const DibDescriptor* d, u8* row) {
     }
 }
 
+// Whether alphaOf gives every pixel of alpha `own` the same alpha, whatever its colour.
+bool alphaIgnoresColour(const DibDescriptor* d) {
+    const auto effect = static_cast<RopEffect>(d->ropEffect);
+    return !d->colourKeyed && effect != RopEffect::WhiteClear && effect != RopEffect::BlackClear;
+}
+
+// The RGBA pixel of every index: the colour table's entries, black past its end.
+void makeIndexRgba(const DibDescriptor* d, const GoBitmapFields* bitmap, u8 (*table)[4]) {
+    const Rgb* colours = bitmap->colours ? entriesOf(bitmap->colours) : nullptr;
+    const u32 count = static_cast<u32>(d->colourCount);
+    for (u32 index = 0; index < 256; ++index) {
+        const Rgb c = colours && index < count ? colours[index] : Rgb{0, 0, 0};
+        table[index][0] = c.red;
+        table[index][1] = c.green;
+        table[index][2] = c.blue;
+        table[index][3] = alphaOf(d, c.red, c.green, c.blue, 255);
+    }
+}
+
 // Widens the row's `columns` pixels of the stored kind to RGBA, from the last pixel back, so
 // that no pixel is overwritten before it is read: pixel i's stored bytes lie at or before
 // byte 4i.
-void widenRow(const DibDescriptor* d, const GoBitmapFields* bitmap, u8* row) {
+void widenRow(DibDescriptor* d, const GoBitmapFields* bitmap, u8* row) {
     const u32 columns = d->columns;
     const u32 bits = d->dibBitCount;
     if (bits <= 8) {
-        const Rgb* colours = bitmap->colours ? entriesOf(bitmap->colours) : nullptr;
-        const u32 count = static_cast<u32>(d->colourCount);
-        for (u32 i = columns; i-- > 0;) {
-            const u32 index = indexAt(row, i, bits);
-            const Rgb c = colours && index < count ? colours[index] : Rgb{0, 0, 0};
-            u8* out = row + 4 * std::size_t{i};
-            out[0] = c.red;
-            out[1] = c.green;
-            out[2] = c.blue;
-            out[3] = alphaOf(d, c.red, c.green, c.blue, 255);
+        u8(*table)[4] = d->source->dib.indexRgba;
+        if (!d->indexRgbaMade) {
+            makeIndexRgba(d, bitmap, table);
+            d->indexRgbaMade = 1;
+        }
+        if (bits == 8) {
+            for (u32 i = columns; i-- > 0;) std::memcpy(row + 4 * std::size_t{i}, table[row[i]], 4);
+        } else {
+            for (u32 i = columns; i-- > 0;) std::memcpy(row + 4 * std::size_t{i}, table[indexAt(row, i, bits)], 4);
         }
         return;
     }
+    const bool plainAlpha = alphaIgnoresColour(d);
     if (d->alphaFromPixels) {
-        // Already four bytes a pixel, the colour premultiplied by the alpha.
+        // Already four bytes a pixel, the colour premultiplied by the alpha. An opaque pixel's
+        // colour is its own; a clear one's is black.
         for (u32 i = 0; i < columns; ++i) {
             u8* p = row + 4 * std::size_t{i};
             const u32 a = p[3];
-            for (u32 k = 0; k < 3; ++k) {
-                const u32 straight = a == 0 ? 0 : (p[k] * 255u + a / 2) / a;
-                p[k] = static_cast<u8>(straight > 255 ? 255 : straight);
+            if (a == 0) {
+                p[0] = p[1] = p[2] = 0;
+            } else if (a != 255) {
+                for (u32 k = 0; k < 3; ++k) {
+                    const u32 straight = (p[k] * 255u + a / 2) / a;
+                    p[k] = static_cast<u8>(straight > 255 ? 255 : straight);
+                }
             }
-            p[3] = alphaOf(d, p[0], p[1], p[2], a);
+            p[3] = plainAlpha ? static_cast<u8>(a * d->constantAlpha / 255) : alphaOf(d, p[0], p[1], p[2], a);
         }
         return;
     }
+    const u8 opaque = static_cast<u8>(255 * d->constantAlpha / 255);
     for (u32 i = columns; i-- > 0;) {
         const u8 r = row[3 * std::size_t{i}], g = row[3 * std::size_t{i} + 1], b = row[3 * std::size_t{i} + 2];
         u8* out = row + 4 * std::size_t{i};
         out[0] = r;
         out[1] = g;
         out[2] = b;
-        out[3] = alphaOf(d, r, g, b, 255);
+        out[3] = plainAlpha ? opaque : alphaOf(d, r, g, b, 255);
     }
 }
 
@@ -106,6 +133,7 @@ void deliverWithAlpha(GoBitmapFields* bitmap, const AlphaRule& rule) {
     d->paintColour = rule.paint;
     if (d->alphaFromPixels) d->outRowBytes = 4 * d->columns;
     d->storedRow = bitmap->rowFunction;
+    d->indexRgbaMade = 0;
     bitmap->width = static_cast<i32>(d->columns);
     bitmap->height = d->rows;
     bitmap->bytesPerRow = 4 * d->columns;

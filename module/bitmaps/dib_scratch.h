@@ -44,10 +44,13 @@ struct DibDescriptor {
     u32 ropEffect;          // a RopEffect
     Rgb paintColour;        // the brush of RopEffect::PaintWhite
     RowFunction storedRow;
+    u32 indexRgbaMade;      // 1: DibScratch::indexRgba holds this bitmap's colours with alpha
 };
 
 struct DibScratch {
     DibDescriptor bitmapDescriptor;  // reused by every blit: only the latest delivers rows
+    // An indexed bitmap's rows with alpha: the RGBA pixel of each index, made at its first row.
+    u8 indexRgba[256][4];
 };
 
 }  // namespace emfsrc

@@ -102,6 +102,33 @@ TEST(AlphaImages, RowsCarryTheAlphaEachRecordAsksFor) {
     }
 }
 
+// An indexed bitmap's colours with alpha are worked out once for the bitmap: each later blit,
+// with a palette and key of its own, is looked up in its own, at 1 and 8 bits a pixel.
+TEST(AlphaImages, EachIndexedBlitLooksItsOwnColoursUp) {
+    const Dib first = dib8(3, {{0, 0, 0}, {0, 255, 0}, {0, 0, 255}}, {{0, 1, 2}});
+    const Dib second = dib8(3, {{9, 9, 9}, {0, 0, 255}, {0, 255, 0}}, {{2, 1, 0}});
+    const Dib mono = dib1(3, {0, 0, 255}, {255, 255, 255}, {{0, 1, 0}});
+    EmfWriter w;
+    w.record(EMR_TRANSPARENTBLT, transparentBltBody({0, 0, 255}, first, 3, 1));
+    w.record(EMR_TRANSPARENTBLT, transparentBltBody({0, 0, 255}, second, 3, 1));
+    w.record(EMR_TRANSPARENTBLT, transparentBltBody({0, 255, 0}, second, 3, 1));
+    w.record(EMR_TRANSPARENTBLT, transparentBltBody({0, 0, 255}, mono, 3, 1));
+    w.record(EMR_ALPHABLEND, alphaBlendBody(51, false, mono, 3, 1));
+    const std::vector<std::uint8_t> bytes = w.finish();
+    std::size_t notDrawn = 0;
+    const std::vector<Image> images = bitmapsOf(bytes, EMFSRC_EXT_ALPHA_IMAGES, &notDrawn);
+    const std::vector<Row> expected[] = {
+        {{0, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 0}},
+        {{0, 255, 0, 255, 0, 0, 255, 0, 9, 9, 9, 255}},
+        {{0, 255, 0, 0, 0, 0, 255, 255, 9, 9, 9, 255}},
+        {{0, 0, 255, 0, 255, 255, 255, 255, 0, 0, 255, 0}},
+        {{0, 0, 255, 51, 255, 255, 255, 51, 0, 0, 255, 51}},
+    };
+    ASSERT_EQ(images.size(), std::size(expected));
+    for (std::size_t i = 0; i < images.size(); ++i) EXPECT_EQ(images[i].rows, expected[i]) << "blit " << i;
+    EXPECT_EQ(notDrawn, 0u);
+}
+
 TEST(AlphaImages, RasterOperationsShowTheirEffectThroughAlpha) {
     // White, black and a dark colour, through each operation's effect.
     const Dib pixels = dib24(3, {{{255, 255, 255}, {0, 0, 0}, {10, 20, 30}}});
