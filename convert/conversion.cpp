@@ -1,6 +1,7 @@
 // The walk of one metafile into the document of its format.
 #include "convert/conversion.h"
 
+#include <array>
 #include <cstdlib>
 #include <map>
 
@@ -49,9 +50,25 @@ ConversionReport convertReader(Reader& reader, std::size_t maxCalls, DocumentFor
 #endif
 #endif
     case DocumentFormat::InfoText:
-    case DocumentFormat::InfoJson:
-        report.counts = walkObjects(reader, maxCalls, [&](ObjectPtr object) { ++objects[objectTypeName(objectType(object.get()))]; });
+    case DocumentFormat::InfoJson: {
+        // Counted by type code while walking, named once at the end: a name looked up in the map
+        // for every object was a tenth of the walk on files of many small objects.
+        std::array<std::size_t, 256> byCode{};
+        std::map<u32, std::size_t> otherCodes;
+        report.counts = walkObjects(reader, maxCalls, [&](ObjectPtr object) {
+            const u32 type = objectType(object.get());
+            if (type < byCode.size()) {
+                ++byCode[type];
+            } else {
+                ++otherCodes[type];
+            }
+        });
+        for (u32 type = 0; type < byCode.size(); ++type) {
+            if (byCode[type] > 0) objects[objectTypeName(type)] += byCode[type];
+        }
+        for (auto [type, n] : otherCodes) objects[objectTypeName(type)] += n;
         break;
+    }
     }
     for (auto [type, n] : reader.undrawnRecords()) report.notDrawn.emplace_back(type, n);
     if (format == DocumentFormat::InfoText || format == DocumentFormat::InfoJson) {
