@@ -8,19 +8,23 @@ namespace emfsrc::svg {
 
 namespace {
 
-// Eight bytes at a time, mixed by a multiply: enough to tell pictures apart before their bytes
-// are compared.
+// Eight bytes at a time in four independent lanes, each mixed by a multiply: enough to tell
+// pictures apart before their bytes are compared, at the speed of reading them.
 std::uint64_t hashOf(const RowImage& image, std::uint32_t rowOrder, const std::vector<unsigned char>& pixels) {
     constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
     std::uint64_t h = (std::uint64_t{image.width} << 32 | image.height) * kMix;
     h = (h ^ (static_cast<std::uint64_t>(image.bitDepth) << 16 | std::uint64_t{image.palette} << 8 | std::uint64_t{image.alpha}) ^ rowOrder) * kMix;
+    std::uint64_t lane[4] = {h, h ^ 1, h ^ 2, h ^ 3};
     std::size_t at = 0;
-    for (; at + 8 <= pixels.size(); at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, pixels.data() + at, 8);
-        h = (h ^ word) * kMix;
-        h ^= h >> 29;
+    for (; at + 32 <= pixels.size(); at += 32) {
+        for (int k = 0; k < 4; ++k) {
+            std::uint64_t word;
+            std::memcpy(&word, pixels.data() + at + 8 * k, 8);
+            lane[k] = (lane[k] ^ word) * kMix;
+            lane[k] ^= lane[k] >> 29;
+        }
     }
+    h = ((lane[0] * kMix ^ lane[1]) * kMix ^ lane[2]) * kMix ^ lane[3];
     for (; at < pixels.size(); ++at) h = (h ^ pixels[at]) * kMix;
     return h;
 }
