@@ -1,6 +1,7 @@
 // Output files: checked writes through a buffer (optionally gzip), atomic replacement of regular files.
 #include "tools/output_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <condition_variable>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <streambuf>
 #include <sys/stat.h>
@@ -18,6 +20,7 @@
 #include <zlib.h>
 
 #include "convert/gzip_memory.h"
+#include "tools/parallel_gzip.h"
 
 namespace emfsrc {
 
@@ -101,8 +104,13 @@ int nameUnnamed(int fd, const std::string& destination) {
 class OutputBuffer : public std::streambuf {
 public:
     OutputBuffer(int fd, bool gzip, bool background)
-        : fd_(fd), gzip_(gzip), buffer_(background ? kBackgroundSize : kSize), deflated_(gzip ? kSize : 0) {
+        : fd_(fd), gzip_(gzip), buffer_(background ? kBackgroundSize : kSize),
+          deflated_(gzip && !background ? kSize : 0) {
         setp(buffer_.data(), buffer_.data() + buffer_.size());
+        if (gzip_ && background) {
+            parallel_ = std::make_unique<ParallelGzip>(fd, kGzipLevel, deflaters());
+            return;
+        }
         if (gzip_) {
             // windowBits 15 + 16 writes a gzip wrapper; its header carries no time or name, so
             // the same input gives the same bytes.
@@ -119,6 +127,13 @@ public:
     // Passes every buffered byte on and ends the compressed stream; the error of the first
     // failure, or 0.
     int finish() {
+        if (parallel_) {
+            const std::size_t n = static_cast<std::size_t>(pptr() - pbase());
+            setp(nullptr, nullptr);
+            if (error_ == 0) error_ = parallel_->finish(&buffer_, n);
+            parallel_.reset();
+            return error_;
+        }
         if (writer_.joinable()) handOver();
         stopWriter();
         drain(Z_FINISH);
@@ -141,8 +156,23 @@ private:
     // Fewer, larger hand-overs; with the one being filled, kWaiting + 1 buffers at most.
     static constexpr std::size_t kBackgroundSize = 1024 * 1024;
     static constexpr std::size_t kWaiting = 3;
+    // gzip in the background deflates its 1 MB pieces on up to eight threads, leaving two
+    // processors to the walk and the document; each piece on its way holds about 2 MB.
+    static constexpr unsigned kMostDeflaters = 8;
+
+    static unsigned deflaters() {
+        const unsigned processors = std::thread::hardware_concurrency();
+        return std::clamp(processors > 2 ? processors - 2 : 1u, 1u, kMostDeflaters);
+    }
 
     bool passOn() {
+        if (parallel_) {
+            const std::size_t n = static_cast<std::size_t>(pptr() - pbase());
+            const bool ok = error_ == 0 && parallel_->add(&buffer_, n);
+            if (buffer_.size() != kBackgroundSize) buffer_.resize(kBackgroundSize);
+            setp(buffer_.data(), buffer_.data() + buffer_.size());
+            return ok;
+        }
         if (!writer_.joinable()) return drain(Z_NO_FLUSH);
         handOver();
         std::lock_guard lock(mutex_);
@@ -233,6 +263,7 @@ private:
     int error_ = 0;  // while the writer runs, under mutex_
     std::vector<char> buffer_;
     std::vector<char> deflated_;
+    std::unique_ptr<ParallelGzip> parallel_;  // gzip in the background
     z_stream z_{};  // the writer's while it runs
     std::thread writer_;
     std::mutex mutex_;
@@ -279,6 +310,8 @@ OutputFile::OutputFile() : stream_(nullptr) {}
 
 OutputFile::~OutputFile() {
     stream_.rdbuf(nullptr);
+    // The buffer's threads stop before the descriptor they write to is closed.
+    buffer_.reset();
     if (fd_ >= 0 && fd_ != STDOUT_FILENO) ::close(fd_);
 }
 

@@ -186,6 +186,7 @@ TEST_F(CliForms, StatusMessageAndFiles) {
         {"info a.emf > /dev/full", 1, 1, "emfsrc: cannot write standard output: No space left on device\n", "",
          {}, {}},
         {"svg a.emf -o /dev/full", 1, 1, "emfsrc: cannot write /dev/full: No space left on device\n", "", {}, {}},
+        {"svg -z a.emf -o /dev/full", 1, 1, "emfsrc: cannot write /dev/full: No space left on device\n", "", {}, {}},
         {"svg a.emf -o a.emf", 1, 1, "emfsrc: a.emf: the output a.emf is the input file\n", "", {}, {}},
         {"svg --out-dir out a.emf not.emf missing.emf", 1, 3, "emfsrc: 2 of 3 files failed: not.emf, missing.emf\n",
          "", {"out/a.svg"}, {"out/not.svg", "out/missing.svg"}},
