@@ -1,7 +1,9 @@
 // emfsrc_convert and the rest of the C interface of the converter.
-#include <cstdlib>
+#include <cerrno>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <list>
 #include <new>
 #include <sstream>
@@ -9,8 +11,8 @@
 
 #include "convert/convert_bytes.h"
 #include "convert/conversion.h"
-#include "convert/gzip_memory.h"
 #include "convert/json_text.h"
+#include "convert/parallel_gzip.h"
 #include "dump/record_names.h"
 #include <emfsrc/convert.h>
 
@@ -148,36 +150,50 @@ int convertBytes(StandaloneHost& host, const u8* data, std::size_t size, const e
             return band;
         };
     }
-    // The document is made in memory, or, with a write function, handed to it as it is made (an
-    // SVGZ document once compressed whole).
-    const bool streamed = write && options.format != EMFSRC_FORMAT_SVGZ;
+    // The document is made in memory, or, with a write function, handed to it as it is made; an
+    // SVGZ document is deflated as it is made, in pieces on several threads, either way.
+    const bool gzip = options.format == EMFSRC_FORMAT_SVGZ;
     std::unique_ptr<WriteBuffer> pieces = write ? std::make_unique<WriteBuffer>(write, user) : nullptr;
     std::ostringstream inMemory;
     std::ostream toWrite(pieces.get());
-    std::ostream& out = streamed ? toWrite : static_cast<std::ostream&>(inMemory);
+    std::string compressed;
+    std::unique_ptr<GzipPieces> gzipped;
+    if (gzip) {
+        GzipSink sink;
+        if (write) {
+            sink = [&toWrite](const char* bytes, std::size_t n) {
+                toWrite.write(bytes, static_cast<std::streamsize>(n));
+                return toWrite ? 0 : EIO;
+            };
+        } else {
+            sink = [&compressed](const char* bytes, std::size_t n) {
+                compressed.append(bytes, n);
+                return 0;
+            };
+        }
+        gzipped = std::make_unique<GzipPieces>(std::move(sink), gzipThreads());
+    }
+    std::ostream toGzip(gzipped.get());
+    std::ostream& out = gzip ? toGzip : write ? toWrite : static_cast<std::ostream&>(inMemory);
     const ConversionReport report =
         convertReader(*reader, walkCallBound(size), format, "<memory>", false, out, canvas, bandReader);
     reader.reset();
     out.flush();
-    std::string document = streamed ? std::string() : std::move(inMemory).str();
-    if (!out) {
+    bool written = static_cast<bool>(out);
+    if (gzip) {
+        const int failure = gzipped->finish();
+        if (failure == ENOMEM) throw std::bad_alloc();
+        written = written && failure == 0;
+    }
+    if (write) {
+        toWrite.flush();
+        written = written && toWrite;
+    }
+    if (!written) {
         setMessage(result, "the document could not be written");
         return EMFSRC_ERROR_FAILED;
     }
-    if (options.format == EMFSRC_FORMAT_SVGZ) {
-        std::string compressed;
-        if (!gzipInMemory(document, &compressed)) throw std::bad_alloc();
-        document.swap(compressed);
-    }
-    if (write && !streamed) {
-        toWrite.write(document.data(), static_cast<std::streamsize>(document.size()));
-        toWrite.flush();
-        if (!toWrite) {
-            setMessage(result, "the document could not be written");
-            return EMFSRC_ERROR_FAILED;
-        }
-        document.clear();
-    }
+    std::string document = write ? std::string() : gzip ? std::move(compressed) : std::move(inMemory).str();
     const Rect& f = report.page.pageFrame;
     result->frame[0] = f.left, result->frame[1] = f.top, result->frame[2] = f.right, result->frame[3] = f.bottom;
     result->width_mm = report.page.pageWidthInches * 25.4;

@@ -1,7 +1,6 @@
-// Output files: checked writes through a buffer (optionally gzip), atomic replacement of regular files.
+// Output files: checked writes through a buffer (or gzip), atomic replacement of regular files.
 #include "tools/output_file.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <condition_variable>
@@ -10,17 +9,14 @@
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
-#include <memory>
 #include <mutex>
 #include <streambuf>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-#include <zlib.h>
 
-#include "convert/gzip_memory.h"
-#include "tools/parallel_gzip.h"
+#include "convert/parallel_gzip.h"
 
 namespace emfsrc {
 
@@ -97,46 +93,22 @@ int nameUnnamed(int fd, const std::string& destination) {
 
 }  // namespace
 
-// Collects the stream's bytes and hands them to the descriptor in large writes, deflating them
-// first when asked (only then is the second buffer allocated). The first failed write is kept;
-// later bytes are dropped. In the background, full buffers go to a thread of their own, which
-// deflates and writes them while the stream fills the next.
+// Collects the stream's bytes and hands them to the descriptor in large writes. The first failed
+// write is kept; later bytes are dropped. In the background, full buffers go to a thread of
+// their own, which writes them while the stream fills the next.
 class OutputBuffer : public std::streambuf {
 public:
-    OutputBuffer(int fd, bool gzip, bool background)
-        : fd_(fd), gzip_(gzip), buffer_(background ? kBackgroundSize : kSize),
-          deflated_(gzip && !background ? kSize : 0) {
+    OutputBuffer(int fd, bool background) : fd_(fd), buffer_(background ? kBackgroundSize : kSize) {
         setp(buffer_.data(), buffer_.data() + buffer_.size());
-        if (gzip_ && background) {
-            parallel_ = std::make_unique<ParallelGzip>(fd, kGzipLevel, deflaters());
-            return;
-        }
-        if (gzip_) {
-            // windowBits 15 + 16 writes a gzip wrapper; its header carries no time or name, so
-            // the same input gives the same bytes.
-            if (deflateInit2(&z_, kGzipLevel, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) error_ = ENOMEM;
-            else zlibOpen_ = true;
-        }
         if (background) writer_ = std::thread([this] { writeHandedOver(); });
     }
-    ~OutputBuffer() override {
-        stopWriter();
-        if (zlibOpen_) deflateEnd(&z_);
-    }
+    ~OutputBuffer() override { stopWriter(); }
 
-    // Passes every buffered byte on and ends the compressed stream; the error of the first
-    // failure, or 0.
+    // Passes every buffered byte on; the error of the first failure, or 0.
     int finish() {
-        if (parallel_) {
-            const std::size_t n = static_cast<std::size_t>(pptr() - pbase());
-            setp(nullptr, nullptr);
-            if (error_ == 0) error_ = parallel_->finish(&buffer_, n);
-            parallel_.reset();
-            return error_;
-        }
         if (writer_.joinable()) handOver();
         stopWriter();
-        drain(Z_FINISH);
+        drain();
         return error_;
     }
 
@@ -156,24 +128,9 @@ private:
     // Fewer, larger hand-overs; with the one being filled, kWaiting + 1 buffers at most.
     static constexpr std::size_t kBackgroundSize = 1024 * 1024;
     static constexpr std::size_t kWaiting = 3;
-    // gzip in the background deflates its 1 MB pieces on up to eight threads, leaving two
-    // processors to the walk and the document; each piece on its way holds about 2 MB.
-    static constexpr unsigned kMostDeflaters = 8;
-
-    static unsigned deflaters() {
-        const unsigned processors = std::thread::hardware_concurrency();
-        return std::clamp(processors > 2 ? processors - 2 : 1u, 1u, kMostDeflaters);
-    }
 
     bool passOn() {
-        if (parallel_) {
-            const std::size_t n = static_cast<std::size_t>(pptr() - pbase());
-            const bool ok = error_ == 0 && parallel_->add(&buffer_, n);
-            if (buffer_.size() != kBackgroundSize) buffer_.resize(kBackgroundSize);
-            setp(buffer_.data(), buffer_.data() + buffer_.size());
-            return ok;
-        }
-        if (!writer_.joinable()) return drain(Z_NO_FLUSH);
+        if (!writer_.joinable()) return drain();
         handOver();
         std::lock_guard lock(mutex_);
         return error_ == 0;
@@ -207,7 +164,7 @@ private:
             lock.unlock();
             streamWakes_.notify_one();
             int error = 0;
-            if (!failed) writeOut(piece.bytes.data(), piece.length, Z_NO_FLUSH, &error);
+            if (!failed) writeAll(fd_, piece.bytes.data(), piece.length, &error);
             lock.lock();
             if (error_ == 0) error_ = error;
             spares_.push_back(std::move(piece.bytes));
@@ -226,30 +183,11 @@ private:
         setp(buffer_.data(), buffer_.data() + buffer_.size());
     }
 
-    bool drain(int flush) {
+    bool drain() {
         const std::size_t n = static_cast<std::size_t>(pptr() - pbase());
         setp(buffer_.data(), buffer_.data() + buffer_.size());
         if (error_) return false;
-        return writeOut(buffer_.data(), n, flush, &error_);
-    }
-
-    // Writes n bytes, deflated first for gzip; *error takes the failure.
-    bool writeOut(char* data, std::size_t n, int flush, int* error) {
-        if (!gzip_) return writeAll(fd_, data, n, error);
-        z_.next_in = reinterpret_cast<Bytef*>(data);
-        z_.avail_in = static_cast<uInt>(n);
-        for (;;) {
-            z_.next_out = reinterpret_cast<Bytef*>(deflated_.data());
-            z_.avail_out = static_cast<uInt>(deflated_.size());
-            const int status = deflate(&z_, flush);
-            if (status == Z_STREAM_ERROR) {
-                *error = EIO;
-                return false;
-            }
-            const std::size_t out = deflated_.size() - z_.avail_out;
-            if (out > 0 && !writeAll(fd_, deflated_.data(), out, error)) return false;
-            if (flush == Z_FINISH ? status == Z_STREAM_END : z_.avail_out != 0) return true;
-        }
+        return writeAll(fd_, buffer_.data(), n, &error_);
     }
 
     struct Piece {
@@ -258,13 +196,8 @@ private:
     };
 
     int fd_;
-    bool gzip_;
-    bool zlibOpen_ = false;
     int error_ = 0;  // while the writer runs, under mutex_
     std::vector<char> buffer_;
-    std::vector<char> deflated_;
-    std::unique_ptr<ParallelGzip> parallel_;  // gzip in the background
-    z_stream z_{};  // the writer's while it runs
     std::thread writer_;
     std::mutex mutex_;
     std::condition_variable writerWakes_, streamWakes_;
@@ -310,7 +243,8 @@ OutputFile::OutputFile() : stream_(nullptr) {}
 
 OutputFile::~OutputFile() {
     stream_.rdbuf(nullptr);
-    // The buffer's threads stop before the descriptor they write to is closed.
+    // The buffers' threads stop before the descriptor they write to is closed.
+    pieces_.reset();
     buffer_.reset();
     if (fd_ >= 0 && fd_ != STDOUT_FILENO) ::close(fd_);
 }
@@ -377,13 +311,26 @@ bool OutputFile::open(const std::string& path, const OutputOptions& options, std
             destination_ = target;
         }
     }
-    buffer_ = std::make_unique<OutputBuffer>(fd_, options.gzip, options.background);
+    if (options.gzip) {
+        // In the background deflated on several threads, else on this one; the compressed
+        // pieces are written from the stream's thread.
+        pieces_ = std::make_unique<GzipPieces>(
+            [fd = fd_](const char* bytes, std::size_t n) {
+                int failure = 0;
+                writeAll(fd, bytes, n, &failure);
+                return failure;
+            },
+            options.background ? gzipThreads() : 0);
+        stream_.rdbuf(pieces_.get());
+        return true;
+    }
+    buffer_ = std::make_unique<OutputBuffer>(fd_, options.background);
     stream_.rdbuf(buffer_.get());
     return true;
 }
 
 bool OutputFile::commit(std::string* error) {
-    int reason = buffer_ ? buffer_->finish() : EBADF;
+    int reason = pieces_ ? pieces_->finish() : buffer_ ? buffer_->finish() : EBADF;
     stream_.rdbuf(nullptr);
     // An unnamed file is named through a second descriptor after the checked close of the
     // first, so that nothing takes the destination's place unless every write succeeded.

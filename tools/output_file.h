@@ -13,6 +13,7 @@
 namespace emfsrc {
 
 class OutputBuffer;
+class GzipPieces;
 
 // The file a path stands for: an existing file by its device and inode, one yet to be made by
 // its folder's device and inode and its name there. Two paths of one identity are one file.
@@ -28,7 +29,7 @@ struct FileIdentity {
 struct OutputOptions {
     bool gzip;           // the bytes are gzip-compressed on the way
     mode_t newFileMode;  // the permission bits of a file open() makes; a replaced file keeps its own
-    bool background = false;  // the bytes are deflated and written on a thread of their own
+    bool background = false;  // written on a thread of their own; gzip deflated on several
 };
 
 class OutputFile {
@@ -77,6 +78,7 @@ private:
     bool unnamed_ = false;     // a new file without a name until commit() gives it one
     std::string destination_;  // what the temporary file replaces
     std::unique_ptr<OutputBuffer> buffer_;
+    std::unique_ptr<GzipPieces> pieces_;  // instead of buffer_, for gzip
     std::ostream stream_;
     int fd_ = -1;
 };
