@@ -118,8 +118,8 @@ typedef int (*emfsrc_write_fn)(void* user, const unsigned char* bytes, size_t si
 
 /* emfsrc_convert with the document handed to `write` (with `user`) as it is made, in place of
  * result->data, which stays null; result->size counts the bytes written. Only the document's
- * pieces are held at once (an SVGZ document is compressed whole first). A null `write` makes it
- * emfsrc_convert. */
+ * pieces are held at once (an SVGZ document's last few megabytes, deflated on threads of their
+ * own; `write` is called on the calling thread alone). A null `write` makes it emfsrc_convert. */
 EMFSRC_CONVERT_API int emfsrc_convert_to(const void* data, size_t size, const emfsrc_options* options,
                                          emfsrc_write_fn write, void* user, emfsrc_result* result);
 
