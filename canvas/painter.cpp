@@ -110,6 +110,16 @@ struct CairoPainter::State {
         const double rx = kReach / size.pixelsPerUnitX, ry = kReach / size.pixelsPerUnitY;
         return Box{double(box.minX) - rx, double(box.minY) - ry, double(box.maxX) + rx, double(box.maxY) + ry};
     }
+    // The widest stroke painted, in user units: 2^22 pixels across. cairo makes a round join or
+    // cap of as many vertices as the square root of the pen's width on the picture, so a pen of
+    // 10^16 units, as a hostile file's mapping can give one, would take gigabytes and minutes.
+    // And cairo's coordinates reach only 2^23 pixels: the edge of a wider stroke of a figure at
+    // the edge of farBox(), 2^22 pixels out, would pass them. This stroke of a figure within
+    // 2^21 pixels of the picture covers all of it, as any wider one does.
+    double widestStroke() const {
+        constexpr double kWidest = 1 << 22;
+        return kWidest / std::max(size.pixelsPerUnitX, size.pixelsPerUnitY);
+    }
     bool inside(const Box& outer, const Box& b) const {
         return b.x0 >= outer.x0 && b.x1 <= outer.x1 && b.y0 >= outer.y0 && b.y1 <= outer.y1;
     }
@@ -490,7 +500,8 @@ void CairoPainter::State::paintPath(bool closed) {
     // An outline's polygon has both sides of each edge, and each dash is a polygon of its own.
     const paint::PenStyle& pen = closed ? drawing.fill().outline : drawing.line();
     const bool stroked = (!closed || drawing.fill().outlined) && pen.style != kLineNone;
-    const paint::StrokeShape shape = paint::strokeShapeOf(pen);
+    paint::StrokeShape shape = paint::strokeShapeOf(pen);
+    shape.width = std::min(shape.width, widestStroke());
     double period = 0;
     for (std::size_t i = 0; i < shape.dashes.count; ++i) period += shape.dashes.lengths[i] * shape.width;
     const double periodPixels = period * std::min(size.pixelsPerUnitX, size.pixelsPerUnitY);

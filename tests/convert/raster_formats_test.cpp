@@ -203,6 +203,27 @@ TEST(RasterFormats, WhatTheFilesSizeCannotPayForIsLeftOutAndSaidSo) {
     EXPECT_EQ(convertWith(bytes, svg).status, EMFSRC_OK);
 }
 
+// A pen whose width the mapping makes far wider than the picture (here some 10^12 pixels) covers
+// all of it, the fill under it too. cairo alone draws nothing of a stroke beyond its coordinates,
+// and makes the round joins of one just within them of millions of vertices.
+TEST(RasterFormats, APenWiderThanThePicturePaintsItWhole) {
+    constexpr std::uint32_t MM_ANISOTROPIC = 8, PS_SOLID = 0;
+    EmfWriter w;
+    w.setMapMode(MM_ANISOTROPIC).setWindowExt(1, 1).setViewportExt(1000, 1000).setViewportOrg(300, 400);
+    w.createPen(1, PS_SOLID, INT32_MAX, 0, 0, 255).selectObject(1);
+    w.createBrush(2, BS_SOLID, 255, 0, 0).selectObject(2);
+    w.moveTo(0, 0).lineTo(0, 1);
+    w.boxRecord(EMR_RECTANGLE, 0, 0, 1, 1);
+    const std::vector<std::uint8_t> bytes = w.finish();
+    const Result out = convertWith(bytes, pngOptions());
+    ASSERT_EQ(out.status, EMFSRC_OK) << out.message;
+    const Pixels p = decodePng(out.document);
+    for (const auto& [x, y] : {std::pair{0u, 0u}, {p.width - 1, p.height - 1}, {p.width / 2, p.height / 3}}) {
+        const std::uint8_t* rgba = p.at(x, y);
+        EXPECT_EQ(std::vector<int>(rgba, rgba + 3), (std::vector<int>{0, 0, 255})) << x << ", " << y;
+    }
+}
+
 TEST(RasterFormats, TextIsChargedForTheCellsItCoversNotTheBoxItMayReach) {
     // A thousand long lines of text, each of whose box (as far as it may reach turned) covers
     // the page: what they cover is their characters, which the file's size pays for.
