@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,15 +19,27 @@ namespace emfsrc::canvas {
 
 using paint::i64;
 
+// Held by whatever lays out, paints or lets go of text: the cairo and pango of this system share
+// FreeType faces between threads without guarding every use of them, and workers painting text at
+// once crashed in FT_Load_Glyph. Letting go of a surface or a context may let go of its fonts, and
+// finishing a PDF writes them.
+std::recursive_mutex& fontLock();
+
 // Owners of cairo objects.
 struct SurfaceRelease {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+    void operator()(cairo_surface_t* s) const {
+        std::lock_guard lock(fontLock());
+        cairo_surface_destroy(s);
+    }
 };
 struct PatternRelease {
     void operator()(cairo_pattern_t* p) const { cairo_pattern_destroy(p); }
 };
 struct ContextRelease {
-    void operator()(cairo_t* c) const { cairo_destroy(c); }
+    void operator()(cairo_t* c) const {
+        std::lock_guard lock(fontLock());
+        cairo_destroy(c);
+    }
 };
 using Surface = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
 using Pattern = std::unique_ptr<cairo_pattern_t, PatternRelease>;

@@ -169,7 +169,11 @@ Painted writePdf(Reader& reader, std::ostream& out, std::size_t maxCalls) {
     const Painted painted = paintWalk(reader, cr.get(), box, size, maxCalls);
     check(cairo_status(cr.get()), "cannot paint the picture");
     cr.reset();
-    cairo_surface_finish(surface.get());
+    {
+        // Finishing the page writes the fonts of its text.
+        std::lock_guard lock(fontLock());
+        cairo_surface_finish(surface.get());
+    }
     check(cairo_surface_status(surface.get()), "cannot write the PDF");
     return painted;
 }

@@ -39,9 +39,15 @@ std::string familiesOf(const paint::TextRunLayout& run) {
 
 }  // namespace
 
+std::recursive_mutex& fontLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
 TextPaint::TextPaint() = default;
 
 TextPaint::~TextPaint() {
+    std::lock_guard lock(fontLock());
     if (layout_) g_object_unref(layout_);
     if (font_) pango_font_description_free(font_);
     if (attributes_) pango_attr_list_unref(attributes_);
@@ -71,6 +77,7 @@ void TextPaint::paint(cairo_t* cr, const paint::TextRunLayout& run) {
     std::string utf8;
     for (char32_t c : run.drawn) appendUtf8(utf8, c);
     if (utf8.empty() || !(run.fontSize > 0) || !std::isfinite(run.fontSize)) return;
+    std::lock_guard lock(fontLock());
     if (!layout_) {
         layout_ = pango_cairo_create_layout(cr);
         // Outlines as they are, advances unrounded: the same at every scale.

@@ -181,6 +181,21 @@ TEST(Cli, ErrorsAndHelp) {
 
 // The command hands png and pdf to the painting program beside it (or installed for it); a
 // command without one says where it looked and still converts to SVG.
+// A batch of PNGs: its workers paint text at once, in faces they share. Without a lock around
+// them the command crashed in FreeType on these files nearly every time.
+TEST(Cli, ABatchOfPicturesWithTextIsPaintedWhole) {
+    const std::string corpus = std::string(EMFSRC_SOURCE_DIR) + "/../shared/corpus/libemf2svg-tests/emf/";
+    if (::access(corpus.c_str(), R_OK) != 0) GTEST_SKIP() << "no corpus beside the checkout";
+    std::string files;
+    for (int k = 0; k < 92; ++k) files += " " + corpus + "test-" + (k < 10 ? "00" : "0") + std::to_string(k) + ".emf";
+    const std::string folder = tempPath("batch-png");
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(std::system(("rm -rf " + folder).c_str()), 0);
+        const CliRun r = run("png -q -j 15 -d " + folder + files);
+        EXPECT_EQ(r.status, 0) << "round " << round << " (-1: ended by a signal): " << r.err;
+    }
+}
+
 TEST(Cli, PaintingNeedsThePainterAndNothingElseDoes) {
     const std::string cli = EMFSRC_CLI, folder = cli.substr(0, cli.rfind('/') + 1);
     if (::access((folder + "emfsrc-paint").c_str(), X_OK) != 0) GTEST_SKIP() << "this build paints in the command";
