@@ -1,7 +1,6 @@
 // The walk of one metafile into the document of its format.
 #include "convert/conversion.h"
 
-#include <array>
 #include <cstdlib>
 #include <map>
 
@@ -53,20 +52,9 @@ ConversionReport convertReader(Reader& reader, std::size_t maxCalls, DocumentFor
     case DocumentFormat::InfoJson: {
         // Counted by type code while walking, named once at the end: a name looked up in the map
         // for every object was a tenth of the walk on files of many small objects.
-        std::array<std::size_t, 256> byCode{};
-        std::map<u32, std::size_t> otherCodes;
-        report.counts = walkObjects(reader, maxCalls, [&](ObjectPtr object) {
-            const u32 type = objectType(object.get());
-            if (type < byCode.size()) {
-                ++byCode[type];
-            } else {
-                ++otherCodes[type];
-            }
-        });
-        for (u32 type = 0; type < byCode.size(); ++type) {
-            if (byCode[type] > 0) objects[objectTypeName(type)] += byCode[type];
-        }
-        for (auto [type, n] : otherCodes) objects[objectTypeName(type)] += n;
+        std::map<u32, std::size_t> byCode;
+        report.counts = walkObjects(reader, maxCalls, [&](ObjectPtr object) { ++byCode[objectType(object.get())]; });
+        for (auto [type, n] : byCode) objects[objectTypeName(type)] += n;
         break;
     }
     }

@@ -21,8 +21,8 @@ void putLittleEndian(char* at, std::uint32_t value) {
 
 // Deflates the piece raw (the gzip header and trailer go around the pieces) with z, made by
 // deflateInit2 for raw deflate; false when zlib fails.
-bool deflatePiece(z_stream& z, const std::vector<char>& primer, const char* input, std::size_t length, bool last,
-                  std::vector<char>* deflated) {
+bool deflateRaw(z_stream& z, const std::vector<char>& primer, const char* input, std::size_t length, bool last,
+                std::vector<char>* deflated) {
     if (deflateReset(&z) != Z_OK) return false;
     if (!primer.empty() && deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(primer.data()),
                                                 static_cast<uInt>(primer.size())) != Z_OK) {
@@ -66,6 +66,7 @@ unsigned gzipThreads() {
 
 ParallelGzip::ParallelGzip(GzipSink sink, unsigned threads)
     : sink_(std::move(sink)), inFlightLimit_(std::size_t{threads} + 2) {
+    if (threads == 0) inlineReady_ = rawDeflateInit(&inline_);
     for (unsigned k = 0; k < threads; ++k) deflaters_.emplace_back([this] { deflateLoop(); });
 }
 
@@ -76,6 +77,13 @@ ParallelGzip::~ParallelGzip() {
     }
     deflaterWakes_.notify_all();
     for (std::thread& t : deflaters_) t.join();
+    if (inlineReady_) deflateEnd(&inline_);
+}
+
+void ParallelGzip::compress(z_stream& z, bool ready, Piece* piece) {
+    piece->failed = !ready || !deflateRaw(z, piece->primer, piece->input.data(), piece->length, piece->last, &piece->deflated);
+    piece->crc = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(piece->input.data()), static_cast<uInt>(piece->length)));
 }
 
 bool ParallelGzip::add(std::vector<char>* piece, std::size_t length) {
@@ -87,7 +95,6 @@ bool ParallelGzip::add(std::vector<char>* piece, std::size_t length) {
 int ParallelGzip::finish(std::vector<char>* piece, std::size_t length) {
     queue(piece, length, true);
     passOn(true);
-    if (error_ == 0 && !headerPut_) error_ = EIO;  // the last piece was never passed on
     if (error_ != 0) return error_;
     char trailer[8];
     putLittleEndian(trailer, crc_);
@@ -111,10 +118,7 @@ void ParallelGzip::queue(std::vector<char>* piece, std::size_t length, bool last
     next.input = std::move(*piece);
     piece->clear();
     if (deflaters_.empty()) {
-        z_stream z{};
-        next.failed = !rawDeflateInit(&z) || !deflatePiece(z, next.primer, next.input.data(), length, last, &next.deflated);
-        deflateEnd(&z);
-        next.crc = static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(next.input.data()), static_cast<uInt>(length)));
+        compress(inline_, inlineReady_, &next);
         next.done = true;
         pieces_.push_back(std::move(next));
         return;
@@ -148,12 +152,9 @@ void ParallelGzip::deflateLoop() {
         Piece* piece = toDeflate_.front();
         toDeflate_.pop_front();
         lock.unlock();
-        const bool ok = ready && deflatePiece(z, piece->primer, piece->input.data(), piece->length, piece->last, &piece->deflated);
-        const auto crc = static_cast<std::uint32_t>(
-            crc32(0, reinterpret_cast<const Bytef*>(piece->input.data()), static_cast<uInt>(piece->length)));
+        // The piece is this thread's alone until it is marked done.
+        compress(z, ready, piece);
         lock.lock();
-        piece->crc = crc;
-        piece->failed = !ok;
         piece->done = true;
         pieceDone_.notify_all();
     }

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include <zlib.h>
+
 namespace emfsrc {
 
 // The zlib level of gzip-compressed documents, zlib's own default. On the bench files' SVG it
@@ -61,6 +63,8 @@ private:
         bool failed = false;
     };
 
+    // Sets the piece's deflated bytes, CRC and failure, with z (ready: made by deflateInit2).
+    static void compress(z_stream& z, bool ready, Piece* piece);
     void queue(std::vector<char>* piece, std::size_t length, bool last);
     void deflateLoop();
     // Passes on the deflated pieces at the front; with `wait`, until none is left.
@@ -74,6 +78,8 @@ private:
     bool headerPut_ = false;
     int error_ = 0;
     std::size_t inFlightLimit_;  // pieces queued, being deflated or not yet passed on
+    z_stream inline_{};  // deflates on the adding thread when there are no deflaters
+    bool inlineReady_ = false;
 
     std::mutex mutex_;
     std::condition_variable deflaterWakes_, pieceDone_;

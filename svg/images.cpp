@@ -113,7 +113,7 @@ void writeImageIn(std::ostream& out, GoBitmapFields* b, i64 x0, i64 y0, i64 x1, 
     // of the rectangle, which is right for bottom-up rows; top-down rows are turned over.
     const std::string turn =
         b->rowOrder == kRowOrderTopDown ? " transform=\"matrix(1 0 0 -1 0 " + number(y0 + y1) + ")\"" : "";
-    if (bandRows == rows && std::size_t{rows} * rowBytes <= ImageRepeats::kLargestBytes) {
+    if (std::size_t{rows} * rowBytes <= kBandRowBytes) {
         return writeOnceOrUse(out, b, image, rowBytes, {x0, y0, x1, y1}, turn, repeats, rowBytesSinceGap);
     }
     const double rowHeight = double(y1 - y0) / rows;

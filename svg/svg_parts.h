@@ -95,12 +95,11 @@ void writeBase64(std::ostream& out, const unsigned char* data, std::size_t size)
 
 // The pictures of the bitmaps a document has drawn, each with the id of its first <image> and
 // the box it filled, so that a repeat (a logo on every page, a bullet before every line) is
-// drawn as a <use> of that <image> instead of being encoded again. Only pictures of at most
-// kLargestBytes bytes of rows are looked for, and kHeldBytes of them kept in all; their bytes
-// are compared whole, so a repeat is always the very same picture.
+// drawn as a <use> of that <image> instead of being encoded again. Only pictures written as
+// one band (images.cpp) are looked for, and kHeldBytes of them kept in all; their bytes are
+// compared whole, so a repeat is always the very same picture.
 class ImageRepeats {
 public:
-    static constexpr std::size_t kLargestBytes = std::size_t{2} << 20;  // a whole band (images.cpp)
     static constexpr std::size_t kHeldBytes = std::size_t{8} << 20;
 
     struct Box {
@@ -114,7 +113,7 @@ public:
         Box box;  // where its <image> drew it
     };
 
-    // The picture of these rows met before, or null; *hash is theirs, for remember().
+    // The picture of these rows met before, or null; *hash is theirs, for keep().
     const Picture* find(const RowImage& image, std::uint32_t rowOrder, const std::vector<unsigned char>& pixels,
                         std::uint64_t* hash) const;
     // The id the next picture kept takes, or empty when one of `bytes` bytes is not kept.
@@ -136,8 +135,8 @@ private:
 // or row length the writer cannot show is left out, unread. A large bitmap is written as bands
 // of <image>s, and whitespace follows the images whenever *rowBytesSinceGap (the bytes of rows
 // written since the last such gap, kept by the caller) grows large; see images.cpp.
-// A bitmap of one band and at most ImageRepeats::kLargestBytes of rows is read whole first: one
-// whose picture `repeats` has met before is drawn as a <use> of that picture's <image>.
+// A bitmap of one band is read whole first: one whose picture `repeats` has met before is drawn
+// as a <use> of that picture's <image>.
 void writeBitmapImage(std::ostream& out, const GoBitmap* bitmap, std::size_t* rowBytesSinceGap, ImageRepeats& repeats);
 // A GO_TURNED_BITMAP the same way, in a group whose transform takes the picture onto its corners.
 void writeTurnedImage(std::ostream& out, const GoTurnedBitmap* bitmap, std::size_t* rowBytesSinceGap,

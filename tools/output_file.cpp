@@ -227,7 +227,7 @@ FileIdentity OutputFile::identify(const std::string& path, FolderSeen* seen) {
     }
     const std::string folder = folderOf(target);
     const std::string name = target.substr(target.rfind('/') + 1);
-    if (seen && !seen->path.empty() && seen->path == folder) return {FileIdentity::kToBeMade, seen->device, seen->inode, name};
+    if (seen && seen->path == folder) return {FileIdentity::kToBeMade, seen->device, seen->inode, name};
     if (::stat(folder.c_str(), &info) != 0) return {FileIdentity::kUnresolved, 0, 0, path};
     if (seen) *seen = {folder, info.st_dev, info.st_ino};
     return {FileIdentity::kToBeMade, info.st_dev, info.st_ino, name};

@@ -77,7 +77,6 @@ void widenRow(DibDescriptor* d, const GoBitmapFields* bitmap, u8* row) {
         }
         return;
     }
-    const bool plainAlpha = alphaIgnoresColour(d);
     if (d->alphaFromPixels) {
         // Already four bytes a pixel, the colour premultiplied by the alpha. An opaque pixel's
         // colour is its own; a clear one's is black.
@@ -92,11 +91,12 @@ void widenRow(DibDescriptor* d, const GoBitmapFields* bitmap, u8* row) {
                     p[k] = static_cast<u8>(straight > 255 ? 255 : straight);
                 }
             }
-            p[3] = plainAlpha ? static_cast<u8>(a * d->constantAlpha / 255) : alphaOf(d, p[0], p[1], p[2], a);
+            p[3] = alphaOf(d, p[0], p[1], p[2], a);
         }
         return;
     }
-    const u8 opaque = static_cast<u8>(255 * d->constantAlpha / 255);
+    const bool plainAlpha = alphaIgnoresColour(d);
+    const u8 opaque = alphaOf(d, 0, 0, 0, 255);  // every opaque pixel's, when plainAlpha
     for (u32 i = columns; i-- > 0;) {
         const u8 r = row[3 * std::size_t{i}], g = row[3 * std::size_t{i} + 1], b = row[3 * std::size_t{i} + 2];
         u8* out = row + 4 * std::size_t{i};

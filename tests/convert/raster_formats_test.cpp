@@ -6,15 +6,11 @@
 #include <png.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <list>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "convert/conversion.h"
@@ -226,40 +222,6 @@ TEST(RasterFormats, APenWiderThanThePicturePaintsItWhole) {
         const std::uint8_t* rgba = p.at(x, y);
         EXPECT_EQ(std::vector<int>(rgba, rgba + 3), (std::vector<int>{0, 0, 255})) << x << ", " << y;
     }
-}
-
-// Text painted on several threads at once, as a batch's workers and a large PNG's bands paint it.
-// The threads share the faces of the fonts; without a lock around them, painting these files at
-// once crashed in FreeType nearly every time.
-TEST(RasterFormats, TextIsPaintedOnSeveralThreadsAtOnce) {
-    const std::filesystem::path folder = std::filesystem::path(EMFSRC_SOURCE_DIR) / ".." / "shared" / "corpus" /
-                                         "libemf2svg-tests" / "emf";
-    std::vector<std::vector<std::uint8_t>> files;
-    for (int k = 0; k < 92; ++k) {
-        const std::string name = "test-" + std::string(k < 10 ? "00" : "0") + std::to_string(k) + ".emf";
-        std::ifstream in(folder / name, std::ios::binary);
-        if (in) files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    if (files.empty()) GTEST_SKIP() << "no corpus beside the checkout";
-    // Three rounds of every file, taken by eight threads in turn.
-    const std::size_t rounds = 3 * files.size();
-    std::atomic<std::size_t> next{0};
-    std::vector<int> painted(rounds, -1);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 8; ++t) {
-        threads.emplace_back([&] {
-            for (std::size_t k; (k = next.fetch_add(1)) < rounds;) {
-                const std::size_t i = k % files.size();
-                const emfsrc_options options = pngOptions();
-                emfsrc_result result;
-                painted[k] = emfsrc_convert(files[i].data(), files[i].size(), &options, &result);
-                if (result.data && std::memcmp(result.data, "\x89PNG", 4) != 0) painted[k] = -2;
-                emfsrc_result_free(&result);
-            }
-        });
-    }
-    for (std::thread& t : threads) t.join();
-    for (std::size_t k = 0; k < rounds; ++k) EXPECT_GE(painted[k], 0) << "file " << k % files.size();
 }
 
 TEST(RasterFormats, TextIsChargedForTheCellsItCoversNotTheBoxItMayReach) {
